@@ -1,0 +1,30 @@
+# The two set-up commands: `make run` and `make test`. Both install what is missing first.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: run build test deps deps-test bench clean
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUELLMAR_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+run: build
+	cd build/game && ./quellmar
+
+test: deps-test
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLMAR_SANITIZE=ON -DQUELLMAR_TESTS=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUELLMAR_TESTS=OFF
+	cmake --build build -j $(JOBS) --target quellmar-bench
+	./build/quellmar-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+deps:
+	@tools/install-deps.sh
+
+deps-test:
+	@tools/install-deps.sh xvfb xauth
+
+clean:
+	rm -rf build build-test

@@ -1,0 +1,23 @@
+#pragma once
+// The program clock and all waiting. Window mode: the real clock. Headless mode: a virtual clock
+// that starts at 0 and advances only through WaitUntil and SleepMs.
+#include <cstdint>
+
+namespace platform {
+
+// Seconds since the program started, sub-millisecond resolution.
+double Now();
+// Waits until Now() >= t, handling window events and the key script meanwhile.
+void WaitUntil(double t);
+// Sleeps ms milliseconds, handling window events and the key script meanwhile.
+void SleepMs(int ms);
+
+// Chooses the clock: virtual (headless) or real. Resets it to 0.
+void UseVirtualClock(bool is_virtual);
+bool ClockIsVirtual();
+
+// A handler run whenever the clock moves (window events, script keys, the quit-after limit).
+using TickHandler = void (*)();
+void SetTickHandler(TickHandler handler);
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// Starting and stopping the platform layer.
+namespace platform {
+
+struct PlatformOptions {
+  bool headless = false;         // no window, virtual clock, keys only from the script
+  double quit_after = -1;        // end the program once the clock passes this (seconds); < 0: never
+};
+
+// Sets up the clock and the backend choice; the screen opens later (OpenScreen).
+void InitPlatform(const PlatformOptions& options);
+bool IsHeadless();
+
+// The program's normal shutdown; the platform runs it when the window is closed or the
+// quit-after time passes. It must not return (it ends the program).
+using QuitHandler = void (*)();
+void SetQuitHandler(QuitHandler handler);
+// Runs the quit handler (or exits with 0 if none is set).
+[[noreturn]] void RequestQuit();
+
+// Pages shown so far (for --stats).
+long long FramesShown();
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// The graphics facility: two 640 x 480 pages of palette indices, the page drawn on and the page
+// shown, a 256-colour palette, and the screen lock. The window backend shows the visible page;
+// the headless backend keeps the same pages in memory only.
+#include <cstdint>
+
+namespace platform {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kPageBytes = kScreenWidth * kScreenHeight;
+
+struct ScreenInfo {
+  int width;
+  int height;
+  int depth;
+};
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+// Opens the screen with the settings file's display flags (1 = full screen in a window backend).
+// Called once by start-up; headless runs never open a window. Returns false if no window opened.
+bool OpenScreen(int display_flags);
+// Closes the window if one is open; the pages stay usable.
+void CloseScreen();
+// Width, height and depth of the screen mode (640, 480, 8).
+ScreenInfo GetScreenInfo();
+
+// Selects the page that drawing goes to (0 or 1).
+void SetWorkPage(int page);
+// Selects the page that is shown, and shows it at once.
+void SetVisiblePage(int page);
+int WorkPageIndex();
+int VisiblePageIndex();
+// The work page's pixels, row pitch 640.
+uint8_t* WorkPage();
+// Either page's pixels (for tests and screenshots).
+uint8_t* Page(int page);
+
+// The screen lock, taken around every pixel loop; locks nest.
+void LockScreen();
+void UnlockScreen();
+int LockDepth();
+
+// Sets palette entry i from 6-bit components (each shown at c * 255 / 63).
+void SetPaletteEntry6(int index, int r6, int g6, int b6);
+// Sets palette entry i from 8-bit components (BMP colour tables).
+void SetPaletteEntry8(int index, int r, int g, int b);
+// The colour shown for entry i, 8 bits per component.
+Rgb GetPaletteEntry(int index);
+
+// Hides the mouse pointer (and parks it at (50, 50)).
+void HideMousePointer();
+
+// Clears both pages, the palette and the selection; for tests.
+void ResetScreen();
+
+}  // namespace platform

@@ -21,3 +21,8 @@ using TickHandler = void (*)();
 void SetTickHandler(TickHandler handler);
 
 }  // namespace platform
+
+namespace platform {
+// Sets the virtual clock (a replay resumed at a recorded moment).
+void SetVirtualClock(double seconds);
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "combat/tables.h"
+
+namespace combat {
+
+CombatTables tables;
+
+}  // namespace combat

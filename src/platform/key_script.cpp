@@ -1,0 +1,109 @@
+#include "platform/key_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/keyboard.h"
+
+namespace platform {
+namespace {
+
+struct NamedKey {
+  const char* name;
+  int code;
+};
+constexpr NamedKey kNamedKeys[] = {{"ESC", kKeyEsc},     {"ENTER", kKeyEnter}, {"UP", kKeyUp},
+                                   {"DOWN", kKeyDown},   {"LEFT", kKeyLeft},   {"RIGHT", kKeyRight},
+                                   {"BACKSPACE", kKeyBackspace}, {"F1", kKeyF1}, {"F2", kKeyF2}};
+
+std::vector<KeyEvent> script;
+size_t next_event = 0;
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+int ScanCodeOfKeyName(const std::string& name) {
+  const std::string upper = Upper(name);
+  for (const NamedKey& k : kNamedKeys)
+    if (upper == k.name) return k.code;
+  if (upper.size() == 1) return ScanCodeOfLetter(upper[0]);
+  return 0;
+}
+
+bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error) {
+  std::istringstream in(text);
+  std::string line;
+  int line_number = 0;
+  double last_time = 0;
+  std::vector<KeyEvent> parsed;
+  auto fail = [&](const std::string& what) {
+    error = "line " + std::to_string(line_number) + ": " + what;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::istringstream words(line.substr(first));
+    std::string time_text, verb;
+    words >> time_text >> verb;
+    if (time_text.empty() || time_text.size() > 12 ||
+        !std::all_of(time_text.begin(), time_text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      return fail("expected a time in milliseconds, got \"" + time_text + "\"");
+    KeyEvent event;
+    event.time = std::strtoll(time_text.c_str(), nullptr, 10) / 1000.0;
+    if (event.time < last_time) return fail("events must be in time order");
+    last_time = event.time;
+    const std::string upper_verb = Upper(verb);
+    if (upper_verb == "DOWN" || upper_verb == "UP") {
+      std::string key, extra;
+      words >> key >> extra;
+      event.kind = upper_verb == "DOWN" ? KeyEvent::kDown : KeyEvent::kUp;
+      event.scan_code = ScanCodeOfKeyName(key);
+      if (event.scan_code == 0) return fail("unknown key \"" + key + "\"");
+      if (!extra.empty()) return fail("unexpected \"" + extra + "\" after the key");
+    } else if (upper_verb == "TYPE") {
+      event.kind = KeyEvent::kType;
+      std::string rest;
+      std::getline(words, rest);
+      const size_t start = rest.find_first_not_of(" \t");
+      event.text = start == std::string::npos ? "" : rest.substr(start);
+      if (event.text.empty()) return fail("type needs some text");
+    } else {
+      return fail("expected down, up or type, got \"" + verb + "\"");
+    }
+    parsed.push_back(event);
+  }
+  events = std::move(parsed);
+  return true;
+}
+
+void SetKeyScript(std::vector<KeyEvent> events) {
+  script = std::move(events);
+  next_event = 0;
+}
+
+void ShiftKeyScript(double offset) {
+  for (size_t i = next_event; i < script.size(); ++i) script[i].time += offset;
+}
+
+void PlayKeyScript(double now) {
+  while (next_event < script.size() && script[next_event].time <= now) {
+    const KeyEvent& e = script[next_event++];
+    if (e.kind == KeyEvent::kType) {
+      for (char c : e.text) QueueChar(static_cast<unsigned char>(c));
+    } else {
+      SetKey(e.scan_code, e.kind == KeyEvent::kDown);
+      if (e.kind == KeyEvent::kDown && e.scan_code == kKeyBackspace) QueueChar(8);
+    }
+  }
+}
+
+}  // namespace platform

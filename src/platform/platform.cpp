@@ -1,0 +1,44 @@
+#include "platform/platform.h"
+
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/key_script.h"
+#include "platform/sdl_window.h"
+
+namespace platform {
+namespace {
+
+PlatformOptions options;
+QuitHandler quit_handler = nullptr;
+bool quitting = false;
+
+// Runs whenever the clock moves: window events, script keys, the quit-after limit.
+void OnTick() {
+  if (quitting) return;
+  if (sdl::WindowOpen() && !sdl::PumpEvents()) RequestQuit();
+  const double now = Now();
+  PlayKeyScript(now);
+  if (options.quit_after >= 0 && now >= options.quit_after) RequestQuit();
+}
+
+}  // namespace
+
+void InitPlatform(const PlatformOptions& opts) {
+  options = opts;
+  quitting = false;
+  UseVirtualClock(opts.headless);
+  SetTickHandler(OnTick);
+}
+
+bool IsHeadless() { return options.headless; }
+
+void SetQuitHandler(QuitHandler handler) { quit_handler = handler; }
+
+void RequestQuit() {
+  quitting = true;  // the shutdown may wait on the clock; do not come back here
+  if (quit_handler) quit_handler();
+  std::exit(0);
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/screen.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl_window.h"
+
+namespace platform {
+namespace {
+
+struct ScreenState {
+  std::vector<uint8_t> pages[2] = {std::vector<uint8_t>(kPageBytes, 0),
+                                   std::vector<uint8_t>(kPageBytes, 0)};
+  Rgb palette[256] = {};
+  int work = 0;
+  int visible = 0;
+  int lock_depth = 0;
+  bool palette_changed = true;
+};
+
+ScreenState& State() {
+  static ScreenState state;
+  return state;
+}
+
+long long frames_shown = 0;
+
+void ShowVisible() {
+  ScreenState& s = State();
+  ++frames_shown;
+  if (sdl::WindowOpen()) {
+    sdl::ShowPage(s.pages[s.visible].data(), s.palette, s.palette_changed);
+    s.palette_changed = false;
+  }
+}
+
+}  // namespace
+
+long long FramesShown() { return frames_shown; }
+
+bool OpenScreen(int display_flags) {
+  State().palette_changed = true;
+  if (IsHeadless()) return false;
+  return sdl::OpenWindow(display_flags);
+}
+
+void CloseScreen() { sdl::CloseWindow(); }
+
+ScreenInfo GetScreenInfo() { return {kScreenWidth, kScreenHeight, 8}; }
+
+void SetWorkPage(int page) { State().work = page & 1; }
+
+void SetVisiblePage(int page) {
+  State().visible = page & 1;
+  ShowVisible();
+}
+
+int WorkPageIndex() { return State().work; }
+int VisiblePageIndex() { return State().visible; }
+uint8_t* WorkPage() { return State().pages[State().work].data(); }
+uint8_t* Page(int page) { return State().pages[page & 1].data(); }
+
+void LockScreen() { ++State().lock_depth; }
+void UnlockScreen() {
+  if (State().lock_depth > 0) --State().lock_depth;
+}
+int LockDepth() { return State().lock_depth; }
+
+void SetPaletteEntry6(int index, int r6, int g6, int b6) {
+  // A 6-bit component c shows at c * 255 / 63, the fraction dropped.
+  auto expand = [](int c) { return static_cast<uint8_t>((c & 63) * 255 / 63); };
+  SetPaletteEntry8(index, expand(r6), expand(g6), expand(b6));
+}
+
+void SetPaletteEntry8(int index, int r, int g, int b) {
+  ScreenState& s = State();
+  s.palette[index & 255] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+  // The window rebuilds its colour table once, when the next frame is shown.
+  s.palette_changed = true;
+}
+
+Rgb GetPaletteEntry(int index) { return State().palette[index & 255]; }
+
+void HideMousePointer() {}
+
+void ResetScreen() {
+  ScreenState& s = State();
+  for (auto& page : s.pages) std::memset(page.data(), 0, page.size());
+  std::memset(s.palette, 0, sizeof s.palette);
+  s.work = s.visible = s.lock_depth = 0;
+  s.palette_changed = true;
+}
+
+}  // namespace platform

@@ -10,7 +10,7 @@ namespace {
 
 // The Image starting at entry index of the frame-offset list, or nullptr when the entry does not
 // exist or its Image does not lie wholly inside the sheet's words.
-const uint8_t* FrameAtEntry(const SpriteSheet& sheet, int index) {
+const uint8_t* FrameAtEntry(const SpriteSheet& sheet, int64_t index) {
   if (index < 0 || index > sheet.last_frame) return nullptr;
   if (static_cast<size_t>(index) >= sheet.frame_offsets.size()) return nullptr;
   const int64_t offset = sheet.frame_offsets[static_cast<size_t>(index)];
@@ -26,11 +26,11 @@ const uint8_t* FrameAtEntry(const SpriteSheet& sheet, int index) {
 }  // namespace
 
 const uint8_t* SheetFrame(const SpriteSheet& sheet, int frame) {
-  return FrameAtEntry(sheet, frame - 1);
+  return FrameAtEntry(sheet, static_cast<int64_t>(frame) - 1);
 }
 
 const uint8_t* SheetGlyph(const SpriteSheet& sheet, int code) {
-  return FrameAtEntry(sheet, code - 32);
+  return FrameAtEntry(sheet, static_cast<int64_t>(code) - 32);
 }
 
 }  // namespace render

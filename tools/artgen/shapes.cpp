@@ -148,6 +148,16 @@ Shape Translate(const Shape& a, double dx, double dy) {
   return s;
 }
 
+Shape Scale(const Shape& a, double k) {
+  Shape s = a;
+  s.x0 *= k;
+  s.x1 *= k;
+  s.y0 *= k;
+  s.y1 *= k;
+  s.sdf = [=](double x, double y) { return a(x / k, y / k) * k; };
+  return s;
+}
+
 Shape Rotate(const Shape& a, double cx, double cy, double degrees) {
   double c = Cos(degrees * kPi / 180), sn = Sin(degrees * kPi / 180);
   Shape s = a;

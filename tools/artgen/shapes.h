@@ -34,6 +34,8 @@ Shape Offset(const Shape& a, double d);
 // The shape squeezed horizontally about x = axis: the left side by `left`, the right by `right`.
 Shape SqueezeX(const Shape& a, double axis, double left, double right);
 Shape Translate(const Shape& a, double dx, double dy);
+// The shape scaled by k about the origin.
+Shape Scale(const Shape& a, double k);
 Shape Rotate(const Shape& a, double cx, double cy, double degrees);
 // The same shape mirrored about the vertical line x = axis, joined with the original.
 Shape MirrorUnion(const Shape& a, double axis);

@@ -5,6 +5,7 @@
 #include "detmath.h"
 #include "palette.h"
 #include "shapes.h"
+#include "sprites.h"
 
 namespace artgen {
 namespace {
@@ -29,36 +30,48 @@ void Dot(ShadeBuf& b, int x, int y, int ramp, double shade) { b.Put(x, y, ramp, 
 struct Scheme {
   int hull, accent, glass;
 };
+// Player 1 flies silver with green trim, player 2 deep blue with cyan trim.
+const Scheme p1{kSilver, kGreen, kSky};
+const Scheme p2{kBlue, kCyan, kYellow};
 
-// The player's ship, 21 x 17 with its centre at (10, 8); `bank` -1 left, 0 level, +1 right.
-Canvas PlayerShip(const Scheme& sc, int bank) {
-  ShadeBuf b(21, 17);
+// The player's ship, 21 x 17 with its centre at (10, 8) when k = 1; `bank` -1 left, 0 level,
+// +1 right. (ox, oy) and k place and scale it inside a larger picture.
+void PlayerShipInto(ShadeBuf& b, const Scheme& sc, int bank, double ox, double oy, double k) {
   const double ax = 10.5;
   // Banking foreshortens the wings; the dipping wing more, and it turns away from the light.
   double left = bank < 0 ? 0.7 : (bank > 0 ? 0.86 : 1.0);
   double right = bank > 0 ? 0.7 : (bank < 0 ? 0.86 : 1.0);
-  auto sq = [&](const Shape& s) { return SqueezeX(s, ax, left, right); };
+  auto sq = [&](const Shape& s) { return Translate(Scale(SqueezeX(s, ax, left, right), k), ox, oy); };
   double wing_tone = bank < 0 ? 0.8 : (bank > 0 ? -0.8 : 0);
+  auto lit = [&](const Shape& s, int ramp, double base, double bevel) { return Lit(sq(s), ramp, base, bevel * k); };
 
   Shape wings = MirrorPoly(ax, {{1.2, 5.5}, {4.0, 8.2}, {9.9, 11.6}, {10.4, 14.0}, {7.0, 13.7}, {2.0, 12.8}});
-  Part w = Lit(sq(wings), sc.hull, 8.5, 1.4);
-  w.tilt = 1.0 + wing_tone;
+  Part w = lit(wings, sc.hull, 8.5, 1.4);
+  w.tilt = (1.0 + wing_tone) / k;
   Render(b, w);
   // Coloured wing tips and fins.
   Shape tips = MirrorUnion(Poly({{ax + 7.2, 10.2}, {ax + 9.9, 11.6}, {ax + 10.4, 14.0}, {ax + 8.0, 13.8}}), ax);
-  Render(b, Lit(sq(tips), sc.accent, 9.5, 1.0));
+  Render(b, lit(tips, sc.accent, 9.5, 1.0));
   // Engine pods under the wing roots.
   Shape pods = MirrorUnion(Capsule({ax + 3.6, 9.5}, {ax + 3.6, 14.2}, 1.15), ax);
-  Render(b, Lit(sq(pods), kSteel, 7.5, 1.0));
+  Render(b, lit(pods, kSteel, 7.5, 1.0));
   Shape hull = MirrorPoly(ax, {{0, 0.2}, {1.0, 1.8}, {1.9, 5.0}, {2.4, 9.0}, {2.3, 13.2}, {1.5, 14.8}});
-  Part h = Lit(sq(hull), sc.hull, 10, 1.6);
+  Part h = lit(hull, sc.hull, 10.5, 1.6);
   h.sheen = 2;
   Render(b, h);
   // Accent stripe down the spine behind the canopy.
-  Render(b, Lit(sq(Box(ax - 0.55, 8.3, ax + 0.55, 13.0)), sc.accent, 9, 0.6));
-  Glass(b, sq(Ellipse(ax, 5.4, 1.25, 2.1)), sc.glass, 8.5);
-  // Nozzle glints at the rear.
+  Render(b, lit(Box(ax - 0.55, 8.3, ax + 0.55, 13.0), sc.accent, 9, 0.6));
+  Part g = lit(Ellipse(ax, 5.4, 1.25, 2.1), sc.glass, 8.5, 1.2);
+  g.gain = 9;
+  g.sheen = 3;
+  Render(b, g);
+  // Dark nozzle at the rear.
   Darken(b, sq(Box(ax - 1.2, 14.0, ax + 1.2, 15.0)), 3);
+}
+
+Canvas PlayerShip(const Scheme& sc, int bank) {
+  ShadeBuf b(21, 17);
+  PlayerShipInto(b, sc, bank, 0, 0, 1);
   return b.Quantize();
 }
 
@@ -386,9 +399,11 @@ Canvas Boss(bool armoured) {
 
 }  // namespace
 
+void DrawPlayerShip(ShadeBuf& buf, int player, int bank, double ox, double oy, double k) {
+  PlayerShipInto(buf, player == 2 ? p2 : p1, bank, ox, oy, k);
+}
+
 std::vector<Canvas> PlayerShipFrames() {
-  const Scheme p1{kSilver, kGreen, kSky};
-  const Scheme p2{kSteel, kCyan, kYellow};
   return {PlayerShip(p1, -1), PlayerShip(p1, 0), PlayerShip(p1, 1), Flame(),
           PlayerShip(p2, -1), PlayerShip(p2, 0), PlayerShip(p2, 1)};
 }

@@ -197,12 +197,14 @@ TEST(ArtFiles, EveryPrintableGlyphHasInkAndFitsTheAdvance) {
 // Perceived brightness of a colour, for comparing shades.
 int Luma(platform::Rgb c) { return c.r * 3 + c.g * 6 + c.b; }
 
-TEST(ArtFiles, PalettesKeepTheRampsTheGameRelieson) {
+TEST(ArtFiles, PalettesKeepTheRampsTheGameReliesOn) {
   for (const char* file : {"normal.pal", "bright.pal"}) {
     SCOPED_TRACE(file);
     std::vector<uint8_t> pal = Read(kGraphics + file);
     ASSERT_EQ(pal.size(), 1024u);
-    for (size_t i = 0; i < pal.size(); i += 4) EXPECT_EQ(pal[i + 3] | (pal[i] & 0xC0) | (pal[i + 1] & 0xC0) | (pal[i + 2] & 0xC0), 0);
+    // 6-bit components in the low bits of each byte, the fourth byte 0.
+    for (size_t i = 0; i < pal.size(); i += 4)
+      EXPECT_EQ((pal[i] | pal[i + 1] | pal[i + 2]) & 0xC0 | pal[i + 3], 0) << "entry " << i / 4;
     platform::Rgb black = PalEntry(pal, 0);
     EXPECT_EQ(black.r + black.g + black.b, 0);
     EXPECT_EQ(Luma(PalEntry(pal, 15)), 2550) << "grey 15 is white";

@@ -204,7 +204,7 @@ TEST(ArtFiles, PalettesKeepTheRampsTheGameReliesOn) {
     ASSERT_EQ(pal.size(), 1024u);
     // 6-bit components in the low bits of each byte, the fourth byte 0.
     for (size_t i = 0; i < pal.size(); i += 4)
-      EXPECT_EQ((pal[i] | pal[i + 1] | pal[i + 2]) & 0xC0 | pal[i + 3], 0) << "entry " << i / 4;
+      EXPECT_EQ(((pal[i] | pal[i + 1] | pal[i + 2]) & 0xC0) | pal[i + 3], 0) << "entry " << i / 4;
     platform::Rgb black = PalEntry(pal, 0);
     EXPECT_EQ(black.r + black.g + black.b, 0);
     EXPECT_EQ(Luma(PalEntry(pal, 15)), 2550) << "grey 15 is white";

@@ -6,6 +6,7 @@
 #include "game/ship.h"
 #include "game/world.h"
 #include "platform/draw.h"
+#include "platform/screen.h"
 #include "platform/sound.h"
 #include "render/images.h"
 #include "render/present.h"

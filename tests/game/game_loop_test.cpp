@@ -34,15 +34,15 @@ std::vector<Json> PlayStory(const std::string& script, int player_count = 1, boo
 const Json& P1(const Json& frame) { return frame["players"][0]; }
 
 TEST(GameLoopTest, ThrustCoastAndReverseFollowTheSpeedRules) {
-  // Up for 2 s, then coast; reverse 0.5 s at 3 s, then coast; quit at 5 s.
+  // Up for 2 s, then coast to a stop; reverse for 0.5 s at 4 s, then coast; quit at 6 s.
   const auto frames = PlayStory(
-      "0 down Up\n2015 up Up\n3015 down Down\n3515 up Down\n5015 down Esc\n5115 down Y\n");
+      "0 down Up\n2015 up Up\n4015 down Down\n4515 up Down\n6015 down Esc\n6115 down Y\n");
   ASSERT_GT(frames.size(), 150u);
   const float thrust = 0.2f;
   int reached_top = 0, forward_stops = 0, reverse_stops = 0;
   for (size_t k = 2; k <= frames.size(); ++k) {
     const double before = P1(frames[k - 2])["speed"](), now = P1(frames[k - 1])["speed"]();
-    const bool up = HeldDuring(frames, k, 0, 2015), down = HeldDuring(frames, k, 3015, 3515);
+    const bool up = HeldDuring(frames, k, 0, 2015), down = HeldDuring(frames, k, 4015, 4515);
     SCOPED_TRACE("frame " + std::to_string(k));
     if (up) {
       EXPECT_NEAR(now, std::min(before + thrust, 4.4), 1e-5);
@@ -83,23 +83,24 @@ TEST(GameLoopTest, ThrustCoastAndReverseFollowTheSpeedRules) {
 }
 
 TEST(GameLoopTest, TurnsBy22Point5OverTurnDivisorAndWrapsAt359) {
-  // Left for 5 s: 2.8125 degrees a frame, past the wrap point; then right for 1 s.
-  const auto frames = PlayStory("0 down Left\n5015 up Left\n5015 down Right\n6015 up Right\n"
-                                "6515 down Esc\n6615 down Y\n");
+  // Left for 4 s: 2.8125 degrees a frame, once past the wrap point; then right for 1 s, back
+  // past 0.
+  const auto frames = PlayStory("0 down Left\n4015 up Left\n4015 down Right\n5015 up Right\n"
+                                "5515 down Esc\n5615 down Y\n");
   int wraps_left = 0, wraps_right = 0;
   for (size_t k = 2; k <= frames.size(); ++k) {
     const double before = P1(frames[k - 2])["heading"](), now = P1(frames[k - 1])["heading"]();
     SCOPED_TRACE("frame " + std::to_string(k));
     EXPECT_GE(now, 0);
     EXPECT_LT(now, 359);
-    if (HeldDuring(frames, k, 0, 5015)) {
+    if (HeldDuring(frames, k, 0, 4015)) {
       double expected = before + 22.5 / 8;
       if (expected >= 359) {
         expected = 0;
         ++wraps_left;
       }
       EXPECT_NEAR(now, expected, 1e-3);
-    } else if (HeldDuring(frames, k, 5015, 6015)) {
+    } else if (HeldDuring(frames, k, 4015, 5015)) {
       double expected = before - 22.5 / 8;
       if (expected < 0) {
         expected += 360;
@@ -130,7 +131,7 @@ TEST(GameLoopTest, FlyingOffTheTopComesBackAtTheBottomEdge) {
 
 TEST(GameLoopTest, AnEmptyBatteryOnlySlowsTheFire) {
   platform::RecordSoundCalls(true);
-  const auto frames = PlayStory("0 down Enter\n4015 up Enter\n5015 down Esc\n5115 down Y\n");
+  const auto frames = PlayStory("0 down Enter\n6015 up Enter\n7015 down Esc\n7115 down Y\n");
   std::vector<size_t> shot_frames;
   for (size_t k = 1; k <= frames.size(); ++k) {
     const double before = k >= 2 ? P1(frames[k - 2])["shots_fired"]() : 0;

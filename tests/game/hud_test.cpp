@@ -72,7 +72,9 @@ TEST(HudTest, LowShieldFlickersBelow20PercentAndStaysDarkAtZero) {
     for (world.tick8 = 1; world.tick8 <= 8; ++world.tick8) {
       const bool on = game::LowShieldShown(1);
       shown += on;
-      if (c.frames_shown == 4) EXPECT_EQ(on, world.tick8 < 5) << c.shield;
+      if (c.frames_shown == 4) {
+        EXPECT_EQ(on, world.tick8 < 5) << c.shield;
+      }
     }
     EXPECT_EQ(shown, c.frames_shown) << c.shield;
   }
@@ -123,7 +125,7 @@ TEST_F(MinimapTest, MarksBodiesEnemiesAndTheOtherShipAcrossTheSeams) {
   world.celestials[1] = {1, 10, 1200, 2, 0, 0};
   world.celestials[2] = {1, 2390 - 38 * 5, 1200 - 38 * 5, 10, 0, 25};
   world.celestials[3] = {1, 2390, 1200 + 38 * 10, 7, 0, 0.1f};
-  world.celestials[4] = {1, 1200, 1200, 5, 0, 0.1f};  // 1190 units away: off the minimap
+  world.celestials[4] = {1, 1000, 1200, 5, 0, 0.1f};  // 1390 units away: off the minimap
   combat::tables.enemies[1].alive = 1;
   combat::tables.enemies[1].x = 2390 + 38 * 3;
   combat::tables.enemies[1].y = 1200;
@@ -141,7 +143,9 @@ TEST_F(MinimapTest, MarksBodiesEnemiesAndTheOtherShipAcrossTheSeams) {
   EXPECT_EQ(At(ship.x - 3, ship.y), 0);  // a destroyed enemy is not marked
   EXPECT_EQ(At(ship.x, ship.y), 0);      // nor is the player's own ship
   int marked = 0;
-  for (uint8_t v : render::images.minimap_image[1].bytes) marked += v != 0;
+  for (int y = 391; y < 480; ++y)
+    for (int x = 551; x < 640; ++x)
+      marked += At(x, y) != 0;
   EXPECT_EQ(marked, 4 + 4 + 4 + 1);
   EXPECT_EQ(render::images.minimap_image[1].Width(), 89);
   EXPECT_EQ(render::images.minimap_image[1].Height(), 89);

@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInitOnce();
-  frame::LoadPicture(FuzzFile(data, size, ".bgr"));
+  frame::LoadPictureBytes(std::vector<uint8_t>(data, data + size));
   return 0;
 }

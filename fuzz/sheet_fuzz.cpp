@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInitOnce();
   render::SpriteSheet sheet;
-  frame::OpenSheet(sheet, FuzzFile(data, size, ".spr"));
+  frame::LoadSheetBytes(sheet, std::vector<uint8_t>(data, data + size));
+  frame::BuildSheetIndex(sheet);
   for (int f = 1; f <= sheet.last_frame + 1; ++f) {
     const uint8_t* img = render::SheetFrame(sheet, f);
     render::DrawSprite(-2, 470, img, 640, 480);
@@ -16,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     render::SpriteOverlap(1, 1, img, 0, 0, render::SheetFrame(sheet, 1));
     render::DrawRotated(320, 240, img, 33.0, nullptr);
   }
-  sheet.release(sheet);
+  frame::ReleaseSheet(sheet);
   return 0;
 }

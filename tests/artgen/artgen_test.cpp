@@ -119,7 +119,9 @@ TEST(ArtFiles, EverySheetHasTheFramesTheGameDrawsAndNoneIsEmpty) {
       ASSERT_NE(f.px, nullptr) << "frame " << n;
       EXPECT_GT(f.w * f.h, 0) << "frame " << n;
       bool never_shown = std::string(e.file) == "misc1.spr" && n >= 6 && n <= 10;
-      if (!never_shown) EXPECT_TRUE(f.Any()) << "frame " << n << " has no pixels";
+      if (!never_shown) {
+        EXPECT_TRUE(f.Any()) << "frame " << n << " has no pixels";
+      }
     }
   }
 }
@@ -179,7 +181,9 @@ TEST(ArtFiles, EveryPrintableGlyphHasInkAndFitsTheAdvance) {
     EXPECT_LE(g.w, 15) << "code " << c;
     EXPECT_GE(g.h, 7) << "code " << c;
     EXPECT_LE(g.h, 10) << "code " << c;
-    if (c != ' ') EXPECT_TRUE(g.Any()) << "code " << c << " has no ink";
+    if (c != ' ') {
+      EXPECT_TRUE(g.Any()) << "code " << c << " has no ink";
+    }
     for (int y = 0; y < g.h; ++y) {
       // The last column is the spacing.
       EXPECT_EQ(g.px[y * g.w + g.w - 1], 0) << "code " << c;

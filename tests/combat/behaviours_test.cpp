@@ -58,7 +58,7 @@ TEST_F(CombatBehaviours, TriggersOfOneStep) {
       {"k3 gun", 3, 1, 0, 0, 0, -90, 1, 5, 1, 12, 2, kAny, "sfx 5"},
       {"k5 pair", 5, 1, 0, 0, 0, -90, 2, 7, 1, 12, 3, kAny, "sfx 5"},
       {"k5 phase 2 in cone", 5, 2, 0, 0, 0, -60, 2, 7, 2, 12, 3, kAny, "sfx 5"},
-      {"k3 returns at 101", 3, 2, 0, 0, 0, -101, 0, 0, 1, 0, 2, kAny, ""},
+      {"k3 returns at 101", 3, 2, 3, 0, 0, -101, 0, 0, 1, 2, 2, kAny, ""},
       // raider (behaviour 3): acts within 600, fires within 120 inside a 40-degree cone
       {"k4 acts at 599", 4, 1, 3, 0, 0, -599, 0, 0, 1, 2, 3, kAny, ""},
       {"k4 idle at 601", 4, 1, 0, 0, 0, -601, 0, 0, 1, 0, 0, kAny, ""},
@@ -97,11 +97,15 @@ TEST_F(CombatBehaviours, TriggersOfOneStep) {
     platform::RecordSoundCalls(true);
     combat::RunEnemyBehaviour(3);
     EXPECT_EQ(ActiveShots(), c.shots) << c.name;
-    if (c.shots > 0) EXPECT_EQ(combat::tables.shots[1].kind, c.shot_kind) << c.name;
+    if (c.shots > 0) {
+      EXPECT_EQ(combat::tables.shots[1].kind, c.shot_kind) << c.name;
+    }
     EXPECT_EQ(e.phase, c.phase_after) << c.name;
     EXPECT_EQ(e.cooldown, c.cooldown_after) << c.name;
     EXPECT_NEAR(std::hypot(e.x - 1200, e.y - 1200), c.moved, 1e-3) << c.name;
-    if (c.turned != kAny) EXPECT_FLOAT_EQ(e.heading - c.heading, c.turned) << c.name;
+    if (c.turned != kAny) {
+      EXPECT_FLOAT_EQ(e.heading - c.heading, c.turned) << c.name;
+    }
     EXPECT_EQ(Sounds(), c.sounds) << c.name;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "game/game.h"
@@ -246,6 +247,22 @@ TEST(GameLoopTest, TraceLinesCarryEveryField) {
   EXPECT_EQ(f["message_timer"](), 59);
   EXPECT_EQ(P1(f)["turn_divisor"](), 8);
   EXPECT_NEAR(P1(f)["thrust"](), 0.2, 1e-6);
+}
+
+TEST(GameLoopTest, F1SavesOnePicturePerPressAndF2TogglesTheFrameRate) {
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "game_loop_shots";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  PlayStory("315 down F1\n615 up F1\n915 down F1\n1015 up F1\n1215 down F2\n1315 up F2\n"
+            "1515 down Esc\n1615 down Y\n");
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(render::presentation.screenshot_counter, 3);
+  EXPECT_TRUE(std::filesystem::exists(folder / "screenshot1.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "screenshot2.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "screenshot3.bmp"));
+  EXPECT_EQ(world.show_fps, 1);
 }
 
 TEST(GameLoopTest, OpenTraceRefusesAFileItCannotWrite) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "combat/tables.h"
 #include "frame/startup.h"
 #include "game/world.h"
@@ -109,6 +111,11 @@ inline std::vector<Json> ReadTrace(const std::string& path) {
     frames.push_back(std::move(j));
   }
   return frames;
+}
+
+// A temporary file or folder name of this test process (tests run in parallel processes).
+inline std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "quellmar_game_" + std::to_string(::getpid()) + "_" + name;
 }
 
 // A fresh headless program: virtual clock at 0, the start-up done with seed 1, every table at its

@@ -21,7 +21,7 @@ using game_test::Json;
 // The ships are made hard to destroy so that the enemies cannot end a flight test early.
 std::vector<Json> PlayStory(const std::string& script, int player_count = 1, bool tough = true) {
   game_test::StartHeadless(script);
-  const std::string path = testing::TempDir() + "game_loop_trace.jsonl";
+  const std::string path = game_test::TempPath("trace.jsonl");
   EXPECT_TRUE(game::OpenTrace(path));
   world.player_count = player_count;
   game::NewStoryGame();
@@ -190,7 +190,7 @@ TEST(GameLoopTest, PausePromptResumesWithNAndFreezesTheGame) {
 TEST(GameLoopTest, EscIsIgnoredOnceTheShipIsGoneAndTheGameEndsAt120) {
   platform::RecordSoundCalls(true);
   game_test::StartHeadless("0 down Esc\n");
-  const std::string path = testing::TempDir() + "game_over_trace.jsonl";
+  const std::string path = game_test::TempPath("game_over_trace.jsonl");
   ASSERT_TRUE(game::OpenTrace(path));
   world.player_count = 1;
   game::NewStoryGame();
@@ -250,7 +250,7 @@ TEST(GameLoopTest, TraceLinesCarryEveryField) {
 }
 
 TEST(GameLoopTest, F1SavesOnePicturePerPressAndF2TogglesTheFrameRate) {
-  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "game_loop_shots";
+  const std::filesystem::path folder = std::filesystem::path(game_test::TempPath("shots"));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::filesystem::path previous = std::filesystem::current_path();
@@ -266,7 +266,7 @@ TEST(GameLoopTest, F1SavesOnePicturePerPressAndF2TogglesTheFrameRate) {
 }
 
 TEST(GameLoopTest, OpenTraceRefusesAFileItCannotWrite) {
-  EXPECT_FALSE(game::OpenTrace(testing::TempDir() + "no/such/folder/trace.jsonl"));
+  EXPECT_FALSE(game::OpenTrace(game_test::TempPath("no/such/folder/trace.jsonl")));
 }
 
 }  // namespace

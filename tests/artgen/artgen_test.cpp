@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "frame/resources.h"
 #include "platform/files.h"
 #include "platform/screen.h"
@@ -305,7 +307,7 @@ TEST(ArtFiles, TitleLeavesTheMenuLinesOnStars) {
 TEST(ArtFiles, TwoRunsWriteTheSameBytes) {
   const std::string artgen = kGameDir + "/../artgen";
   ASSERT_TRUE(std::filesystem::exists(artgen)) << artgen;
-  const std::filesystem::path tmp = std::filesystem::temp_directory_path() / "quellmar_artgen_test";
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("quellmar_artgen_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(tmp);
   const std::string a = (tmp / "a").string(), b = (tmp / "b").string();
   ASSERT_EQ(std::system((artgen + " " + a + " 2>/dev/null").c_str()), 0);

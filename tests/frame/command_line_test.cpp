@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +38,7 @@ TEST(CommandLineTest, ParsesOptionsAndNamesMistakes) {
 }
 
 int RunGame(const std::string& args, std::string* out = nullptr) {
-  const std::string out_file = std::filesystem::temp_directory_path() / "quellmar_cli_out.txt";
+  const std::string out_file = std::filesystem::temp_directory_path() / ("quellmar_cli_out_" + std::to_string(::getpid()) + ".txt");
   const std::string cmd = std::string("cd '") + QUELLMAR_GAME_DIR + "' && '" + QUELLMAR_GAME_BINARY + "' " +
                           args + " > '" + out_file + "' 2>&1";
   const int status = std::system(cmd.c_str());
@@ -59,7 +60,7 @@ TEST(ProgramTest, MistakesEndWithExitCodeTwoBeforeAnythingStarts) {
   std::string out;
   EXPECT_EQ(RunGame("--no-such-flag", &out), 2);
   EXPECT_NE(out.find("--no-such-flag"), std::string::npos);
-  const std::string script = std::filesystem::temp_directory_path() / "quellmar_bad_script.txt";
+  const std::string script = std::filesystem::temp_directory_path() / ("quellmar_bad_script_" + std::to_string(::getpid()) + ".txt");
   std::ofstream(script) << "100 down Enter\n200 dance\n";
   EXPECT_EQ(RunGame("--headless --script '" + script + "'", &out), 2);
   EXPECT_NE(out.find("line 2"), std::string::npos) << out;

@@ -1,12 +1,9 @@
 // A new story game, the start of every stage, and the vortex at a stage's end.
-#include <cmath>
-
 #include "combat/combat.h"
 #include "combat/tables.h"
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/world.h"
-#include "platform/random.h"
 
 namespace game {
 namespace {
@@ -27,18 +24,6 @@ constexpr BodyPlacement kStageBodies[kStagesWithBodies + 1][5] = {
     {{580, 470, 7, 0.15f}, {1600, 2200, 8, 0.4f}, {2000, 1200, 6, 0.2f}, {1220, 1100, 2, 0},
      {550, 2000, 4, 0.1f}},
 };
-
-constexpr int kGroupClearance = 320;
-
-int FieldCoordinate() { return static_cast<int>(std::floor(platform::Random() * 2200)) + 100; }
-
-bool NearAShip(int x, int y, int distance) {
-  for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) {
-    const PlayerShip& ship = world.players[p];
-    if (std::fabs(ship.x - x) < distance && std::fabs(ship.y - y) < distance) return true;
-  }
-  return false;
-}
 
 void ResetPerStageCounters() {
   world.wave = 1;
@@ -150,19 +135,12 @@ void StageSetup() {
   ClearStageObjects();
   PlaceShips();
   PlaceStageBodies();
-  // Wave 1 draws its group centre A itself, clear of the ships just placed, and fills every
-  // enemy element from its kind. The boss stage draws a group centre A too and leaves it unused,
-  // so that the random sequence advances there as well.
-  if (world.stage >= 1 && world.stage <= kStagesWithBodies) {
+  // Wave 1 and the boss group draw group centre A themselves, clear of the ships just placed (the
+  // boss stage leaves it unused), and fill every enemy element from its kind.
+  if (world.stage >= 1 && world.stage <= kStagesWithBodies)
     combat::PlaceWave(world.stage, 1);
-  } else if (world.stage == 5) {
-    int ax, ay;
-    do {
-      ax = FieldCoordinate();
-      ay = FieldCoordinate();
-    } while (NearAShip(ax, ay, kGroupClearance));
+  else if (world.stage == 5)
     combat::PlaceBoss();
-  }
 }
 
 void PlaceVortex() {

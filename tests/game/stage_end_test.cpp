@@ -1,6 +1,8 @@
 // The stage-end sequence frame by frame: exit timers, the vortex, the catch, and the boss stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "combat/tables.h"
 #include "game/game.h"
 #include "game/play_frame.h"
@@ -71,6 +73,25 @@ TEST_F(StageEndTest, BossStageEndsFiveFramesAfterTheBossAndAReplayStartsAgainAtS
   EXPECT_EQ(world.stage, 1);
   EXPECT_EQ(world.exit_timer[1], 0);
   EXPECT_EQ(world.message_timer, 60);
+}
+
+TEST_F(StageEndTest, ADestroyedShipBlowsUpInStagesAndTheMusicStops) {
+  platform::RecordSoundCalls(true);
+  world.players[1].alive = 0;
+  world.tick3 = 0;
+  ASSERT_EQ(game::PlayFrame(), FrameEnd::kNext);
+  EXPECT_EQ(world.death_timer[1], 1);
+  bool first_blast = false;
+  for (const auto& ex : combat::tables.explosions)
+    first_blast |= ex.active != 0 && ex.size == 2 && ex.x == 1200 && ex.y == 1200 - 3;
+  EXPECT_TRUE(first_blast);
+  for (int frame = 2; frame <= 40; ++frame) ASSERT_EQ(game::PlayFrame(), FrameEnd::kNext);
+  const auto calls = platform::RecordedSoundCalls();
+  platform::RecordSoundCalls(false);
+  // Five fixed blasts (timer 1, 3, 5, 6, 10) and one on every third frame while 8 < timer < 30.
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "sfx 3"), 5 + 7);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "stop"), 1);  // at timer 15
+  EXPECT_EQ(world.death_timer[1], 40);
 }
 
 TEST_F(StageEndTest, ADuelHasNoBossStage) {

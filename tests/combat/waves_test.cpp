@@ -196,7 +196,7 @@ TEST_F(CombatWaves, BossGroup) {
   combat::tables.enemies[20].alive = 1;
   const uint64_t before = platform::RandomState();
   combat::PlaceBoss();
-  EXPECT_EQ(DrawsSince(before), 2u + 11 * 2);  // centre A (unused), then the escorts' offsets
+  EXPECT_EQ(DrawsSince(before), 11u * 2);  // the escorts' offsets
   EXPECT_EQ(AliveEnemies(), 13);
   const combat::EnemyRecord* e = combat::tables.enemies;
   EXPECT_EQ(e[1].kind, 13);

@@ -1,9 +1,12 @@
 // A new story game, the start of every stage, and the vortex at a stage's end.
+#include <cmath>
+
 #include "combat/combat.h"
 #include "combat/tables.h"
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/world.h"
+#include "platform/random.h"
 
 namespace game {
 namespace {
@@ -13,6 +16,18 @@ struct BodyPlacement {
   int kind;  // planets.spr frame: 2 and 9 are suns
   float spin_rate;
 };
+
+constexpr float kGroupClearance = 320;
+
+int FieldCoordinate() { return static_cast<int>(std::floor(platform::Random() * 2200)) + 100; }
+
+bool NearAShip(int x, int y, float distance) {
+  for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) {
+    const PlayerShip& ship = world.players[p];
+    if (std::fabs(ship.x - x) < distance && std::fabs(ship.y - y) < distance) return true;
+  }
+  return false;
+}
 
 // Planets and suns of stages 1..4, in celestial element order (kind 0 ends a stage's list).
 constexpr int kStagesWithBodies = 4;
@@ -135,12 +150,19 @@ void StageSetup() {
   ClearStageObjects();
   PlaceShips();
   PlaceStageBodies();
-  // Wave 1 and the boss group draw group centre A themselves, clear of the ships just placed (the
-  // boss stage leaves it unused), and fill every enemy element from its kind.
-  if (world.stage >= 1 && world.stage <= kStagesWithBodies)
+  // Wave 1 draws group centre A itself, clear of the ships just placed, and fills every enemy
+  // element from its kind. The boss stage draws a centre A too and leaves it unused, so the random
+  // sequence advances there as well.
+  if (world.stage >= 1 && world.stage <= kStagesWithBodies) {
     combat::PlaceWave(world.stage, 1);
-  else if (world.stage == 5)
+  } else if (world.stage == 5) {
+    int ax, ay;
+    do {
+      ax = FieldCoordinate();
+      ay = FieldCoordinate();
+    } while (NearAShip(ax, ay, kGroupClearance));
     combat::PlaceBoss();
+  }
 }
 
 void PlaceVortex() {

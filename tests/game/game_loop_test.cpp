@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -29,7 +30,9 @@ std::vector<Json> PlayStory(const std::string& script, int player_count = 1, boo
     for (int p = 1; p <= player_count; ++p) world.players[p].shield = 1e9f;
   game::RunGameLoop();
   game::CloseTrace();
-  return game_test::ReadTrace(path);
+  std::vector<Json> frames = game_test::ReadTrace(path);
+  std::remove(path.c_str());
+  return frames;
 }
 
 const Json& P1(const Json& frame) { return frame["players"][0]; }
@@ -199,6 +202,7 @@ TEST(GameLoopTest, EscIsIgnoredOnceTheShipIsGoneAndTheGameEndsAt120) {
   game::RunGameLoop();
   game::CloseTrace();
   const auto frames = game_test::ReadTrace(path);
+  std::remove(path.c_str());
   ASSERT_EQ(frames.size(), 120u);
   for (size_t k = 1; k <= frames.size(); ++k) EXPECT_EQ(P1(frames[k - 1])["death_timer"](), k);
   std::vector<std::string> calls = platform::RecordedSoundCalls();
@@ -263,6 +267,7 @@ TEST(GameLoopTest, F1SavesOnePicturePerPressAndF2TogglesTheFrameRate) {
   EXPECT_TRUE(std::filesystem::exists(folder / "screenshot2.bmp"));
   EXPECT_FALSE(std::filesystem::exists(folder / "screenshot3.bmp"));
   EXPECT_EQ(world.show_fps, 1);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(GameLoopTest, OpenTraceRefusesAFileItCannotWrite) {

@@ -55,7 +55,11 @@ bool DebrisHeading(int duration, float& heading) {
   switch (duration) {
     case 3: heading = world.players[2].heading; return true;
     case 4: heading = world.players[1].heading; return true;
-    case 6: heading = tables.enemies[tables.dying_enemy].heading; return true;
+    case 6: {
+      const int e = tables.dying_enemy;
+      heading = tables.enemies[e >= 1 && e <= kEnemyCount ? e : 0].heading;
+      return true;
+    }
     case 7: heading = tables.enemies[2].heading; return true;
     default: return false;
   }

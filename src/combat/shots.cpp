@@ -34,6 +34,9 @@ constexpr ShotKind kShotKindTable[kShotKinds + 1] = {
 
 int Round(float v) { return static_cast<int>(std::lrint(v)); }
 
+// Kinds 1 and 2, the only record of which player fired.
+bool PlayerShot(int kind) { return kind == 1 || kind == 2; }
+
 const uint8_t* ShotPicture(int frame) { return render::SheetFrame(render::sheets.projs, frame); }
 
 // A shot's unrotated picture has its top-left corner at (x - 3, y - 5) for hit tests.
@@ -121,7 +124,7 @@ void HomingStep(int i) {
   // Player shots shoot missiles down; the scan goes on after the first contact.
   for (int j = 1; j <= kShotCount; ++j) {
     ShotRecord& s = tables.shots[j];
-    if (j == i || s.kind > 2 || s.active == 0) continue;
+    if (j == i || !PlayerShot(s.kind) || s.active == 0) continue;
     const uint8_t* b_picture = ShotPicture(s.frame);
     if (!ShotTouches(m, m.frame, Round(s.x - 3), Round(s.y - 5), b_picture)) continue;
     s.active = 0;
@@ -158,7 +161,7 @@ void SpawnShot(float x, float y, int kind, float heading, int speed_bonus, int l
     s.life = life;
     s.damage = damage;
     s.frame = k.frame;
-    if (kind <= 2) {
+    if (PlayerShot(kind)) {
       // The caller fires for current_player; player headings turn the other way.
       const int p = ValidViewPlayer() ? world.current_player : 1;
       s.speed = k.speed + world.players[p].speed;
@@ -188,11 +191,11 @@ void UpdateShots() {
       const float h = game::GameRadians(s.heading);
       s.x += std::sin(h) * s.speed;
       s.y -= std::cos(h) * s.speed;
-      if (s.kind <= 2) TestEnemies(s);
+      if (PlayerShot(s.kind)) TestEnemies(s);
     }
     // From here on a shot freed above in this turn still hits and is drawn once more.
     if (s.kind >= 3 && world.players[cp].alive && ShotTouchesShip(s, cp)) HitPlayer(s, cp);
-    if (world.game_mode == 2 && s.kind <= 2) {  // no friendly fire in story games
+    if (world.game_mode == 2 && PlayerShot(s.kind)) {  // no friendly fire in story games
       const int other = s.kind == 1 ? 2 : 1;
       if (world.players[other].alive && ShotTouchesShip(s, other)) HitPlayer(s, other);
     }

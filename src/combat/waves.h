@@ -29,11 +29,9 @@ extern const WaveLayout wave_layouts[kStoryStages + 1][kWavesPerStage + 1];
 // The module type a head-on-head enemy carries: one draw, 0 for none, never 4.
 int DrawHeadOnHeadModule();
 
-// True in a story game's boss stage (stage 5). A head-on-head game keeps the stage number of the
-// last story game but never plays by the boss rules.
-bool BossStage();
 // True once the boss (enemy element 1) of a story game's boss stage is gone: the enemies freeze,
-// the ships stop and the exit timers run.
+// the ships stop and the exit timers run. A head-on-head game keeps the stage number of the last
+// story game but never plays by the boss rules.
 bool BossDestroyed();
 
 }  // namespace combat

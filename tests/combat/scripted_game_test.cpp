@@ -3,6 +3,7 @@
 // checked through the trace. Seeded, so two runs must write the same trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -139,6 +140,29 @@ TEST(CombatScriptedGame, ShipDestroysEnemiesAndCollectsModules) {
   const Outcome second = Play(path);
   EXPECT_EQ(second.frames, first.frames);
   EXPECT_TRUE(second.trace == first.trace);
+}
+
+// A duel started after a story game reached the boss stage keeps stage 5; losing its enemy
+// element 1 must neither freeze the other enemies nor stop the ships nor end the duel.
+TEST(CombatScriptedGame, DuelAfterABossStagePlaysOnWithoutItsElementOne) {
+  game_test::StartHeadless();
+  world.stage = 5;
+  combat::StartHeadOnHead();
+  combat::tables.enemies[1].alive = 0;
+  platform::SetKey(platform::kKeyUp, true);
+  const combat::EnemyRecord& e = combat::tables.enemies[2];
+  const float x2 = e.x, y2 = e.y, h2 = e.heading;
+  float change = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    ASSERT_EQ(game::PlayFrame(), game::FrameEnd::kNext) << frame;
+    change = std::max(change, std::fabs(e.x - x2) + std::fabs(e.y - y2) + std::fabs(e.heading - h2));
+  }
+  platform::SetKey(platform::kKeyUp, false);
+  EXPECT_EQ(world.stage, 5);
+  EXPECT_EQ(world.exit_timer[1], 0);
+  EXPECT_EQ(world.exit_timer[2], 0);
+  EXPECT_GT(world.players[1].speed, 0);
+  EXPECT_GT(change, 0);  // element 2 still acts: it turns or flies
 }
 
 }  // namespace

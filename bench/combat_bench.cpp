@@ -81,8 +81,8 @@ Snapshot CarrierScene() {
     const float r = 40 + static_cast<float>(i % 9) * 20;
     const int kind = i <= 31 ? 9 : (i <= 66 ? 1 + i % 2 : 3 + i % 12);
     world.current_player = kind <= 2 ? kind : 1;
-    combat::SpawnShot(1200 + r * std::cos(a), 1200 + r * std::sin(a), kind, static_cast<float>(i * 37 % 360), 1,
-                      200, 0.001f);
+    combat::SpawnShot(1200 + r * std::cos(a), 1200 + r * std::sin(a), kind, static_cast<float>(i * 37 % 360),
+                      1, 200, 0.001f);
   }
   int alive = 0, shots = 0;
   for (int i = 1; i <= combat::kEnemyCount; ++i) alive += combat::tables.enemies[i].alive;

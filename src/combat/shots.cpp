@@ -27,9 +27,9 @@ struct ShotKind {
 
 // Kinds 1 and 2 are the players' (their speed comes from the ship instead).
 constexpr ShotKind kShotKindTable[kShotKinds + 1] = {
-    {0, 0, 0},     {1, 3.5f, 0}, {2, 3.5f, 0},  {3, 2.2f, 0}, {4, 2.0f, 0}, {5, 2.6f, 0},
-    {6, 3.6f, 7},  {7, 3.0f, 0}, {8, 3.0f, 0},  {9, 1.0f, 8}, {10, 2.8f, 4}, {8, 2.1f, 4},
-    {11, 2.4f, 7}, {12, 2.6f, 7}, {13, 2.3f, 0},
+    {0, 0, 0},     {1, 3.5f, 0}, {2, 3.5f, 0},  {3, 2.2f, 0},  {4, 2.0f, 0},
+    {5, 2.6f, 0},  {6, 3.6f, 7}, {7, 3.0f, 0},  {8, 3.0f, 0},  {9, 1.0f, 8},
+    {10, 2.8f, 4}, {8, 2.1f, 4}, {11, 2.4f, 7}, {12, 2.6f, 7}, {13, 2.3f, 0},
 };
 
 int Round(float v) { return static_cast<int>(std::lrint(v)); }
@@ -199,15 +199,19 @@ void UpdateShots() {
       const int other = s.kind == 1 ? 2 : 1;
       if (world.players[other].alive && ShotTouchesShip(s, other)) HitPlayer(s, other);
     }
-    if (s.y < 0) s.y = game::kFieldSize;
-    else if (s.y > game::kFieldSize) s.y = 0;
-    if (s.x < 0) s.x = game::kFieldSize;
-    else if (s.x > game::kFieldSize) s.x = 0;
+    if (s.y < 0)
+      s.y = game::kFieldSize;
+    else if (s.y > game::kFieldSize)
+      s.y = 0;
+    if (s.x < 0)
+      s.x = game::kFieldSize;
+    else if (s.x > game::kFieldSize)
+      s.x = 0;
     const uint8_t* picture = ShotPicture(frame);
     if (picture == nullptr) continue;
     for (const auto& offset : game::kWrapOffsets)  // no culling: the rasteriser clips
-      render::DrawRotated(Round(s.x - world.camera_x[cp] + offset[0]), Round(s.y - world.camera_y[cp] + offset[1]),
-                          picture, s.heading);
+      render::DrawRotated(Round(s.x - world.camera_x[cp] + offset[0]),
+                          Round(s.y - world.camera_y[cp] + offset[1]), picture, s.heading);
   }
 }
 

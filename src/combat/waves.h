@@ -16,11 +16,11 @@ struct ElementRange {
 };
 
 struct WaveLayout {
-  int count;                // N: the wave takes elements 1..N
-  ElementRun kinds[16];     // runs in element order; a run with first 0 ends the list
-  ElementRange groups[3];   // A, B, C; first 0 = no such group
-  int modules[5];           // elements carrying a red module; 0 ends the list
-  int extra_modules[3];     // carriers only with two players; 0 ends the list
+  int count;               // N: the wave takes elements 1..N
+  ElementRun kinds[16];    // runs in element order; a run with first 0 ends the list
+  ElementRange groups[3];  // A, B, C; first 0 = no such group
+  int modules[5];          // elements carrying a red module; 0 ends the list
+  int extra_modules[3];    // carriers only with two players; 0 ends the list
 };
 
 // wave_layouts[stage][wave] for stages 1..4, waves 1..3 (index 0 unused).

@@ -31,15 +31,17 @@ TEST_F(CombatRobustness, NonsenseRecordsNeverCrash) {
       game::world.players[p].frame = i(-5, 40);
     }
     for (auto& e : combat::tables.enemies) {
-      e = {i(0, 2), f(-3000, 5000), f(-3000, 5000), f(-10, 10), i(-5, 40), i(-5, 9), i(-5, 40), i(-3, 15),
-           i(-2, 4), f(-720, 720), f(-5, 50), f(-10, 10), i(-30, 200), i(-60, 60), i(-60, 60), f(-5, 5),
-           i(-3, 9), i(-100, 1000)};
+      e = {i(0, 2),     f(-3000, 5000), f(-3000, 5000), f(-10, 10),   i(-5, 40), i(-5, 9),
+           i(-5, 40),   i(-3, 15),      i(-2, 4),       f(-720, 720), f(-5, 50), f(-10, 10),
+           i(-30, 200), i(-60, 60),     i(-60, 60),     f(-5, 5),     i(-3, 9),  i(-100, 1000)};
     }
     for (auto& s : combat::tables.shots)
-      s = {f(-3000, 5000), f(-3000, 5000), f(-10, 10), i(0, 1), i(-5, 20), i(-5, 300), i(-5, 40),
-           f(-720, 720), f(-10, 10), f(-5, 5)};
-    for (auto& x : combat::tables.explosions) x = {f(-3000, 5000), f(-3000, 5000), i(0, 1), i(-3, 9), i(-5, 30), f(-5, 20)};
-    for (auto& d : combat::tables.debris) d = {f(-3000, 5000), f(-3000, 5000), f(-5, 5), i(0, 1), i(-2, 3), i(-5, 9), f(-720, 720)};
+      s = {f(-3000, 5000), f(-3000, 5000), f(-10, 10),   i(0, 1),    i(-5, 20),
+           i(-5, 300),     i(-5, 40),      f(-720, 720), f(-10, 10), f(-5, 5)};
+    for (auto& x : combat::tables.explosions)
+      x = {f(-3000, 5000), f(-3000, 5000), i(0, 1), i(-3, 9), i(-5, 30), f(-5, 20)};
+    for (auto& d : combat::tables.debris)
+      d = {f(-3000, 5000), f(-3000, 5000), f(-5, 5), i(0, 1), i(-2, 3), i(-5, 9), f(-720, 720)};
     for (auto& m : combat::tables.modules) m = {f(-3000, 5000), f(-3000, 5000), i(0, 1), i(-5, 12)};
     combat::tables.carrier_blast_timer = i(-5, 40);
     combat::tables.dying_enemy = i(-50, 50);

@@ -95,8 +95,8 @@ Outcome Play(const std::string& path) {
     if (!combat::tables.enemies[i].alive) out.destroyed_worth += combat::tables.enemies[i].score;
   game::CloseTrace();
   render::sheets = saved;
-  for (int key : {platform::kKeyLeft, platform::kKeyRight, platform::kKeyUp, platform::kKeyDown,
-                  platform::kKeyEnter})
+  for (int key :
+       {platform::kKeyLeft, platform::kKeyRight, platform::kKeyUp, platform::kKeyDown, platform::kKeyEnter})
     platform::SetKey(key, false);
   std::ifstream in(path);
   std::stringstream text;

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "frontend/front_state.h"
@@ -27,19 +26,9 @@ int32_t FinalScoreOf(int p) {
   return w.players[p].score;
 }
 
-// Leading zeros that show a score with at least five digits.
-std::string LeadingZeros(int32_t score) {
-  const int64_t magnitude = std::llabs(static_cast<int64_t>(score));
-  if (magnitude < 10) return "0000";
-  if (magnitude < 100) return "000";
-  if (magnitude < 1000) return "00";
-  if (magnitude < 10000) return "0";
-  return "";
-}
-
 // The prompt frames; true when the player answered Y, false for N (after its slide-out).
 bool AskToRecord(int p, int32_t score) {
-  const std::string figure = LeadingZeros(score) + std::to_string(score);
+  const std::string figure = PromptScoreText(score);
   for (;;) {
     BeginStarFrame();
     if (front.players_at_start == 2)

@@ -1,6 +1,7 @@
 #pragma once
 // The high-score table in memory (front.hs_lines, front.hs_scores) and its file data/hs.dat:
 // eight lines (four names, then four scores as text), each scrambled on its own with the key.
+#include <cstdint>
 #include <string>
 
 namespace frontend {
@@ -23,6 +24,8 @@ void TakeHighScoreNumbers();
 float LeadingNumber(const std::string& text);
 // A score as the file writes it: at most 7 significant digits, no trailing point ("0", "500").
 std::string ScoreText(float score);
+// A final score as the record prompt shows it: at least five digits ("00042").
+std::string PromptScoreText(int32_t score);
 // The rank 1..4 a score would take (it goes below equal scores), or 0 when it does not qualify.
 int QualifyingRank(float score);
 // Inserts a score at rank 1..4: the ranks below move down, the old rank 4 drops out, and the

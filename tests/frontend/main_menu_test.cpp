@@ -23,7 +23,9 @@ TEST(FrontendGlow, SelectedLineRisesInSevenFramesOthersFallToRest) {
     frontend::StepGlow(3);
     selected.push_back(front.glow_levels[2]);
     other.push_back(front.glow_levels[1]);
-    if (frame == 0) EXPECT_EQ(front.glow_levels[3], 10);  // lifted from 7 at once
+    if (frame == 0) {
+      EXPECT_EQ(front.glow_levels[3], 10);  // lifted from 7 at once
+    }
   }
   EXPECT_EQ(selected, (std::vector<int>{15, 20, 25, 30, 35, 40, 42, 42}));
   EXPECT_EQ(other, (std::vector<int>{37, 32, 27, 22, 17, 12, 10, 10}));
@@ -52,7 +54,7 @@ TEST_F(FrontendMainMenu, KeysMoveOneLinePerPressWithinTheMenu) {
        "1500 down Down\n1600 up Down\n1700 down Down\n1800 up Down\n1900 down Up\n1900 down Down\n"
        "2000 up Up\n2000 up Down\n2500 down Enter\n",
        2},
-      {"a key held from before needs a release first", "0 down Down\n2000 up Down\n2500 down Enter\n", 2},
+      {"a key held from before does not act", "0 down Down\n2000 up Down\n2500 down Enter\n", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

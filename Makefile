@@ -1,7 +1,8 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test deps deps-test bench clean
+.PHONY: run build test deps deps-test bench fuzz fuzz-build clean
+FUZZ_SECONDS ?= 60
 
 build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUELLMAR_TESTS=OFF
@@ -14,17 +15,26 @@ test: deps-test
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLMAR_SANITIZE=ON -DQUELLMAR_TESTS=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-build
+	tools/run-fuzz.sh build-fuzz 3
 
 bench: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUELLMAR_TESTS=OFF
 	cmake --build build -j $(JOBS) --target quellmar-bench
 	./build/quellmar-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+fuzz-build: deps-test
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLMAR_FUZZ=ON -DQUELLMAR_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	tools/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 deps:
 	@tools/install-deps.sh
 
 deps-test:
-	@tools/install-deps.sh xvfb xauth
+	@tools/install-deps.sh xvfb xauth clang libclang-rt-dev
 
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-fuzz

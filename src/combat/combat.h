@@ -2,6 +2,8 @@
 // The combat entry points the game loop, the ships and the setups call.
 #include <cstdint>
 
+#include "combat/waves.h"
+
 namespace combat {
 
 // Enemy kinds and records.
@@ -11,9 +13,12 @@ void InitEnemy(int index);
 void SpawnEnemy(float x, float y, int kind, float heading);
 
 // Waves, stages, the boss and the head-on-head setup.
-// Places wave `wave` of `stage` (1..4).
+// Clears the enemies and places wave `wave` of `stage` (1..4), ending with InitEnemy for all 28.
+// It draws its own group centres (for wave 1 that is centre A of stage setup, so stage setup
+// calls this instead of drawing A itself); other stages or waves change nothing.
 void PlaceWave(int stage, int wave);
-// Places the boss and its carrier for stage 5.
+// Clears the enemies and places the boss group of stage 5: the boss, its carrier and eleven
+// fighters, then InitEnemy for all 28. Stage setup draws the unused centre A before calling it.
 void PlaceBoss();
 // Called by the game loop when wave_cleared is 1.
 void SpawnNextWave();
@@ -28,18 +33,26 @@ void UpdateEnemies();
 void RunEnemyBehaviour(int index);
 
 // Shots.
+// Takes the first free shot (none free: nothing); kinds 1 and 2 fire for current_player.
 void SpawnShot(float x, float y, int kind, float heading, int speed_bonus, int life, float damage);
 // Moves, steers, hit-tests and draws every shot for current_player's view.
 void UpdateShots();
 
 // Explosions and debris.
+// Takes the first free explosion (none free: nothing, no debris either). Durations 3, 4, 6 and 7
+// throw four debris pieces along player 2's, player 1's, the dying enemy's or the carrier's heading.
 void SpawnExplosion(float x, float y, int size, int duration);
+// Takes the first free debris piece (none free: nothing); one random draw for its speed.
 void SpawnDebris(float x, float y, float heading, int trail);
+// Ages the explosions in the simulation pass and draws them for current_player's view.
 void UpdateExplosions();
+// Moves every debris piece (in every view pass) and leaves a spark behind each.
 void UpdateDebris();
+// One step of the carrier's staged break-up; UpdateEnemies calls it while the countdown runs.
 void RunCarrierBlast();
 
 // Energy modules.
+// Takes the first free module (all 20 in use: the module is lost).
 void SpawnModule(float x, float y, int type);
 // Draws the modules for current_player's view and lets that ship collect them.
 void UpdateModules();

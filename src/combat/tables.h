@@ -73,6 +73,7 @@ struct CombatTables {
   DebrisRecord debris[kDebrisCount + 1];
   ModuleRecord modules[kModuleCount + 1];
   int32_t carrier_blast_timer = 0;
+  int32_t dying_enemy = 0;   // the enemy whose death blasts are being set off (their debris heading)
 
   // Start-up values: everything zero.
   void Reset() { *this = CombatTables(); }

@@ -47,6 +47,10 @@ void WarnMissingFile(const std::string& file_name) {
 void LoadSheet(render::SpriteSheet& sheet) {
   const std::vector<uint8_t> file = platform::ReadFileBytes(sheet.file_name);
   if (file.empty()) WarnMissingFile(sheet.file_name);
+  LoadSheetBytes(sheet, file);
+}
+
+void LoadSheetBytes(render::SpriteSheet& sheet, const std::vector<uint8_t>& file) {
   const size_t size = file.size();
   sheet.word_count = size >= kSheetHeader ? static_cast<int32_t>((size - kSheetHeader) / 2) : 0;
   sheet.words.assign(sheet.word_count, 0);
@@ -91,10 +95,12 @@ void OpenSheet(render::SpriteSheet& sheet, const std::string& file_name) {
 
 void LoadPicture(const std::string& file_name) {
   const std::vector<uint8_t> file = platform::ReadFileBytes(file_name);
-  if (file.empty()) {
-    WarnMissingFile(file_name);
-    return;
-  }
+  if (file.empty()) WarnMissingFile(file_name);
+  LoadPictureBytes(file);
+}
+
+void LoadPictureBytes(const std::vector<uint8_t>& file) {
+  if (file.empty()) return;
   switch (file[0]) {
     case 0xFD:
       if (file.size() >= 7) LoadRawPicture(file, 7, file[5] | (file[6] << 8));
@@ -114,8 +120,12 @@ void LoadPicture(const std::string& file_name) {
 }
 
 void LoadPalette(const std::string& file_name) {
-  if (!render::LoadPalette(file_name)) WarnMissingFile(file_name);
+  const std::vector<uint8_t> file = platform::ReadFileBytes(file_name);
+  if (file.empty()) WarnMissingFile(file_name);
+  LoadPaletteBytes(file);
 }
+
+void LoadPaletteBytes(const std::vector<uint8_t>& file) { render::SetPaletteFromBytes(file); }
 
 int ParseDisplayFlags(const std::string& text) {
   // The first whole number; the second (after a line break or comma) is read and ignored.

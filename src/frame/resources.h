@@ -1,6 +1,8 @@
 #pragma once
 // Loading the art and settings: sprite sheets, full-screen pictures, palettes, data/setup.dat.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "render/sheet.h"
 
@@ -23,6 +25,11 @@ void LoadPalette(const std::string& file_name);
 void ReadSettings();
 // Parses the settings text; returns the display flags (0 when there is no number).
 int ParseDisplayFlags(const std::string& text);
+
+// The same readers on a file's bytes held in memory.
+void LoadSheetBytes(render::SpriteSheet& sheet, const std::vector<uint8_t>& file);
+void LoadPictureBytes(const std::vector<uint8_t>& file);
+void LoadPaletteBytes(const std::vector<uint8_t>& file);
 
 // Prints one warning on stderr the first time a file of the game's art is found missing.
 void WarnMissingFile(const std::string& file_name);

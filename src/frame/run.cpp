@@ -7,6 +7,7 @@
 
 #include "frame/startup.h"
 #include "frontend/screens.h"
+#include "game/trace.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/key_script.h"
@@ -46,6 +47,10 @@ int RunProgram(const CommandLine& cl) {
       std::fprintf(stderr, "quellmar: script %s: %s\n", cl.script_file.c_str(), error.c_str());
       return 2;
     }
+  }
+  if (!cl.trace_file.empty() && !game::OpenTrace(cl.trace_file)) {
+    std::fprintf(stderr, "quellmar: cannot write the trace %s\n", cl.trace_file.c_str());
+    return 2;
   }
   print_stats = cl.stats;
   platform::PlatformOptions options;

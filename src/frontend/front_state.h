@@ -1,6 +1,6 @@
 #pragma once
-// The front end's globals: the menu state shared by the menu-like screens, the shop's record of a
-// surviving second player, the high-score table in memory and the story page on screen.
+// The front end's globals: the menu state shared by the menu-like screens, the high-score table
+// in memory and the story page on screen.
 // Arrays are indexed from 1 (element 0 unused), as the tables of the game are.
 #include <cstdint>
 #include <string>
@@ -12,11 +12,6 @@ struct FrontState {
   int32_t key_latch = 0;             // 1 when no navigation key was held at the end of the last frame
   int32_t glow_levels[11] = {};      // 1..10: each line's DrawText level (10 resting, 42 brightest)
   int32_t equipment_dim[21] = {};    // 1..20: shop model names, 7 not fitted, 0 fitted
-
-  // The story game's tally, written when a story game starts and by the shop's takeover.
-  int32_t players_at_start = 0;      // player_count when the story game started
-  int32_t player2_moved = 0;         // 1 once the surviving second ship lives in record 1
-  int32_t player1_final_score = 0;   // the first player's score at the moment of that move
 
   // The high-score table: hs_lines 1..4 the names, 5..8 the scores as text; hs_scores 1..4.
   std::string hs_lines[9];

@@ -21,8 +21,8 @@ using platform::kKeyY;
 // The final score of player p; a second ship that took over record 1 has its score there.
 int32_t FinalScoreOf(int p) {
   const game::World& w = game::world;
-  if (front.players_at_start == 2 && front.player2_moved == 1)
-    return p == 1 ? front.player1_final_score : w.players[1].score;
+  if (game::world.players_at_start == 2 && game::world.player2_moved == 1)
+    return p == 1 ? game::world.player1_final_score : w.players[1].score;
   return w.players[p].score;
 }
 
@@ -31,7 +31,7 @@ bool AskToRecord(int p, int32_t score) {
   const std::string figure = PromptScoreText(score);
   for (;;) {
     BeginStarFrame();
-    if (front.players_at_start == 2)
+    if (game::world.players_at_start == 2)
       render::DrawText("PLAYER " + std::to_string(p) + " FINAL SCORE: " + figure, 55, 98, 0, 32);
     else
       render::DrawText("FINAL SCORE: " + figure, 90, 98, 0, 32);
@@ -51,7 +51,7 @@ bool AskToRecord(int p, int32_t score) {
 
 void RunFinalScore() {
   platform::PlayMusic("Sound/atmosphere.mp3");
-  const int players = front.players_at_start > 2 ? 2 : front.players_at_start;
+  const int players = game::world.players_at_start > 2 ? 2 : game::world.players_at_start;
   for (int p = 1; p <= players; ++p) {
     ReadHighScoreLines();
     TakeHighScoreNumbers();

@@ -43,10 +43,6 @@ void PlayStoryGame() {
   render::TransitionOut();
   RunModeSelect();
   render::TransitionOut();
-  // The story tally starts with the game; the new-game setup may write the same values.
-  front.players_at_start = game::world.player_count;
-  front.player2_moved = 0;
-  front.player1_final_score = 0;
   game::NewStoryGame();
   WaitForRelease(kKeyEnter);
   RunStoryIntro();

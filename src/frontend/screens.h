@@ -1,7 +1,5 @@
 #pragma once
-// The screens outside play, as the main menu and the game loop call them. The story game's tally
-// that the new-game setup writes (players_at_start, player2_moved, player1_final_score) lives in
-// frontend/front_state.h.
+// The screens outside play, as the main menu and the game loop call them.
 namespace frontend {
 
 // The main menu; never returns (EXIT runs the shutdown).

@@ -86,7 +86,7 @@ void CopyShipIntoRecord1() {
   game::World& w = game::world;
   PlayerShip& one = w.players[1];
   const PlayerShip& two = w.players[2];
-  front.player1_final_score = one.score;
+  game::world.player1_final_score = one.score;
   one.shield = two.shield;
   one.shield_max = two.shield_max;
   one.reverse_max = two.reverse_max;
@@ -104,7 +104,7 @@ void CopyShipIntoRecord1() {
   w.stage_seconds_at_exit[1] = w.stage_seconds_at_exit[2];
   one.alive = 1;
   w.players[2].alive = 0;
-  front.player2_moved = 1;
+  game::world.player2_moved = 1;
 }
 
 void DrawShopTurn(int picture_frame_a, int picture_frame_b, float angle) {

@@ -87,6 +87,9 @@ struct World {
   int32_t frame_count = 0;       // frames counted towards the next fps figure
   double second_mark = 0;        // clock second at which the current fps count started
   int32_t replay_mode = 0;
+  int32_t players_at_start = 0;  // player_count when the story game began (final score)
+  int32_t player2_moved = 0;     // set by the shop when player 2's ship takes player 1's place
+  int32_t player1_final_score = 0;  // player 1's score kept when that happens
   float vortex_x = 0, vortex_y = 0;
   int32_t show_fps = 0;
   int32_t tick2 = 0, tick3 = 0, tick4 = 0, tick5 = 0, tick6 = 0, tick8 = 0, tick200 = 0;

@@ -20,11 +20,11 @@ struct ScreenLock {
 
 // The part of an Image that lands inside a W x H target, computed once per blit.
 struct Clip {
-  int x = 0, y = 0;          // top-left of the drawn rectangle on the target
-  int width = 0, height = 0; // drawn size
-  int skip_left = 0;         // source columns skipped at the start of each row
-  int skip_top = 0;          // source rows skipped
-  int source_width = 0;      // w, the source row pitch
+  int x = 0, y = 0;           // top-left of the drawn rectangle on the target
+  int width = 0, height = 0;  // drawn size
+  int skip_left = 0;          // source columns skipped at the start of each row
+  int skip_top = 0;           // source rows skipped
+  int source_width = 0;       // w, the source row pitch
 };
 
 // Clips a w x h Image at (x, y) to [0, W) x [0, H). False when nothing is left to draw.
@@ -65,12 +65,10 @@ void Blit(int x, int y, const uint8_t* image, int width, int height, Op op) {
   uint8_t* page = TargetPixels(width, height);
   if (!page) return;
   Clip clip;
-  if (!ClipToTarget(x, y, platform::ImageWidth(image), platform::ImageHeight(image), width, height,
-                    clip))
+  if (!ClipToTarget(x, y, platform::ImageWidth(image), platform::ImageHeight(image), width, height, clip))
     return;
   ScreenLock lock;
-  const uint8_t* src = image + 4 + static_cast<size_t>(clip.skip_top) * clip.source_width +
-                       clip.skip_left;
+  const uint8_t* src = image + 4 + static_cast<size_t>(clip.skip_top) * clip.source_width + clip.skip_left;
   uint8_t* dst = page + static_cast<size_t>(clip.y) * width + clip.x;
   for (int row = 0; row < clip.height; ++row) {
     for (int col = 0; col < clip.width; ++col) {
@@ -197,12 +195,17 @@ void DrawSpriteLevel(int x, int y, int level, const uint8_t* image, int width, i
   ScreenLock lock;
   for (const GlowPass& pass : recipe->passes) {
     switch (pass.kind) {
-      case GlowPass::kBlit: pass.blit(x, y, image, width, height); break;
+      case GlowPass::kBlit:
+        pass.blit(x, y, image, width, height);
+        break;
       case GlowPass::kSolidOffset:
         DrawSpriteSolid(x, y, level + pass.value, image, width, height);
         break;
-      case GlowPass::kSolidColour: DrawSpriteSolid(x, y, pass.value, image, width, height); break;
-      case GlowPass::kNone: break;
+      case GlowPass::kSolidColour:
+        DrawSpriteSolid(x, y, pass.value, image, width, height);
+        break;
+      case GlowPass::kNone:
+        break;
     }
   }
 }
@@ -219,8 +222,7 @@ int SpriteOverlap(int ax, int ay, const uint8_t* image_a, int bx, int by, const 
   if (!ClipToTarget(static_cast<int>(dx), static_cast<int>(dy), platform::ImageWidth(image_a),
                     platform::ImageHeight(image_a), bw, bh, clip))
     return 0;
-  const uint8_t* a = image_a + 4 + static_cast<size_t>(clip.skip_top) * clip.source_width +
-                     clip.skip_left;
+  const uint8_t* a = image_a + 4 + static_cast<size_t>(clip.skip_top) * clip.source_width + clip.skip_left;
   const uint8_t* b = image_b + 4 + static_cast<size_t>(clip.y) * bw + clip.x;
   for (int row = 0; row < clip.height; ++row) {
     for (int col = 0; col < clip.width; ++col)

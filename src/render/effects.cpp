@@ -33,8 +33,7 @@ bool RoundToInt(float f, int& out) {
 
 // The graphics facility's filled circle, drawn into an Image instead of the work page: the same
 // rows and half-widths, clipped to the Image.
-void FillCircleInto(platform::ImageBuffer& target, int cx, int cy, int radius, int colour,
-                    float aspect) {
+void FillCircleInto(platform::ImageBuffer& target, int cx, int cy, int radius, int colour, float aspect) {
   const int w = target.Width(), h = target.Height();
   if (target.bytes.size() < 4 + static_cast<size_t>(w) * h) return;
   uint8_t* pixels = target.Data() + 4;
@@ -72,8 +71,8 @@ void MenuStarfieldStep(const int& mode) {
   }
 }
 
-void DrawGlowDisc(float x, float y, int radius, int ramp, float start_shade, float shade_step,
-                  float aspect, platform::ImageBuffer* target) {
+void DrawGlowDisc(float x, float y, int radius, int ramp, float start_shade, float shade_step, float aspect,
+                  platform::ImageBuffer* target) {
   if (radius > kLargestGlowRadius || !(std::fabs(radius * aspect) <= kLargestGlowRadius)) return;
   int cx = 0, cy = 0;
   if (!RoundToInt(x, cx) || !RoundToInt(y, cy)) return;

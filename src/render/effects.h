@@ -11,7 +11,7 @@ void MenuStarfieldStep(const int& mode);
 // Concentric filled circles from radius down to 0 in ramp's colours: the rim at start_shade, the
 // shade moving by shade_step per pixel of radius inwards, held within the ramp. A null target
 // means the work page; otherwise the circles are drawn into the target Image, clipped to it.
-void DrawGlowDisc(float x, float y, int radius, int ramp, float start_shade, float shade_step,
-                  float aspect, platform::ImageBuffer* target = nullptr);
+void DrawGlowDisc(float x, float y, int radius, int ramp, float start_shade, float shade_step, float aspect,
+                  platform::ImageBuffer* target = nullptr);
 
 }  // namespace render

@@ -24,8 +24,8 @@ struct Corner {
 
 // One side of the shape, walked down one scan line at a time.
 struct Walker {
-  int step;       // -1 left walker, +1 right walker
-  int current;    // corner the edge ends at (once started)
+  int step;     // -1 left walker, +1 right walker
+  int current;  // corner the edge ends at (once started)
   float x = 0, u = 0, v = 0;
   float dx = 0, du = 0, dv = 0;
 };
@@ -70,8 +70,8 @@ struct Source {
 // Columns xs .. xe - 1 of one target row. The source column and row start at (col, row) and step
 // by an integer part plus a fraction in units of 1/10000 per pixel.
 template <bool kTransparent>
-void DrawSpan(uint8_t* dst, int xs, int xe, const Source& src, int col, int row, int iu, int fu,
-              int iv, int fv) {
+void DrawSpan(uint8_t* dst, int xs, int xe, const Source& src, int col, int row, int iu, int fu, int iv,
+              int fv) {
   const int count = xe - xs;
   // The stepping is monotone on each axis, so when both ends of the span lie inside the Image no
   // pixel can leave it and the loop needs no clamping.
@@ -124,8 +124,8 @@ void DrawSpan(uint8_t* dst, int xs, int xe, const Source& src, int col, int row,
 
 // The one algorithm behind the four operations.
 template <bool kTransparent>
-void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, float scale_y,
-               double angle, bool rotate, platform::ImageBuffer* target) {
+void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, float scale_y, double angle,
+               bool rotate, platform::ImageBuffer* target) {
   if (!image) return;
   if (!(scale_x >= kSmallestScale)) scale_x = kSmallestScale;
   if (!(scale_y >= kSmallestScale)) scale_y = kSmallestScale;
@@ -189,8 +189,7 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
     if (ix > max_x) max_x = ix;
     if (c[i].y < c[top].y) top = i;
   }
-  if (min_y == max_y || min_y >= th || max_y < 0 || min_x == max_x || min_x >= tw || max_x < 0)
-    return;
+  if (min_y == max_y || min_y >= th || max_y < 0 || min_x == max_x || min_x >= tw || max_x < 0) return;
 
   Walker left{-1, top}, right{+1, top};
   const Source src{image + 4, w, h};
@@ -225,8 +224,7 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
           const int fv = ToInt(std::nearbyint((dv - dv_floor) * kFractionUnit));
           col = col < 0 ? 0 : (col > w - 1 ? w - 1 : col);
           row = row < 0 ? 0 : (row > h - 1 ? h - 1 : row);
-          DrawSpan<kTransparent>(page + static_cast<int64_t>(y) * tw, xs, xe, src, col, row, iu, fu,
-                                 iv, fv);
+          DrawSpan<kTransparent>(page + static_cast<int64_t>(y) * tw, xs, xe, src, col, row, iu, fu, iv, fv);
         }
       }
     }
@@ -244,8 +242,8 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
 
 }  // namespace
 
-void DrawRotatedScaled(int x, int y, const uint8_t* image, float scale_x, float scale_y,
-                       double angle, platform::ImageBuffer* target) {
+void DrawRotatedScaled(int x, int y, const uint8_t* image, float scale_x, float scale_y, double angle,
+                       platform::ImageBuffer* target) {
   Rasterise<true>(x, y, image, scale_x, scale_y, angle, true, target);
 }
 
@@ -253,8 +251,7 @@ void DrawRotated(int x, int y, const uint8_t* image, double angle, platform::Ima
   Rasterise<true>(x, y, image, 1.0f, 1.0f, angle, true, target);
 }
 
-void DrawRotatedOpaque(int x, int y, const uint8_t* image, double angle,
-                       platform::ImageBuffer* target) {
+void DrawRotatedOpaque(int x, int y, const uint8_t* image, double angle, platform::ImageBuffer* target) {
   Rasterise<false>(x, y, image, 1.0f, 1.0f, angle, true, target);
 }
 

@@ -11,11 +11,10 @@
 namespace render {
 
 // Rotated and scaled (scales below 0.001 count as 0.001), colour 0 transparent; draws the ships.
-void DrawRotatedScaled(int x, int y, const uint8_t* image, float scale_x, float scale_y,
-                       double angle, platform::ImageBuffer* target = nullptr);
+void DrawRotatedScaled(int x, int y, const uint8_t* image, float scale_x, float scale_y, double angle,
+                       platform::ImageBuffer* target = nullptr);
 // Rotated at scale 1, colour 0 transparent; the sprites that turn with the camera.
-void DrawRotated(int x, int y, const uint8_t* image, double angle,
-                 platform::ImageBuffer* target = nullptr);
+void DrawRotated(int x, int y, const uint8_t* image, double angle, platform::ImageBuffer* target = nullptr);
 // Rotated at scale 1, every pixel written (colour 0 too); the rotated view and minimap pictures.
 void DrawRotatedOpaque(int x, int y, const uint8_t* image, double angle,
                        platform::ImageBuffer* target = nullptr);

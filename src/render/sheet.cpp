@@ -17,8 +17,7 @@ const uint8_t* FrameAtEntry(const SpriteSheet& sheet, int64_t index) {
   const int64_t available = static_cast<int64_t>(sheet.words.size());
   if (offset < 0 || offset + 2 > available) return nullptr;
   const uint8_t* image = reinterpret_cast<const uint8_t*>(sheet.words.data() + offset);
-  const int64_t pixels =
-      static_cast<int64_t>(platform::ImageWidth(image)) * platform::ImageHeight(image);
+  const int64_t pixels = static_cast<int64_t>(platform::ImageWidth(image)) * platform::ImageHeight(image);
   if (offset + (4 + pixels + 1) / 2 > available) return nullptr;
   return image;
 }

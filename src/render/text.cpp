@@ -50,17 +50,14 @@ void DrawLine(std::string_view text, float x, float y, float spacing, bool add_s
 
 }  // namespace
 
-int GlyphAdvance(const uint8_t* glyph) {
-  return static_cast<int8_t>(glyph[0]) / 8;
-}
+int GlyphAdvance(const uint8_t* glyph) { return static_cast<int8_t>(glyph[0]) / 8; }
 
-void DrawText(std::string_view text, float x, float y, int centre, int glow,
-              const SpriteSheet& font, int width, int height) {
+void DrawText(std::string_view text, float x, float y, int centre, int glow, const SpriteSheet& font,
+              int width, int height) {
   if (CentreRequested(centre)) {
     int sum = 0;
     for (const char ch : text)
-      if (const uint8_t* glyph = SheetGlyph(font, static_cast<unsigned char>(ch)))
-        sum += GlyphAdvance(glyph);
+      if (const uint8_t* glyph = SheetGlyph(font, static_cast<unsigned char>(ch))) sum += GlyphAdvance(glyph);
     x = static_cast<float>((platform::GetScreenInfo().width - sum) / 2);
   }
   DrawLine(text, x, y, 0.0f, false, glow, DrawSpriteLevel, font, width, height);

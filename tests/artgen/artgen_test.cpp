@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "frame/resources.h"
 #include "platform/files.h"
 #include "platform/screen.h"
@@ -119,7 +121,9 @@ TEST(ArtFiles, EverySheetHasTheFramesTheGameDrawsAndNoneIsEmpty) {
       ASSERT_NE(f.px, nullptr) << "frame " << n;
       EXPECT_GT(f.w * f.h, 0) << "frame " << n;
       bool never_shown = std::string(e.file) == "misc1.spr" && n >= 6 && n <= 10;
-      if (!never_shown) EXPECT_TRUE(f.Any()) << "frame " << n << " has no pixels";
+      if (!never_shown) {
+        EXPECT_TRUE(f.Any()) << "frame " << n << " has no pixels";
+      }
     }
   }
 }
@@ -179,7 +183,9 @@ TEST(ArtFiles, EveryPrintableGlyphHasInkAndFitsTheAdvance) {
     EXPECT_LE(g.w, 15) << "code " << c;
     EXPECT_GE(g.h, 7) << "code " << c;
     EXPECT_LE(g.h, 10) << "code " << c;
-    if (c != ' ') EXPECT_TRUE(g.Any()) << "code " << c << " has no ink";
+    if (c != ' ') {
+      EXPECT_TRUE(g.Any()) << "code " << c << " has no ink";
+    }
     for (int y = 0; y < g.h; ++y) {
       // The last column is the spacing.
       EXPECT_EQ(g.px[y * g.w + g.w - 1], 0) << "code " << c;
@@ -301,7 +307,7 @@ TEST(ArtFiles, TitleLeavesTheMenuLinesOnStars) {
 TEST(ArtFiles, TwoRunsWriteTheSameBytes) {
   const std::string artgen = kGameDir + "/../artgen";
   ASSERT_TRUE(std::filesystem::exists(artgen)) << artgen;
-  const std::filesystem::path tmp = std::filesystem::temp_directory_path() / "quellmar_artgen_test";
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("quellmar_artgen_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(tmp);
   const std::string a = (tmp / "a").string(), b = (tmp / "b").string();
   ASSERT_EQ(std::system((artgen + " " + a + " 2>/dev/null").c_str()), 0);

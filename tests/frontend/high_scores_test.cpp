@@ -215,7 +215,7 @@ TEST_F(FrontendNameEntry, TakesUpToEightLettersInUpperCase) {
 class FrontendFinalScore : public FrontendTest {};
 
 TEST_F(FrontendFinalScore, RecordedScoreIsNamedStoredAndShown) {
-  front.players_at_start = 1;
+  game::world.players_at_start = 1;
   game::world.players[1].score = 42;
   render::presentation.transition_pending = 1;
   // Y at the prompt, a name, Enter; then Enter again leaves the table.
@@ -231,9 +231,9 @@ TEST_F(FrontendFinalScore, RecordedScoreIsNamedStoredAndShown) {
 }
 
 TEST_F(FrontendFinalScore, MovedSecondShipScoresAsPlayerTwoAndHeldNDeclines) {
-  front.players_at_start = 2;
-  front.player2_moved = 1;
-  front.player1_final_score = 300;
+  game::world.players_at_start = 2;
+  game::world.player2_moved = 1;
+  game::world.player1_final_score = 300;
   game::world.players[1].score = 700;  // the second ship, now in record 1
   game::world.players[2].score = 5;
   // Player 1 (300): Y and N are both held as the prompt comes; it waits for Y's release and N
@@ -252,7 +252,7 @@ TEST_F(FrontendFinalScore, MovedSecondShipScoresAsPlayerTwoAndHeldNDeclines) {
 }
 
 TEST_F(FrontendFinalScore, ScoreThatDoesNotQualifyAsksNothing) {
-  front.players_at_start = 1;
+  game::world.players_at_start = 1;
   game::world.players[1].score = 0;
   frontend::RunFinalScore();  // returns without any key
   EXPECT_FALSE(std::filesystem::exists(dir_ / "data/hs.dat"));

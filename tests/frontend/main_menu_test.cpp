@@ -121,7 +121,7 @@ TEST_F(FrontendMainMenu, StoryGameStartsAfterTheModeAndTheEnterRelease) {
          "10000 down Esc\n10100 up Esc\n12000 down Esc\n12100 up Esc\n12500 down Y\n12600 up Y\n");
   frontend::ActOnMainMenuLine(1);
   EXPECT_EQ(game::world.player_count, 2);
-  EXPECT_EQ(front.players_at_start, 2);
+  EXPECT_EQ(game::world.players_at_start, 2);
   EXPECT_EQ(front.menu_selection, 1);
   EXPECT_GE(platform::Now(), 10.0);  // the intro ran after the release at 8 s and ended on ESC
   frontend::RestartMainMenu();

@@ -149,14 +149,14 @@ TEST_F(FrontendPlayAgain, AnswersAndTheTakeover) {
     world.players[1].alive = 0;
     world.players[2].alive = 1;
     world.players[2].score = 4321;
-    front.player2_moved = 0;
+    game::world.player2_moved = 0;
     render::presentation.transition_pending = 0;
     Script(c.script);
     platform::PlayKeyScript(platform::Now());  // keys at time 0 are held as the prompt comes
     EXPECT_EQ(frontend::RunPlayAgain(), c.replay);
     EXPECT_EQ(world.replay_mode, c.replay);
     EXPECT_EQ(world.player_count, c.players_after);
-    EXPECT_EQ(front.player2_moved, c.replay);
+    EXPECT_EQ(game::world.player2_moved, c.replay);
     // N slides out itself; after Y the game loop does it.
     EXPECT_EQ(render::presentation.transition_pending, c.replay ? 0 : 1);
   }

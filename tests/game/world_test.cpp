@@ -6,16 +6,13 @@ namespace {
 
 TEST(World, ShipWrapsAtTheSeamAndTheCameraFollows) {
   struct Case {
-    float x, y;                   // after the move
-    float wrapped_x, wrapped_y;   // after the wrap: the fraction past the seam is dropped
+    float x, y;                  // after the move
+    float wrapped_x, wrapped_y;  // after the wrap: the fraction past the seam is dropped
   };
   const Case cases[] = {
-      {2400.5f, 100.0f, 0.0f, 100.0f},
-      {-0.25f, 100.0f, 2400.0f, 100.0f},
-      {100.0f, 2401.75f, 100.0f, 0.0f},
-      {100.0f, -3.0f, 100.0f, 2400.0f},
-      {2400.0f, 0.0f, 2400.0f, 0.0f},       // exactly on the seam stays
-      {-1.0f, 2500.0f, 2400.0f, 0.0f},      // both axes at once
+      {2400.5f, 100.0f, 0.0f, 100.0f},    {-0.25f, 100.0f, 2400.0f, 100.0f}, {100.0f, 2401.75f, 100.0f, 0.0f},
+      {100.0f, -3.0f, 100.0f, 2400.0f},   {2400.0f, 0.0f, 2400.0f, 0.0f},  // exactly on the seam stays
+      {-1.0f, 2500.0f, 2400.0f, 0.0f},                                     // both axes at once
       {1234.5f, 17.25f, 1234.5f, 17.25f},
   };
   for (const int p : {1, 2}) {

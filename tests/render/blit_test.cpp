@@ -23,9 +23,8 @@ int Shade(int p) { return p & 0x0F; }
 
 // Where each source pixel should land, by plain per-pixel clipping: the model the clipped loops
 // must agree with. The target is the top-left W x H of the page with row pitch W.
-std::vector<uint8_t> ExpectedDrawSprite(const std::vector<uint8_t>& before,
-                                        const std::vector<uint8_t>& image, int x, int y, int W,
-                                        int H) {
+std::vector<uint8_t> ExpectedDrawSprite(const std::vector<uint8_t>& before, const std::vector<uint8_t>& image,
+                                        int x, int y, int W, int H) {
   std::vector<uint8_t> out = before;
   const int w = platform::ImageWidth(image.data()), h = platform::ImageHeight(image.data());
   for (int r = 0; r < h; ++r)
@@ -46,20 +45,20 @@ TEST_F(BlitTest, ClipsOnEveryEdgeOfTheTarget) {
     int x, y, W, H;
   };
   const Case cases[] = {
-      {&image, 100, 100, 640, 480},   // wholly inside
-      {&image, -2, 10, 640, 480},     // half off the left edge
-      {&image, 637, 10, 640, 480},    // off the right edge
-      {&image, 10, -2, 640, 480},     // off the top edge
-      {&image, 10, 478, 640, 480},    // off the bottom edge
-      {&image, -4, -2, 640, 480},     // top-left corner: one pixel left
-      {&image, 639, 479, 640, 480},   // bottom-right corner
-      {&image, -5, 10, 640, 480},     // x + w = 0: nothing
-      {&image, 10, -3, 640, 480},     // y + h = 0: nothing
-      {&image, 640, 10, 640, 480},    // x = W: nothing
-      {&image, 10, 480, 640, 480},    // y = H: nothing
-      {&image, 8, 5, 10, 6},          // a small target: width is the pitch, clipped right and below
-      {&image, -3, -1, 10, 6},        // a small target, left and top
-      {&tall, 3, -10, 640, 480},      // taller than the target: cut at both ends
+      {&image, 100, 100, 640, 480},  // wholly inside
+      {&image, -2, 10, 640, 480},    // half off the left edge
+      {&image, 637, 10, 640, 480},   // off the right edge
+      {&image, 10, -2, 640, 480},    // off the top edge
+      {&image, 10, 478, 640, 480},   // off the bottom edge
+      {&image, -4, -2, 640, 480},    // top-left corner: one pixel left
+      {&image, 639, 479, 640, 480},  // bottom-right corner
+      {&image, -5, 10, 640, 480},    // x + w = 0: nothing
+      {&image, 10, -3, 640, 480},    // y + h = 0: nothing
+      {&image, 640, 10, 640, 480},   // x = W: nothing
+      {&image, 10, 480, 640, 480},   // y = H: nothing
+      {&image, 8, 5, 10, 6},         // a small target: width is the pitch, clipped right and below
+      {&image, -3, -1, 10, 6},       // a small target, left and top
+      {&tall, 3, -10, 640, 480},     // taller than the target: cut at both ends
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "x=" << k.x << " y=" << k.y << " W=" << k.W << " H=" << k.H);
@@ -103,9 +102,9 @@ TEST_F(BlitTest, SimpleBlitsFollowTheMixTemplate) {
   };
   const Case cases[] = {
       {render::DrawSprite, 0x3E, 0x54, 0x3E},
-      {render::DrawSprite, 0x00, 0x54, 0x54},     // colour 0 leaves the target
-      {render::DrawSpriteMix1, 0x3E, 0x54, 0x39}, // shade 14 over shade 4: the source ramp at 9
-      {render::DrawSpriteMix1, 0xFF, 0xFF, 0xFF}, // largest sum 30
+      {render::DrawSprite, 0x00, 0x54, 0x54},      // colour 0 leaves the target
+      {render::DrawSpriteMix1, 0x3E, 0x54, 0x39},  // shade 14 over shade 4: the source ramp at 9
+      {render::DrawSpriteMix1, 0xFF, 0xFF, 0xFF},  // largest sum 30
       {render::DrawSpriteMix1, 0x00, 0x54, 0x54},
       {render::DrawSpriteMix2, 0x3E, 0x54, 0x34},
       {render::DrawSpriteMix3, 0x3F, 0x0F, 0x33},
@@ -233,15 +232,15 @@ TEST_F(BlitTest, SpriteOverlapReturnsTheFirstOpaqueColourOfB) {
     int ax, ay, bx, by, expected;
   };
   const Case cases[] = {
-      {&a, 100, 200, 100, 200, 0},        // over B's colour-0 half only
-      {&a, 101, 200, 100, 200, 0},        // still only colour 0 (columns 1, 2)
-      {&a, 102, 201, 100, 200, 113},      // first hit: row 1, column 3
-      {&a, 104, 199, 100, 200, 104},      // A partly above B: B's row 0, column 4
-      {&a, 99, 200, 100, 200, 0},         // partly left of B, over colour 0
-      {&a, 107, 201, 101, 200, 0},        // entirely right of B
-      {&a, 103, 198, 100, 200, 0},        // entirely above B
-      {&a, -2000, 5000, 40000, -7, 0},    // far apart
-      {&a_hollow, 102, 199, 100, 200, 104}, // A's hollow centre lies over B's (0, 3): no hit there
+      {&a, 100, 200, 100, 200, 0},           // over B's colour-0 half only
+      {&a, 101, 200, 100, 200, 0},           // still only colour 0 (columns 1, 2)
+      {&a, 102, 201, 100, 200, 113},         // first hit: row 1, column 3
+      {&a, 104, 199, 100, 200, 104},         // A partly above B: B's row 0, column 4
+      {&a, 99, 200, 100, 200, 0},            // partly left of B, over colour 0
+      {&a, 107, 201, 101, 200, 0},           // entirely right of B
+      {&a, 103, 198, 100, 200, 0},           // entirely above B
+      {&a, -2000, 5000, 40000, -7, 0},       // far apart
+      {&a_hollow, 102, 199, 100, 200, 104},  // A's hollow centre lies over B's (0, 3): no hit there
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "A at (" << k.ax << ", " << k.ay << ")");

@@ -33,9 +33,7 @@ inline std::vector<uint8_t> PageCopy() {
 
 inline int PageAt(int x, int y) { return platform::WorkPage()[y * platform::kScreenWidth + x]; }
 
-inline void FillPage(int colour) {
-  std::memset(platform::WorkPage(), colour, platform::kPageBytes);
-}
+inline void FillPage(int colour) { std::memset(platform::WorkPage(), colour, platform::kPageBytes); }
 
 // A sheet holding the given Images end to end (each padded to a word), indexed like a loaded one.
 inline render::SpriteSheet MakeSheet(const std::vector<std::vector<uint8_t>>& images) {

@@ -168,11 +168,11 @@ TEST_F(RotateTest, RefusalsDrawNothing) {
   render::DrawRotated(100, 100, one_wide.data(), 0.0);
   render::DrawRotated(100, 100, one_high.data(), 45.0);
   render::DrawRotated(100, 100, nullptr, 0.0);
-  render::DrawRotatedScaled(100, 100, kFour.data(), 0.0f, 0.0f, 0.0);   // 0 becomes 0.001
-  render::DrawRotatedScaled(100, 100, kFour.data(), -3.0f, 1.0f, 10.0); // negative too
-  render::DrawScaledOpaque(100, 100, kFour.data(), 0.0f, 1.0f);      // zero width
-  render::DrawRotated(-10, 100, kFour.data(), 0.0);                     // left of the page
-  render::DrawRotated(100, 482, kFour.data(), 0.0);                     // below it
+  render::DrawRotatedScaled(100, 100, kFour.data(), 0.0f, 0.0f, 0.0);    // 0 becomes 0.001
+  render::DrawRotatedScaled(100, 100, kFour.data(), -3.0f, 1.0f, 10.0);  // negative too
+  render::DrawScaledOpaque(100, 100, kFour.data(), 0.0f, 1.0f);          // zero width
+  render::DrawRotated(-10, 100, kFour.data(), 0.0);                      // left of the page
+  render::DrawRotated(100, 482, kFour.data(), 0.0);                      // below it
   render::DrawRotated(100, 100, kFour.data(), nan);
   render::DrawScaledOpaque(100, 100, kFour.data(), inf, 1.0f);
   render::DrawRotated(std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), kFour.data(), 5.0);

@@ -11,9 +11,9 @@ using render_test::MakeSheet;
 
 TEST(SheetLookup, FramesAndGlyphsOutsideTheSheetAreNull) {
   // Three Images of 3 x 3 (odd: one padding byte each), 2 x 2 and 1 x 1.
-  const auto sheet = MakeSheet({MakeImage(3, 3, [](int, int) { return 1; }),
-                                MakeImage(2, 2, [](int, int) { return 2; }),
-                                MakeImage(1, 1, [](int, int) { return 3; })});
+  const auto sheet =
+      MakeSheet({MakeImage(3, 3, [](int, int) { return 1; }), MakeImage(2, 2, [](int, int) { return 2; }),
+                 MakeImage(1, 1, [](int, int) { return 3; })});
   const uint8_t* base = reinterpret_cast<const uint8_t*>(sheet.words.data());
   EXPECT_EQ(render::SheetFrame(sheet, 1), base);
   EXPECT_EQ(render::SheetFrame(sheet, 2), base + 14);
@@ -30,8 +30,8 @@ TEST(SheetLookup, FramesAndGlyphsOutsideTheSheetAreNull) {
 }
 
 TEST(SheetLookup, AnIndexPointingPastTheWordsIsNull) {
-  auto sheet = MakeSheet({MakeImage(2, 2, [](int, int) { return 1; }),
-                          MakeImage(4, 4, [](int, int) { return 2; })});
+  auto sheet =
+      MakeSheet({MakeImage(2, 2, [](int, int) { return 1; }), MakeImage(4, 4, [](int, int) { return 2; })});
   sheet.words.resize(sheet.words.size() - 1);  // the second Image no longer fits
   EXPECT_NE(render::SheetFrame(sheet, 1), nullptr);
   EXPECT_EQ(render::SheetFrame(sheet, 2), nullptr);

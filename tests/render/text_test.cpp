@@ -46,7 +46,8 @@ TEST_F(TextTest, GlyphOfCodeCIsEntryCMinus32DrawnAtThePen) {
   // 60 glyphs of assorted shapes; "A" (code 65) is entry 33.
   std::vector<std::vector<uint8_t>> glyphs;
   for (int i = 0; i < 60; ++i)
-    glyphs.push_back(MakeImage(3 + i % 5, 4, [i](int r, int c) { return (r + c) % 3 ? 16 * (i % 16) + r + c : 0; }));
+    glyphs.push_back(
+        MakeImage(3 + i % 5, 4, [i](int r, int c) { return (r + c) % 3 ? 16 * (i % 16) + r + c : 0; }));
   const auto font = MakeSheet(glyphs);
   FillPage(1);
   const auto background = PageCopy();
@@ -74,7 +75,10 @@ TEST_F(TextTest, PenIsAFloatRoundedHalfToEvenForEachGlyph) {
   EXPECT_EQ(FirstColumnOf(20, 0x42), 18);
   int last_bang = -1;
   for (int x = 30; x >= 0; --x)
-    if (PageAt(x, 20) == 0x41 && PageAt(x - 1, 20) != 0x41) { last_bang = x; break; }
+    if (PageAt(x, 20) == 0x41 && PageAt(x - 1, 20) != 0x41) {
+      last_bang = x;
+      break;
+    }
   EXPECT_EQ(last_bang, 23);
   // The same pen at y = 20.5 rounds to 20, at 21.5 to 22.
   platform::ResetScreen();
@@ -144,8 +148,8 @@ TEST_F(TextTest, GlowFortyTwoBrightensAndDimZeroKeepsTheGlyph) {
 TEST_F(TextTest, AdvanceIsTheHeaderByteAsASignedByte) {
   // A 20-wide glyph: word 0 is 161, low byte 0xA1 = -95 as a signed byte, / 8 = -11 (truncated).
   const auto wide = MakeImage(20, 2, [](int, int) { return 0x51; });
-  const auto font = MakeSheet({MakeImage(2, 2, [](int, int) { return 0; }), wide,
-                               MakeImage(3, 2, [](int, int) { return 0x52; })});
+  const auto font = MakeSheet(
+      {MakeImage(2, 2, [](int, int) { return 0; }), wide, MakeImage(3, 2, [](int, int) { return 0x52; })});
   EXPECT_EQ(render::GlyphAdvance(wide.data()), -11);
   render::DrawText("!\"", 100.0f, 10.0f, 0, 31, font, 640, 480);
   EXPECT_EQ(FirstColumnOf(10, 0x52), 89);
@@ -154,9 +158,9 @@ TEST_F(TextTest, AdvanceIsTheHeaderByteAsASignedByte) {
 TEST_F(TextTest, CharactersOutsideTheFontAreSkippedWithoutMovingThePen) {
   const auto font = MakeFont({4, 7, 5});  // codes 32, 33, 34
   std::string text = "!";
-  text += '\x01';   // below 32
-  text += '#';      // past the last glyph
-  text += '\xE9';   // a negative char, past the last glyph
+  text += '\x01';  // below 32
+  text += '#';     // past the last glyph
+  text += '\xE9';  // a negative char, past the last glyph
   text += '"';
   render::DrawText(text, 10.0f, 5.0f, 0, 31, font, 640, 480);
   EXPECT_EQ(FirstColumnOf(5, 0x41), 10);

@@ -116,7 +116,11 @@ Canvas SmallImpact(int step) {  // steps 0..4: flash, flare, burst, fade, embers
   static const double kR[5] = {2.2, 3.8, 4.4, 4.2, 3.4};
   static const double kT[5] = {0.0, 0.2, 0.45, 0.75, 0.95};
   if (step < 3) Blast(b, c, c, kR[step], kT[step], 40 + step);
-  if (step == 0) RenderGlow(b, Circle(c, c, 1.6), kSilver, 15, 14, 1);
+  if (step == 0) {
+    for (int i = 0; i < 2; ++i)
+      RenderGlow(b, Rotate(Capsule({c, 1.5}, {c, 8.5}, 0.4), c, c, 90.0 * i), kYellow, 15, 13, 0.5);
+    RenderGlow(b, Circle(c, c, 1.8), kSilver, 15, 14, 1);
+  }
   if (step == 1) {
     for (int i = 0; i < 4; ++i)
       RenderGlow(b, Rotate(Capsule({c, 0.6}, {c, 9.4}, 0.45), c, c, 45.0 * i), kYellow, 15, 12, 0.5);
@@ -140,19 +144,22 @@ Canvas LargeExplosion(int step) {  // steps 0..6 (frames 11..17): fireball to sm
   const double c = 10;
   static const double kR[7] = {4.0, 6.5, 8.5, 9.5, 9.8, 9.0, 7.0};
   double t = step / 6.0;
-  if (step <= 4) Blast(b, c, c, kR[step], t * 0.95, 120 + step);
-  else {
-    // Late frames: torn smoke rags and a few sparks; they also serve as the sparks of debris.
+  if (step <= 4) {
+    Blast(b, c, c, kR[step], t * 0.95, 120 + step);
+  } else {
+    // Late frames: a few thin rags of smoke around glowing embers. They also serve as the sparks
+    // of flying debris, so the embers carry them.
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 20; ++x) {
         double dx = x + 0.5 - c, dy = y + 0.5 - c, d = Sqrt(dx * dx + dy * dy);
         double n = Fbm2(x * 0.5, y * 0.5, 3, 130 + step);
-        if (d > kR[step] * (0.6 + 0.6 * n) || n < 0.48 + 0.05 * (step - 5)) continue;
-        b.Put(x, y, kGrey, 2.5 + (n - 0.48) * 12 - (step - 5) * 1.0 - (dx + dy) / 12);
+        if (d > kR[step] * (0.6 + 0.6 * n) || n < 0.56 + 0.04 * (step - 5)) continue;
+        b.Put(x, y, kGrey, 2.0 + (n - 0.56) * 10 - (step - 5) * 0.7 - (dx + dy) / 14);
       }
+    RenderGlow(b, Circle(c, c, step == 5 ? 1.6 : 1.0), kFlame, step == 5 ? 15 : 12, step == 5 ? 11 : 9, 1);
   }
   if (step == 0) RenderGlow(b, Circle(c, c, 2.5), kSilver, 15, 14, 1.5);
-  Sparks(b, c, c, 3 + step * 1.3, t, step < 5 ? 10 : 6, 140 + step);
+  Sparks(b, c, c, 3 + step * 1.3, step < 5 ? t : t * 0.6, step < 5 ? 10 : 8, 140 + step);
   return b.Quantize();
 }
 

@@ -155,13 +155,14 @@ Canvas Vortex(int size) {
       double dx = x + 0.5 - c, dy = y + 0.5 - c, d = Sqrt(dx * dx + dy * dy);
       if (d > rmax) continue;
       double a = Atan2(dy, dx);
-      double phase = 3 * a + 4.2 * Log(d + 1.5);
+      // Three arms winding into a white-hot eye; a faint haze fills the space between them.
+      double phase = 3 * a + 5.0 * Log(d + 2.0) + (Noise2(x * 0.15, y * 0.15, 92) - 0.5) * 1.5;
       double arm = 0.5 + 0.5 * Cos(phase);
       arm = arm * arm;
       double fall = 1 - d / rmax;
-      double s = 15 * (arm * (0.35 + 0.9 * fall) * fall * 1.6) + 16 * Pow(Clamp(1 - d / 9, 0, 1), 1.5);
-      s += (Noise2(x * 0.4, y * 0.4, 91) - 0.5) * 2;
-      if (s < 1.8) continue;
+      double s = 14 * arm * Pow(fall, 0.6) + 3.5 * Pow(fall, 1.5) + 16 * Pow(Clamp(1 - d / 10, 0, 1), 1.3);
+      s += (Noise2(x * 0.5, y * 0.5, 91) - 0.5) * 1.5;
+      if (s < 1.6) continue;
       b.Put(x, y, kSky, s, true);
     }
   return b.Quantize();

@@ -1,0 +1,89 @@
+// Whole frames of play, headless (the virtual clock makes the pacing free): both view passes,
+// presentation, minimaps and the HUD, with wave 3 of stage 4 around the ships.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "combat/combat.h"
+#include "combat/tables.h"
+#include "frame/startup.h"
+#include "game/game.h"
+#include "game/play_frame.h"
+#include "game/world.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+
+namespace {
+
+using game::world;
+
+// Runs in the game's folder when it can be found, so that the art is drawn.
+void EnterGameFolder() {
+  for (const char* dir : {".", "game", "build/game"}) {
+    if (std::filesystem::exists(std::filesystem::path(dir) / "Graphics" / "main.spr")) {
+      std::filesystem::current_path(dir);
+      return;
+    }
+  }
+}
+
+struct Scene {
+  game::World world;
+  combat::CombatTables tables;
+};
+
+// Stage 4, wave 3, every enemy placed on a ring around the ships, both ships firing and turning.
+Scene MakeScene(int players) {
+  static bool started = false;
+  if (!started) {
+    EnterGameFolder();
+    platform::InitPlatform({.headless = true, .quit_after = -1});
+    frame::Startup(1);
+    started = true;
+  }
+  platform::SetKeyScript({});
+  platform::ResetKeyboard();
+  combat::tables.Reset();
+  world.player_count = players;
+  game::NewStoryGame();
+  world.stage = 4;
+  game::StageSetup();
+  world.wave = 3;
+  combat::PlaceWave(4, 3);
+  for (int i = 1; i <= combat::kEnemyCount; ++i) {
+    combat::EnemyRecord& e = combat::tables.enemies[i];
+    if (e.alive == 0) continue;
+    const float a = 0.28f * static_cast<float>(i);
+    e.x = 1200 + 170 * std::cos(a);
+    e.y = 1200 + 170 * std::sin(a);
+  }
+  for (int p = 1; p <= players; ++p) world.players[p].shield = 1e9f;
+  for (int key : {platform::kKeyEnter, platform::kKeyQ, platform::kKeyLeft, platform::kKeyF})
+    platform::SetKey(key, true);
+  return {world, combat::tables};
+}
+
+void RunFrames(benchmark::State& state, int players) {
+  const Scene scene = MakeScene(players);
+  int frames = 0;
+  for (auto _ : state) {
+    // Every 60 frames the scene starts again, so the fight never ends or moves on.
+    if (++frames % 60 == 0) {
+      state.PauseTiming();
+      world = scene.world;
+      combat::tables = scene.tables;
+      state.ResumeTiming();
+    }
+    game::PlayFrame();
+  }
+}
+
+void BM_Frame1P(benchmark::State& state) { RunFrames(state, 1); }
+void BM_Frame2P(benchmark::State& state) { RunFrames(state, 2); }
+
+BENCHMARK(BM_Frame1P)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame2P)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The game loop: one game, story or head-on-head, from its first frame until it ends or the
+// player quits at the pause prompt.
+#include <cmath>
+#include <string>
+
+#include "combat/combat.h"
+#include "combat/tables.h"
+#include "frontend/screens.h"
+#include "game/game.h"
+#include "game/hud.h"
+#include "game/play_frame.h"
+#include "game/ship.h"
+#include "game/trace.h"
+#include "game/view.h"
+#include "game/world.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "platform/sound.h"
+#include "render/blit.h"
+#include "render/images.h"
+#include "render/present.h"
+#include "render/text.h"
+
+namespace game {
+namespace {
+
+using platform::KeyDown;
+using render::presentation;
+
+constexpr int kDeathTimerMax = 120;
+
+// Explosions of a destroyed ship: at these death_timer values, at (x, y) plus the offset.
+struct DeathBlast {
+  int at, dx, dy;
+};
+constexpr DeathBlast kDeathBlasts[] = {{1, 0, -3}, {3, -5, -6}, {5, 2, 0}, {6, 7, 2}, {10, 5, -8}};
+
+double FramePeriod() { return 1.0 / (settings.game_speed > 0 ? settings.game_speed : 33); }
+
+bool Alive(int p) { return world.players[p].alive != 0; }
+
+void AdvanceCounters() {
+  world.tick5 = world.tick5 % 5 + 1;
+  world.tick8 = world.tick8 % 8 + 1;
+  world.tick3 = world.tick3 % 3 + 1;
+  world.tick200 = world.tick200 % 200 + 1;
+  world.tick6 = world.tick6 % 6 + 1;
+  if (world.tick5 == 2) world.tick4 = world.tick4 % 4 + 1;
+  if (world.tick8 == 2) world.tick2 = world.tick2 % 2 + 1;
+  if (world.tick4 == 0) world.tick4 = 1;
+  if (world.tick2 == 0) world.tick2 = 1;
+}
+
+void CountFrameRate() {
+  ++world.frame_count;
+  const double now = platform::Now();
+  if (now > world.second_mark + 1) {
+    world.fps = world.frame_count;
+    world.frame_count = 0;
+    ++world.stage_seconds;
+    world.second_mark = std::nearbyint(now);
+  }
+}
+
+void ViewPass(int p) {
+  world.current_player = p;
+  render::ClearScreen(0);
+  DrawStars(p);
+  DrawCelestials(p);
+  combat::UpdateModules();
+  combat::UpdateEnemies();
+  combat::UpdateShots();
+  combat::UpdateDebris();
+  if (world.player_count == 2) DrawOtherShip(p);
+  combat::UpdateExplosions();
+  CaptureViewSquare(p);
+  ShipControl(p);
+  BuildMinimap(p);
+  CaptureBossScreen(p);
+  DrawRotatedView(p);
+  ShipFireAndDraw(p);
+  if (world.player_count != 2) {
+    DrawHud1P();
+    CaptureShownPart(1);
+  }
+  if (ShieldPercent(p) < 20 && world.low_shield_armed[p] == 1) {
+    world.low_shield_armed[p] = 0;
+    platform::PlaySound(14);
+  }
+  if (world.player_count == 2) CaptureShownPart(p);
+}
+
+void ToggleFpsOnF2() {
+  if (!KeyDown(platform::kKeyF2)) return;
+  world.show_fps = world.show_fps == 0 ? 1 : 0;
+  while (KeyDown(platform::kKeyF2)) platform::SleepMs(1);
+}
+
+int RandomOffset20() { return static_cast<int>(std::floor(platform::Random() * 20)) - 10; }
+
+void RunDeathSequences() {
+  for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) {
+    const PlayerShip& ship = world.players[p];
+    int& timer = world.death_timer[p];
+    if (ship.alive == 0 && timer < kDeathTimerMax) ++timer;
+    for (const DeathBlast& blast : kDeathBlasts)
+      if (timer == blast.at) combat::SpawnExplosion(ship.x + blast.dx, ship.y + blast.dy, 2, 5 - p);
+    if (world.tick3 == 1 && timer > 8 && timer < 30) {
+      const int dx = RandomOffset20();
+      const int dy = RandomOffset20();
+      combat::SpawnExplosion(ship.x + dx, ship.y + dy - 3, 2, 5 - p);
+    }
+  }
+}
+
+bool StoryGameOver() {
+  const int* dt = world.death_timer;
+  return (world.player_count == 1 && dt[1] == kDeathTimerMax) ||
+         (world.player_count == 2 && dt[1] == kDeathTimerMax && dt[2] == kDeathTimerMax);
+}
+
+void StopMusicWithLastShip() {
+  const int* dt = world.death_timer;
+  const int n = world.player_count;
+  if (n == 1 && dt[1] == 15) platform::StopMusic();
+  if (n == 2 && dt[1] == 15 && !Alive(2)) platform::StopMusic();
+  if (n == 2 && dt[2] == 15 && !Alive(1)) platform::StopMusic();
+}
+
+void AdvanceStageEnd() {
+  if (world.wave_cleared == 1) combat::SpawnNextWave();
+  if (world.wave_cleared == 1 && world.wave == 3 && world.exit_timer[1] < 130 && world.exit_timer[2] < 130) {
+    ++world.exit_timer[1];
+    ++world.exit_timer[2];
+  }
+  // The boss stage ends 5 frames after the boss is gone (story games only: a duel keeps the
+  // stage number of the last story game but has no boss).
+  if (world.game_mode == 1 && combat::tables.enemies[1].alive == 0 && world.wave == 1 && world.stage == 5) {
+    ++world.exit_timer[1];
+    ++world.exit_timer[2];
+  }
+}
+
+bool StageCompleted() {
+  const int* et = world.exit_timer;
+  const int n = world.player_count;
+  return (n == 1 && et[1] == 132) || (n == 2 && et[1] == 132 && et[2] == 132) ||
+         (n == 2 && et[1] == 132 && !Alive(2)) || (n == 2 && !Alive(1) && et[2] == 132);
+}
+
+// Between stages: the shop (with the stage score), the next stage, the boss story before stage 5.
+void NextStage() {
+  platform::StopMusic();
+  render::TransitionOut();
+  frontend::RunUpgradeShop();
+  ++world.stage;
+  StageSetup();
+  if (world.replay_mode == 0 && world.stage == 5) frontend::RunBossStory();
+}
+
+// After the boss stage; true when the game goes on from stage 1.
+bool FinishBossStage() {
+  frontend::RunEnding();
+  if (world.replay_mode == 0) {
+    render::TransitionOut();
+    frontend::RunFinalScore();
+    world.replay_mode = frontend::RunPlayAgain();
+  }
+  if (world.replay_mode != 1) return false;
+  render::TransitionOut();
+  world.stage = 1;
+  StageSetup();
+  return true;
+}
+
+enum class PauseAnswer { kResume, kQuit };
+
+PauseAnswer RunPausePrompt() {
+  using render::images;
+  for (;;) {
+    render::SelectPages();
+    render::ClearScreen(0);
+    if (world.player_count == 2) {
+      render::DrawSpriteMix1(0, 0, images.view_capture[2].Data(), 640, 480);
+      render::DrawSpriteMix1(160, 0, images.view_capture[1].Data(), 640, 480);
+    } else {
+      render::DrawSpriteMix1(0, 0, images.view_capture[1].Data(), 640, 480);
+    }
+    render::DrawTextDim("Quit(Y/N)?", 120, 115, 0, 0, 0);
+    // Enlarged by Scale2x whatever the graphic mode.
+    render::Scale2xUpscale();
+    if (world.player_count == 2) DrawHud2P(6);
+    presentation.work_page ^= 1;
+    if (KeyDown(platform::kKeyN)) return PauseAnswer::kResume;  // no pacing wait for this frame
+    render::PaceFrame(FramePeriod());
+    if (KeyDown(platform::kKeyY) || KeyDown(platform::kKeyZ)) {
+      render::TransitionOut();
+      return PauseAnswer::kQuit;
+    }
+  }
+}
+
+bool PauseAsked() {
+  if (!KeyDown(platform::kKeyEsc)) return false;
+  // Esc does nothing once every ship is destroyed.
+  for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p)
+    if (Alive(p)) return true;
+  return false;
+}
+
+}  // namespace
+
+FrameEnd PlayFrame() {
+  AdvanceCounters();
+  CountFrameRate();
+  if (world.message_timer > 0) --world.message_timer;
+  render::SelectPages();
+  for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) ViewPass(p);
+  PresentViews();
+  if (world.player_count == 2) DrawMessages2P();
+  if (world.show_fps == 1) render::DrawTextDim("FPS: " + std::to_string(world.fps), 580, 30, 0, 0, 0);
+  ToggleFpsOnF2();
+
+  RunDeathSequences();
+  // The frames that end the game, end a stage or open the pause prompt write their trace line
+  // before those sequences run; every other frame writes it after pacing.
+  if (StoryGameOver()) {
+    WriteTraceFrame();
+    platform::StopMusic();
+    render::TransitionOut();
+    if (world.replay_mode == 0) frontend::RunFinalScore();
+    return FrameEnd::kLeave;
+  }
+  StopMusicWithLastShip();
+  if (world.game_mode == 2) {
+    const int* dt = world.death_timer;
+    if (dt[1] == 30 || dt[2] == 30) platform::StopMusic();
+    if (dt[1] == kDeathTimerMax || dt[2] == kDeathTimerMax) {
+      WriteTraceFrame();
+      render::TransitionOut();
+      return FrameEnd::kLeave;
+    }
+  }
+  AdvanceStageEnd();
+  if (world.game_mode == 2) combat::TopUpHeadOnHead();
+  if (world.exit_timer[1] == 6 && world.stage < 5) PlaceVortex();
+  if (StageCompleted()) {
+    WriteTraceFrame();
+    NextStage();
+    return FrameEnd::kRestart;
+  }
+  if (world.game_mode == 1 && world.stage == 5 && world.exit_timer[1] == 5) {
+    WriteTraceFrame();
+    return FinishBossStage() ? FrameEnd::kRestart : FrameEnd::kLeave;
+  }
+  render::TransitionIn();
+  if (PauseAsked()) {
+    WriteTraceFrame();
+    // Nothing of the game advances while the prompt is open; N goes on with a new frame.
+    return RunPausePrompt() == PauseAnswer::kQuit ? FrameEnd::kLeave : FrameEnd::kNext;
+  }
+  presentation.work_page ^= 1;
+  render::TakeScreenshotIfAsked();
+  render::PaceFrame(FramePeriod());
+  WriteTraceFrame();
+  return FrameEnd::kNext;
+}
+
+void RunGameLoop() {
+  world.frame_count = 0;
+  for (;;) {
+    platform::StopMusic();
+    platform::PlayMusic("Sound/battle.mp3");
+    FrameEnd end;
+    do {
+      end = PlayFrame();
+    } while (end == FrameEnd::kNext);
+    if (end == FrameEnd::kLeave) return;
+  }
+}
+
+}  // namespace game

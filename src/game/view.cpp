@@ -1,0 +1,169 @@
+#include "game/view.h"
+
+#include <cmath>
+
+#include "game/hud.h"
+#include "game/ship.h"
+#include "game/world.h"
+#include "platform/draw.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "render/images.h"
+#include "render/present.h"
+#include "render/rotate.h"
+#include "render/sheet.h"
+
+namespace game {
+namespace {
+
+using render::images;
+
+constexpr int kVortexKind = 10;
+constexpr int kVortexCatchDistance = 20;
+constexpr float kStarCopyReach = 300;  // star copies further than this from the ship are skipped
+
+int Pixel(float v) { return static_cast<int>(std::lrint(v)); }
+
+void DrawStarLayer(int p, int first, int last, float divisor, bool cross) {
+  const PlayerShip& ship = world.players[p];
+  const float cam_x = world.camera_x[p] / divisor;
+  const float cam_y = world.camera_y[p] / divisor;
+  for (int i = first; i <= last; ++i) {
+    const Star& star = world.stars[i];
+    for (int w = 0; w < 9; ++w) {
+      const float sx = star.x + kWrapOffsets[w][0] / divisor - cam_x;
+      const float sy = star.y + kWrapOffsets[w][1] / divisor - cam_y;
+      // The star itself is always drawn; its copies only near the ship.
+      if (w > 0 && !(std::fabs(ship.view_x - sx) < kStarCopyReach &&
+                     std::fabs(ship.view_y - sy) < kStarCopyReach))
+        continue;
+      const int cx = Pixel(sx), cy = Pixel(sy);
+      if (cross) {
+        platform::DrawLine(cx - 1, cy, cx + 1, cy, star.colour);
+        platform::DrawLine(cx, cy + 1, cx, cy - 1, star.colour);
+        platform::PutPixel(cx, cy, star.colour + 2);
+      } else {
+        platform::PutPixel(cx, cy, star.colour);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void DrawStars(int p) {
+  platform::LockScreen();
+  // The far layer moves at a quarter of the camera's speed, the near layer at half.
+  DrawStarLayer(p, 1, 400, 4, false);
+  DrawStarLayer(p, 401, 800, 2, true);
+  platform::UnlockScreen();
+}
+
+void DrawCelestials(int p) {
+  PlayerShip& ship = world.players[p];
+  for (int i = 1; i <= kCelestialCount; ++i) {
+    CelestialBody& body = world.celestials[i];
+    if (body.active != 1) continue;
+    // Spun in one pass only, so two players see the same rate as one.
+    if (!(world.player_count == 2 && p == 2)) {
+      body.spin += body.spin_rate;
+      if (body.spin > 359) body.spin = 0;
+      if (body.spin < 0) body.spin = 359;
+    }
+    const uint8_t* sprite = render::SheetFrame(render::sheets.planets, body.kind);
+    const int cx = Pixel(body.x - world.camera_x[p]);
+    const int cy = Pixel(body.y - world.camera_y[p]);
+    for (const auto& offset : kWrapOffsets)
+      render::DrawRotated(cx + static_cast<int>(offset[0]), cy + static_cast<int>(offset[1]), sprite,
+                          body.spin);
+    if (body.kind == kVortexKind && ship.alive != 0 && world.exit_timer[p] < 131 &&
+        std::fabs(body.x - (ship.x + 10)) < kVortexCatchDistance &&
+        std::fabs(body.y - (ship.y + 8)) < kVortexCatchDistance) {
+      world.exit_timer[p] = 131;
+      world.vortex_x = body.x;
+      world.vortex_y = body.y;
+      platform::PlaySound(9);
+    }
+  }
+}
+
+void DrawOtherShip(int p) {
+  if (world.player_count != 2) return;
+  const int o = p == 1 ? 2 : 1;
+  const PlayerShip& other = world.players[o];
+  if (other.alive == 0) return;
+  const PlayerShip& ship = world.players[p];
+  const int ox = Pixel(other.x - world.camera_x[p] + 10);
+  const int oy = Pixel(other.y - world.camera_y[p] + 8);
+  // The whole view turns by p's heading later, which puts the other ship at its true angle.
+  const double angle = -static_cast<double>(other.heading);
+  const uint8_t* sprite = render::SheetFrame(render::sheets.main, other.frame);
+  if (world.exit_timer[o] < 131) {
+    if (ThrustHeld(o)) render::DrawRotated(ox, oy, render::SheetFrame(render::sheets.main, 4), angle);
+    render::DrawRotated(ox, oy, sprite, angle);
+  }
+  if (world.exit_timer[o] > 130)
+    render::DrawRotatedScaled(ox, oy, sprite, other.vortex_scale, other.vortex_scale, angle);
+  // The copies across the seams are full size even while the ship shrinks into the vortex.
+  for (int w = 1; w < 9; ++w) {
+    const float dx = kWrapOffsets[w][0], dy = kWrapOffsets[w][1];
+    if (dx > 0 && !(ship.x > 2100)) continue;
+    if (dx < 0 && !(ship.x < 300)) continue;
+    if (dy > 0 && !(ship.y > 2100)) continue;
+    if (dy < 0 && !(ship.y < 300)) continue;
+    render::DrawRotated(ox + static_cast<int>(dx), oy + static_cast<int>(dy), sprite, angle);
+  }
+}
+
+void CaptureViewSquare(int p) { platform::GrabImage(100, 20, 539, 459, images.view_capture[p]); }
+
+void CaptureBossScreen(int p) {
+  if (world.stage == 5 && world.exit_timer[p] == 3)
+    platform::GrabImage(100, 20, 539, 459, images.screen_capture[p]);
+}
+
+void DrawRotatedView(int p) {
+  render::DrawRotatedOpaque(320, 240, images.view_capture[p].Data(), world.players[p].heading);
+}
+
+void CaptureShownPart(int p) {
+  if (world.player_count == 2)
+    platform::GrabImage(240, 120, 400, 360, images.view_capture[p]);
+  else
+    platform::GrabImage(160, 120, 480, 360, images.view_capture[1]);
+}
+
+void PresentViews() {
+  const bool two = world.player_count == 2;
+  if (settings.graphic_mode == 2) {
+    if (two) {
+      render::DrawScaledOpaque(160, 240, images.view_capture[2].Data(), 2, 2);
+      render::DrawScaledOpaque(480, 240, images.view_capture[1].Data(), 2, 2);
+    } else {
+      render::DrawScaledOpaque(320, 240, images.view_capture[1].Data(), 2, 2);
+    }
+  } else {
+    // Player 2 on the left, player 1 on the right.
+    if (two) {
+      platform::PutImageOpaque(0, 0, images.view_capture[2].Data());
+      platform::PutImageOpaque(160, 0, images.view_capture[1].Data());
+    } else {
+      platform::PutImageOpaque(0, 0, images.view_capture[1].Data());
+    }
+    render::Scale2xUpscale();
+  }
+  if (two) DrawHud2P(3);
+  DrawMinimaps();
+  if (two) DrawDivider();
+}
+
+void DrawDivider() {
+  platform::FillBox(317, 0, 323, 480, 175);
+  constexpr int kBars[3][3] = {{316, 324, 173}, {315, 325, 171}, {314, 326, 169}};
+  for (const auto& bar : kBars) {
+    platform::DrawLine(bar[0], 0, bar[0], 480, bar[2]);
+    platform::DrawLine(bar[1], 0, bar[1], 480, bar[2]);
+  }
+}
+
+}  // namespace game

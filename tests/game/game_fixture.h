@@ -1,6 +1,7 @@
 #pragma once
 // Headless set-up for the game tests and a reader for the --trace lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -8,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "combat/tables.h"
 #include "frame/startup.h"

@@ -159,9 +159,9 @@ TEST_F(SetupTest, LowShieldWarningIsArmedOnlyAbove19Percent) {
     float shield;
     int armed_before, armed_after;
   } cases[] = {
-      {7.0f, 0, 1},   // 20 %
-      {6.0f, 0, 0},   // 17 %: stays unarmed
-      {6.0f, 1, 1},   // 17 %: an armed warning stays armed
+      {7.0f, 0, 1},  // 20 %
+      {6.0f, 0, 0},  // 17 %: stays unarmed
+      {6.0f, 1, 1},  // 17 %: an armed warning stays armed
       {35.0f, 0, 1},
   };
   for (const auto& c : cases) {

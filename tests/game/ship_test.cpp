@@ -1,4 +1,6 @@
 // Ship control and flight, one view-pass step at a time, with keys set directly.
+#include "game/ship.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 
 #include "combat/tables.h"
 #include "game/game.h"
-#include "game/ship.h"
 #include "game/view.h"
 #include "game_fixture.h"
 
@@ -33,7 +34,7 @@ TEST_F(ShipTest, HeadingWrapsAt359) {
     int key;
     float expected;
   } cases[] = {
-      {357.2f, platform::kKeyLeft, 0},        // 359.0125 is past the wrap point
+      {357.2f, platform::kKeyLeft, 0},  // 359.0125 is past the wrap point
       {356.0f, platform::kKeyLeft, 358.8125f},
       {1.0f, platform::kKeyRight, 358.1875f},
       {0.0f, platform::kKeyRight, 357.1875f},
@@ -85,9 +86,9 @@ TEST_F(ShipTest, ShipWrapsExactlyOntoTheFarEdge) {
     float x, y, heading;
     float want_x, want_y;
   } cases[] = {
-      {2399, 1000, 270, 0, 1000},     // heading 270 flies right
-      {1, 1000, 90, 2400, 1000},      // heading 90 flies left
-      {1000, 2399, 180, 1000, 0},     // heading 180 flies down
+      {2399, 1000, 270, 0, 1000},  // heading 270 flies right
+      {1, 1000, 90, 2400, 1000},   // heading 90 flies left
+      {1000, 2399, 180, 1000, 0},  // heading 180 flies down
       {1000, 1, 0, 1000, 2400},
   };
   for (const Case& c : cases) {

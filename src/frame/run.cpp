@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/startup.h"
+#include "frontend/screens.h"
 #include "game/trace.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -62,8 +63,7 @@ int RunProgram(const CommandLine& cl) {
 
   Startup(cl.has_seed ? cl.seed : ClockSeed());
   RunLogoScreen();
-  // The main menu takes over here once it exists; until then the program ends after the logo.
-  Shutdown();
+  frontend::RunMainMenu();  // never returns: EXIT ends the program through the shutdown
 }
 
 }  // namespace frame

@@ -81,7 +81,11 @@ std::string ScoreText(float score) { return ShortestText(score, 7); }
 
 std::string PromptScoreText(int32_t score) {
   const int64_t magnitude = std::llabs(static_cast<int64_t>(score));
-  const char* zeros = magnitude < 10 ? "0000" : magnitude < 100 ? "000" : magnitude < 1000 ? "00" : magnitude < 10000 ? "0" : "";
+  const char* zeros = magnitude < 10      ? "0000"
+                      : magnitude < 100   ? "000"
+                      : magnitude < 1000  ? "00"
+                      : magnitude < 10000 ? "0"
+                                          : "";
   return zeros + std::to_string(score);
 }
 

@@ -33,8 +33,9 @@ void UnscrambleText(std::string& line) {
     line[i] = static_cast<char>(static_cast<uint8_t>(line[i]) - static_cast<uint8_t>(kKey[i % kKeyLength]));
 }
 
-void ReadHighScoreLines() {
-  const std::vector<uint8_t> file = platform::ReadFileBytes(kHighScoreFile);
+void ReadHighScoreLines() { ReadHighScoreLinesFrom(platform::ReadFileBytes(kHighScoreFile)); }
+
+void ReadHighScoreLinesFrom(const std::vector<uint8_t>& file) {
   size_t at = 0;
   for (int i = 1; i <= 8; ++i) {
     std::string line;

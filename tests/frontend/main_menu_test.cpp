@@ -130,6 +130,19 @@ TEST_F(FrontendMainMenu, StoryGameStartsAfterTheModeAndTheEnterRelease) {
   EXPECT_EQ(CountSound("music Sound/atmosphere.mp3"), 1);
 }
 
+TEST_F(FrontendMainMenu, HeadOnHeadReturnsToLineTwoWithTheMusic) {
+  front.menu_selection = 2;
+  front.key_latch = 0;
+  Script("2500 down Esc\n2600 up Esc\n3000 down Y\n3100 up Y\n");
+  frontend::ActOnMainMenuLine(2);
+  EXPECT_EQ(game::world.game_mode, 2);
+  EXPECT_EQ(front.menu_selection, 2);
+  EXPECT_GE(platform::Now(), 3.0);  // the game ran until Y at its pause prompt
+  platform::RecordSoundCalls(true);
+  frontend::RestartMainMenu();
+  EXPECT_EQ(CountSound("music Sound/atmosphere.mp3"), 1);
+}
+
 class FrontendModeSelect : public FrontendTest {};
 
 TEST_F(FrontendModeSelect, HeldEnterChoosesNothingAndTheChoiceLeavesTheLatchOpen) {

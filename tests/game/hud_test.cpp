@@ -1,9 +1,10 @@
 // HUD number formats, the low-shield flicker and the minimap.
+#include "game/hud.h"
+
 #include <gtest/gtest.h>
 
 #include "combat/tables.h"
 #include "game/game.h"
-#include "game/hud.h"
 #include "game_fixture.h"
 #include "platform/draw.h"
 #include "platform/image.h"
@@ -17,8 +18,8 @@ TEST(HudTest, PositionLinesShowSignAndAtLeastFourDigits) {
   struct Case {
     int value;
     const char* text;
-  } cases[] = {{0, "X: +0000"},     {-100, "X: -0100"}, {7, "X: +0007"},     {-42, "X: -0042"},
-               {999, "X: +0999"},   {1000, "X: +1000"}, {-1199, "X: -1199"}, {12345, "X: +12345"}};
+  } cases[] = {{0, "X: +0000"},   {-100, "X: -0100"}, {7, "X: +0007"},     {-42, "X: -0042"},
+               {999, "X: +0999"}, {1000, "X: +1000"}, {-1199, "X: -1199"}, {12345, "X: +12345"}};
   for (const Case& c : cases) EXPECT_EQ(game::PositionText("X: ", c.value), c.text);
 }
 
@@ -26,8 +27,8 @@ TEST(HudTest, ScoreShowsAtLeastFiveDigits) {
   struct Case {
     int score;
     const char* text;
-  } cases[] = {{0, "Score: 00000"},    {42, "Score: 00042"},    {999, "Score: 00999"},
-               {1000, "Score: 01000"}, {9999, "Score: 09999"},  {10000, "Score: 10000"},
+  } cases[] = {{0, "Score: 00000"},      {42, "Score: 00042"},   {999, "Score: 00999"},
+               {1000, "Score: 01000"},   {9999, "Score: 09999"}, {10000, "Score: 10000"},
                {123456, "Score: 123456"}};
   for (const Case& c : cases) EXPECT_EQ(game::ScoreText(c.score), c.text);
 }
@@ -41,8 +42,8 @@ TEST(HudTest, PercentagesAreRoundedHalfToEven) {
     float shield, drain;
     int shield_pct, battery_pct;
   } cases[] = {
-      {1.0f, 0.2f, 2, 98},     // 2.5 % -> 2; 97.5 % -> 98
-      {3.0f, 0.6f, 8, 92},     // 7.5 % -> 8; 92.5 % -> 92
+      {1.0f, 0.2f, 2, 98},  // 2.5 % -> 2; 97.5 % -> 98
+      {3.0f, 0.6f, 8, 92},  // 7.5 % -> 8; 92.5 % -> 92
       {40.0f, 8.0f, 100, 0},
       {0.0f, 0.0f, 0, 100},
   };
@@ -101,8 +102,8 @@ TEST_F(MinimapTest, Maps38WorldUnitsToAPixel) {
     float wx, wy;
     int mx, my;
   } cases[] = {
-      {890, 968, 587, 428},         // the camera point
-      {1200, 1200, 595, 434},       // the ship: (310 / 38 + 587, 232 / 38 + 428) = (595.2, 434.1)
+      {890, 968, 587, 428},            // the camera point
+      {1200, 1200, 595, 434},          // the ship: (310 / 38 + 587, 232 / 38 + 428) = (595.2, 434.1)
       {890 + 19, 968 + 57, 588, 430},  // 587.5 -> 588, 429.5 -> 430 (halves to even)
       {890 + 57, 968 + 19, 588, 428},  // 588.5 -> 588, 428.5 -> 428
       {0, 0, 564, 403},
@@ -144,8 +145,7 @@ TEST_F(MinimapTest, MarksBodiesEnemiesAndTheOtherShipAcrossTheSeams) {
   EXPECT_EQ(At(ship.x, ship.y), 0);      // nor is the player's own ship
   int marked = 0;
   for (int y = 391; y < 480; ++y)
-    for (int x = 551; x < 640; ++x)
-      marked += At(x, y) != 0;
+    for (int x = 551; x < 640; ++x) marked += At(x, y) != 0;
   EXPECT_EQ(marked, 4 + 4 + 4 + 1);
   EXPECT_EQ(render::images.minimap_image[1].Width(), 89);
   EXPECT_EQ(render::images.minimap_image[1].Height(), 89);

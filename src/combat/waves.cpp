@@ -152,9 +152,7 @@ int DrawHeadOnHeadModule() {
   return 0;
 }
 
-bool BossStage() { return world.game_mode == 1 && world.stage == 5; }
-
-bool BossDestroyed() { return BossStage() && tables.enemies[1].alive == 0; }
+bool BossDestroyed() { return world.game_mode == 1 && world.stage == 5 && tables.enemies[1].alive == 0; }
 
 void PlaceWave(int stage, int wave) {
   if (stage < 1 || stage > kStoryStages || wave < 1 || wave > kWavesPerStage) return;

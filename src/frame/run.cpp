@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/startup.h"
+#include "frontend/screens.h"
 #include "game/game.h"
 #include "game/snapshot.h"
 #include "game/trace.h"
@@ -105,8 +106,7 @@ int RunProgram(const CommandLine& cl) {
   Startup(cl.has_seed ? cl.seed : ClockSeed());
   if (resuming) ResumePlay(resume_line, std::move(events));
   RunLogoScreen();
-  // The main menu takes over here once it exists; until then the program ends after the logo.
-  Shutdown();
+  frontend::RunMainMenu();  // never returns: EXIT ends the program through the shutdown
 }
 
 }  // namespace frame

@@ -1,3 +1,5 @@
+#include "combat/waves.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "combat/waves.h"
 #include "combat_fixture.h"
 
 namespace combat_test {
@@ -91,8 +92,8 @@ TEST_F(CombatWaves, KindsCountsAndModuleCarriers) {
         const std::set<int> extra = ParseList(c.extra);
         modules.insert(extra.begin(), extra.end());
       }
-      const std::string where = std::to_string(c.stage) + "," + std::to_string(c.wave) + " players " +
-                                std::to_string(players);
+      const std::string where =
+          std::to_string(c.stage) + "," + std::to_string(c.wave) + " players " + std::to_string(players);
       EXPECT_EQ(AliveEnemies(), n) << where;
       for (int i = 1; i <= combat::kEnemyCount; ++i) {
         const combat::EnemyRecord& e = combat::tables.enemies[i];

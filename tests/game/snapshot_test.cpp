@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -432,10 +433,10 @@ std::string ResumedScript(const std::vector<ScriptEvent>& script, const std::vec
   std::vector<std::string> held;
   std::string later;
   for (const ScriptEvent& e : script) {
-    // Keys change only as the clock moves; an event within a few ms of a frame's end could move
-    // across it when its time is rounded to whole ms below.
+    // Keys change only as the clock moves; rounding to whole ms below moves an event by up to
+    // 0.5 ms, which must not carry it across a frame's end.
     for (double end : frame_ends)
-      EXPECT_GT(std::fabs(e.ms / 1000.0 - end), 0.0025) << "move the event at " << e.ms << " ms";
+      EXPECT_GT(std::fabs(e.ms / 1000.0 - end), 0.001) << "move the event at " << e.ms << " ms";
     if (e.ms / 1000.0 <= clock) {
       const std::string key = e.key;
       std::erase(held, key);
@@ -449,32 +450,85 @@ std::string ResumedScript(const std::vector<ScriptEvent>& script, const std::vec
   return text + later;
 }
 
-TEST(SnapshotProgramTest, ResumedRunWritesTheSameLinesAsTheUninterruptedOne) {
-  const std::string from = TempPath("resume_from.jsonl"), script = TempPath("resume_script.txt"),
+// Resumes the program after each frame n of an uninterrupted run's lines, with the rest of its
+// script, and expects the same lines from frame n + 1 on.
+void ExpectResumedRunsMatch(const std::vector<ScriptEvent>& script, const std::vector<std::string>& lines,
+                            std::initializer_list<size_t> frames) {
+  const std::string from = TempPath("resume_from.jsonl"), script_file = TempPath("resume_script.txt"),
                     out = TempPath("resumed.jsonl");
+  for (size_t n : frames) {
+    SCOPED_TRACE("resumed after frame " + std::to_string(n));
+    std::ofstream(from) << lines[n - 1] << "\n";
+    std::ofstream(script_file) << ResumedScript(script, lines, ClockOf(lines[n - 1]));
+    ASSERT_FALSE(testing::Test::HasFailure());
+    // Another seed: only the star field (drawing, not play) comes from start-up.
+    std::string output;
+    ASSERT_EQ(RunGame("--headless --seed 99 --script '" + script_file + "' --replay-from '" + from +
+                          "' --snapshot '" + out + "'",
+                      &output),
+              0)
+        << output;
+    const std::vector<std::string> resumed = ReadLines(out);
+    const std::vector<std::string> expected(lines.begin() + static_cast<long>(n), lines.end());
+    ASSERT_EQ(resumed.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+      if (resumed[k] == expected[k]) continue;
+      const size_t at = static_cast<size_t>(
+          std::mismatch(expected[k].begin(), expected[k].end(), resumed[k].begin(), resumed[k].end()).first -
+          expected[k].begin());
+      const size_t from_at = at < 60 ? 0 : at - 60;
+      FAIL() << "frame " << n + k + 1 << " differs at character " << at << ":\n  expected ..."
+             << expected[k].substr(from_at, 120) << "...\n  resumed  ..." << resumed[k].substr(from_at, 120)
+             << "...";
+    }
+  }
+  for (const std::string& f : {from, script_file, out}) std::filesystem::remove(f);
+}
+
+TEST(SnapshotProgramTest, ResumingAGameStartedInProcessMatchesItFrameForFrame) {
   for (int players : {1, 2}) {
+    SCOPED_TRACE(std::to_string(players) + " players");
     const std::vector<std::string>& lines = FlightLines(players);
     ASSERT_GT(lines.size(), 150u);
     // The first frame; while Left and four more keys are held; just before the quit.
-    for (size_t n : {size_t{1}, size_t{50}, lines.size() - 3}) {
-      SCOPED_TRACE(std::to_string(players) + " players, resumed after frame " + std::to_string(n));
-      std::ofstream(from) << lines[n - 1] << "\n";
-      std::ofstream(script) << ResumedScript(kFlight, lines, ClockOf(lines[n - 1]));
-      // Another seed: only the star field (drawing, not play) comes from start-up.
-      std::string output;
-      ASSERT_EQ(RunGame("--headless --seed 99 --script '" + script + "' --replay-from '" + from +
-                            "' --snapshot '" + out + "'",
-                        &output),
-                0)
-          << output;
-      const std::vector<std::string> resumed = ReadLines(out);
-      const std::vector<std::string> expected(lines.begin() + static_cast<long>(n), lines.end());
-      ASSERT_EQ(resumed.size(), expected.size());
-      for (size_t k = 0; k < expected.size(); ++k)
-        ASSERT_EQ(resumed[k], expected[k]) << "frame " << n + k + 1;
-    }
+    ExpectResumedRunsMatch(kFlight, lines, {1, 50, lines.size() - 3});
   }
-  for (const std::string& f : {from, script, out}) std::filesystem::remove(f);
+}
+
+// The lines of a whole program run from start-up with the script.
+std::vector<std::string> RunProgramToLines(const std::vector<ScriptEvent>& script, const char* quit_after) {
+  const std::string script_file = TempPath("program_script.txt"), out = TempPath("program_run.jsonl");
+  std::ofstream(script_file) << ScriptText(script);
+  std::string output;
+  EXPECT_EQ(RunGame("--headless --seed 1 --script '" + script_file + "' --snapshot '" + out +
+                        "' --quit-after " + quit_after,
+                    &output),
+            0)
+      << output;
+  std::vector<std::string> lines = ReadLines(out);
+  for (const std::string& f : {script_file, out}) std::filesystem::remove(f);
+  return lines;
+}
+
+TEST(SnapshotProgramTest, ResumingAGameStartedFromTheMenuMatchesItFrameForFrame) {
+  // START NEW GAME, then SINGLE PLAYER once the mode screen has slid in; ESC skips the story.
+  const std::vector<ScriptEvent> menu = {{10000, "down", "Enter"}, {10300, "up", "Enter"},
+                                         {12500, "down", "Enter"}, {12600, "up", "Enter"},
+                                         {14500, "down", "Esc"},   {14600, "up", "Esc"}};
+  // Keys do not move the frames' ends, so a run with the menu keys alone tells where they fall;
+  // each event of the flight then goes 15 ms past the end of the frame nearest its time, half a
+  // frame from either edge. Its Esc and Y return to the menu, where the time runs out.
+  const std::vector<std::string> idle = RunProgramToLines(menu, "26");
+  ASSERT_GT(idle.size(), 250u) << "the menu keys must start a game";
+  std::vector<ScriptEvent> script = menu;
+  for (const ScriptEvent& e : kFlight) {
+    const size_t k = static_cast<size_t>(std::lrint(e.ms * 33 / 1000.0));
+    script.push_back({static_cast<int>(std::floor(ClockOf(idle.at(k)) * 1000)) + 15, e.verb, e.key});
+  }
+  const std::vector<std::string> lines = RunProgramToLines(script, "26");
+  ASSERT_GT(lines.size(), 150u);
+  ASSERT_LT(lines.size(), idle.size()) << "the flight must end at the pause prompt";
+  ExpectResumedRunsMatch(script, lines, {1, 100});
 }
 
 TEST(SnapshotProgramTest, DamagedLineOrUnwritableFileEndsWithExitCodeTwo) {

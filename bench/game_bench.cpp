@@ -100,6 +100,12 @@ void RunFrames(benchmark::State& state, int players) {
     }
     game::PlayFrame();
   }
+  // What the last frame had in play, to show the scene is busy.
+  int enemies = 0, shots = 0;
+  for (const auto& e : combat::tables.enemies) enemies += e.alive != 0;
+  for (const auto& s : combat::tables.shots) shots += s.active != 0;
+  state.counters["enemies"] = enemies;
+  state.counters["shots"] = shots;
 }
 
 void BM_Frame1P(benchmark::State& state) { RunFrames(state, 1); }

@@ -116,8 +116,8 @@ void RunDiver(EnemyRecord& e, const Diver& d, EnemyStep& s) {
   // Also on the step in which phase 1 just ended.
   if (e.phase == 2) {
     if (d.p2_full_speed) s.step = Round(e.speed);
-    const bool in_cone = (d.p2_cone == kBelow && s.aim_error < d.cone) ||
-                         (d.p2_cone == kAbove && s.aim_error > d.cone);
+    const bool in_cone =
+        (d.p2_cone == kBelow && s.aim_error < d.cone) || (d.p2_cone == kAbove && s.aim_error > d.cone);
     if (in_cone && e.cooldown == 0 && (d.p2_fires == 0 || Within(e, s, d.p2_fires))) {
       e.cooldown = d.p2_cooldown;
       Fire(e, *d.salvo, s.h, d.sound);
@@ -199,16 +199,31 @@ void RunBoss(EnemyRecord& e, EnemyStep& s) {
 void RunBehaviour(int index, EnemyStep& s) {
   EnemyRecord& e = tables.enemies[index];
   switch (e.behaviour) {
-    case 1: case 2: case 6: case 7: case 8:
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+    case 8:
       for (const Diver& d : kDivers)
         if (d.kind == e.kind) RunDiver(e, d, s);
       return;
-    case 3: RunRaider(e, s); return;
-    case 4: RunTurret(e, s); return;
-    case 5: RunMissileShip(e, s); return;
-    case 9: RunCarrier(e, s); return;
-    case 11: RunBoss(e, s); return;
-    default: return;  // there is no behaviour 10
+    case 3:
+      RunRaider(e, s);
+      return;
+    case 4:
+      RunTurret(e, s);
+      return;
+    case 5:
+      RunMissileShip(e, s);
+      return;
+    case 9:
+      RunCarrier(e, s);
+      return;
+    case 11:
+      RunBoss(e, s);
+      return;
+    default:
+      return;  // there is no behaviour 10
   }
 }
 

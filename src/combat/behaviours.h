@@ -5,12 +5,12 @@ namespace combat {
 
 // The working values of one enemy step; nothing keeps them after the step.
 struct EnemyStep {
-  int tx = 0, ty = 0;   // target point
-  int aim_error = 0;    // whole degrees between heading and bearing
-  float h = 0;          // heading in radians before this step's turn; places the shots
-  int steer = 1;        // +1 toward the target, -1 away
-  int move = 0;         // 1: the enemy moves this step
-  int step = 0;         // distance moved this step
+  int tx = 0, ty = 0;     // target point
+  int aim_error = 0;      // whole degrees between heading and bearing
+  float h = 0;            // heading in radians before this step's turn; places the shots
+  int steer = 1;          // +1 toward the target, -1 away
+  int move = 0;           // 1: the enemy moves this step
+  int step = 0;           // distance moved this step
   bool end_turn = false;  // true: skip the turn toward the target
 };
 

@@ -17,8 +17,8 @@ void SpawnEnemy(float x, float y, int kind, float heading);
 // It draws its own group centres (for wave 1 that is centre A of stage setup, so stage setup
 // calls this instead of drawing A itself); other stages or waves change nothing.
 void PlaceWave(int stage, int wave);
-// Clears the enemies and places the boss group of stage 5: the draw of centre A (unused), the boss,
-// its carrier and eleven fighters, then InitEnemy for all 28.
+// Clears the enemies and places the boss group of stage 5: the boss, its carrier and eleven
+// fighters, then InitEnemy for all 28. Stage setup draws the unused centre A before calling it.
 void PlaceBoss();
 // Called by the game loop when wave_cleared is 1.
 void SpawnNextWave();

@@ -7,8 +7,6 @@
 namespace combat {
 
 // floor(r * n) + m; one draw.
-inline int RandomInt(int n, int m) {
-  return static_cast<int>(std::floor(platform::Random() * n)) + m;
-}
+inline int RandomInt(int n, int m) { return static_cast<int>(std::floor(platform::Random() * n)) + m; }
 
 }  // namespace combat

@@ -65,10 +65,16 @@ void DrawEnemy(const EnemyRecord& e) {
   const game::PlayerShip& ship = world.players[cp];
   const uint8_t* picture = render::SheetFrame(render::sheets.ships, e.frame);
   if (picture == nullptr) return;
-  const bool right = ship.x > 2100, left = ship.x < 300, below = ship.y > 2100, above = ship.y < 300;
+  const bool right = ship.x > 2100, left = ship.x<300, below = ship.y> 2100, above = ship.y < 300;
   const bool shown[9] = {std::fabs(ship.x - e.x) < 400 && std::fabs(ship.y - e.y) < 400,
-                         right, left, below, above, right && below, left && above,
-                         left && below, right && above};
+                         right,
+                         left,
+                         below,
+                         above,
+                         right && below,
+                         left && above,
+                         left && below,
+                         right && above};
   for (int k = 0; k < 9; ++k) {
     if (!shown[k]) continue;
     render::DrawRotated(Round(e.x - world.camera_x[cp] + game::kWrapOffsets[k][0]),
@@ -124,10 +130,14 @@ void UpdateEnemies() {
     world.wave_cleared = 0;
     RunEnemyBehaviour(i);
     // Jump to the opposite edge exactly.
-    if (e.y < 0) e.y = game::kFieldSize;
-    else if (e.y > game::kFieldSize) e.y = 0;
-    if (e.x < 0) e.x = game::kFieldSize;
-    else if (e.x > game::kFieldSize) e.x = 0;
+    if (e.y < 0)
+      e.y = game::kFieldSize;
+    else if (e.y > game::kFieldSize)
+      e.y = 0;
+    if (e.x < 0)
+      e.x = game::kFieldSize;
+    else if (e.x > game::kFieldSize)
+      e.x = 0;
     DrawEnemy(e);
   }
 }

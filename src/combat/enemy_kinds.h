@@ -11,11 +11,11 @@ struct EnemyKind {
   int32_t frame;      // ships.spr frame
   int32_t behaviour;  // 1..9 or 11
   float shield;
-  float turn_rate;    // degrees per step
+  float turn_rate;  // degrees per step
   int32_t hit_dx, hit_dy;
   float shot_damage;
   int32_t score;
-  int32_t launches;   // fighters a carrier may launch; 0: the kind leaves launches_left alone
+  int32_t launches;  // fighters a carrier may launch; 0: the kind leaves launches_left alone
 };
 
 // Rows 1..13 (row 0 unused).

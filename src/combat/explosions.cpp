@@ -53,11 +53,22 @@ constexpr const DeathPattern* kDeathPatterns[14] = {
 // destroyed, 7 the carrier (enemy element 2); other durations throw no debris.
 bool DebrisHeading(int duration, float& heading) {
   switch (duration) {
-    case 3: heading = world.players[2].heading; return true;
-    case 4: heading = world.players[1].heading; return true;
-    case 6: heading = tables.enemies[tables.dying_enemy].heading; return true;
-    case 7: heading = tables.enemies[2].heading; return true;
-    default: return false;
+    case 3:
+      heading = world.players[2].heading;
+      return true;
+    case 4:
+      heading = world.players[1].heading;
+      return true;
+    case 6: {
+      const int e = tables.dying_enemy;
+      heading = tables.enemies[e >= 1 && e <= kEnemyCount ? e : 0].heading;
+      return true;
+    }
+    case 7:
+      heading = tables.enemies[2].heading;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -72,9 +83,12 @@ void SpawnPattern(const EnemyRecord& e, const DeathPattern& pattern, int duratio
 
 int BaseFrame(int size) {
   switch (size) {
-    case 2: return 10;
-    case 4: return 15;
-    default: return 0;
+    case 2:
+      return 10;
+    case 4:
+      return 15;
+    default:
+      return 0;
   }
 }
 

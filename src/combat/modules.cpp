@@ -75,12 +75,12 @@ void UpdateModules() {
     const uint8_t* picture = render::SheetFrame(render::sheets.pickups, frame);
     if (picture == nullptr) continue;
     for (const auto& offset : game::kWrapOffsets)
-      render::DrawSprite(Round(m.x - world.camera_x[cp] + offset[0]), Round(m.y - world.camera_y[cp] + offset[1]),
-                         picture, 640, 480);
+      render::DrawSprite(Round(m.x - world.camera_x[cp] + offset[0]),
+                         Round(m.y - world.camera_y[cp] + offset[1]), picture, 640, 480);
     if (!ship.alive) continue;
     const uint8_t* ship_picture = render::SheetFrame(render::sheets.main, ship.frame);
-    if (ship_picture == nullptr ||
-        render::SpriteOverlap(Round(m.x), Round(m.y), picture, Round(ship.x), Round(ship.y), ship_picture) == 0)
+    if (ship_picture == nullptr || render::SpriteOverlap(Round(m.x), Round(m.y), picture, Round(ship.x),
+                                                         Round(ship.y), ship_picture) == 0)
       continue;
     m.active = 0;
     platform::PlaySound(6);

@@ -27,12 +27,15 @@ struct ShotKind {
 
 // Kinds 1 and 2 are the players' (their speed comes from the ship instead).
 constexpr ShotKind kShotKindTable[kShotKinds + 1] = {
-    {0, 0, 0},     {1, 3.5f, 0}, {2, 3.5f, 0},  {3, 2.2f, 0}, {4, 2.0f, 0}, {5, 2.6f, 0},
-    {6, 3.6f, 7},  {7, 3.0f, 0}, {8, 3.0f, 0},  {9, 1.0f, 8}, {10, 2.8f, 4}, {8, 2.1f, 4},
-    {11, 2.4f, 7}, {12, 2.6f, 7}, {13, 2.3f, 0},
+    {0, 0, 0},     {1, 3.5f, 0}, {2, 3.5f, 0},  {3, 2.2f, 0},  {4, 2.0f, 0},
+    {5, 2.6f, 0},  {6, 3.6f, 7}, {7, 3.0f, 0},  {8, 3.0f, 0},  {9, 1.0f, 8},
+    {10, 2.8f, 4}, {8, 2.1f, 4}, {11, 2.4f, 7}, {12, 2.6f, 7}, {13, 2.3f, 0},
 };
 
 int Round(float v) { return static_cast<int>(std::lrint(v)); }
+
+// Kinds 1 and 2, the only record of which player fired.
+bool PlayerShot(int kind) { return kind == 1 || kind == 2; }
 
 const uint8_t* ShotPicture(int frame) { return render::SheetFrame(render::sheets.projs, frame); }
 
@@ -121,7 +124,7 @@ void HomingStep(int i) {
   // Player shots shoot missiles down; the scan goes on after the first contact.
   for (int j = 1; j <= kShotCount; ++j) {
     ShotRecord& s = tables.shots[j];
-    if (j == i || s.kind > 2 || s.active == 0) continue;
+    if (j == i || !PlayerShot(s.kind) || s.active == 0) continue;
     const uint8_t* b_picture = ShotPicture(s.frame);
     if (!ShotTouches(m, m.frame, Round(s.x - 3), Round(s.y - 5), b_picture)) continue;
     s.active = 0;
@@ -158,7 +161,7 @@ void SpawnShot(float x, float y, int kind, float heading, int speed_bonus, int l
     s.life = life;
     s.damage = damage;
     s.frame = k.frame;
-    if (kind <= 2) {
+    if (PlayerShot(kind)) {
       // The caller fires for current_player; player headings turn the other way.
       const int p = ValidViewPlayer() ? world.current_player : 1;
       s.speed = k.speed + world.players[p].speed;
@@ -188,23 +191,27 @@ void UpdateShots() {
       const float h = game::GameRadians(s.heading);
       s.x += std::sin(h) * s.speed;
       s.y -= std::cos(h) * s.speed;
-      if (s.kind <= 2) TestEnemies(s);
+      if (PlayerShot(s.kind)) TestEnemies(s);
     }
     // From here on a shot freed above in this turn still hits and is drawn once more.
     if (s.kind >= 3 && world.players[cp].alive && ShotTouchesShip(s, cp)) HitPlayer(s, cp);
-    if (world.game_mode == 2 && s.kind <= 2) {  // no friendly fire in story games
+    if (world.game_mode == 2 && PlayerShot(s.kind)) {  // no friendly fire in story games
       const int other = s.kind == 1 ? 2 : 1;
       if (world.players[other].alive && ShotTouchesShip(s, other)) HitPlayer(s, other);
     }
-    if (s.y < 0) s.y = game::kFieldSize;
-    else if (s.y > game::kFieldSize) s.y = 0;
-    if (s.x < 0) s.x = game::kFieldSize;
-    else if (s.x > game::kFieldSize) s.x = 0;
+    if (s.y < 0)
+      s.y = game::kFieldSize;
+    else if (s.y > game::kFieldSize)
+      s.y = 0;
+    if (s.x < 0)
+      s.x = game::kFieldSize;
+    else if (s.x > game::kFieldSize)
+      s.x = 0;
     const uint8_t* picture = ShotPicture(frame);
     if (picture == nullptr) continue;
     for (const auto& offset : game::kWrapOffsets)  // no culling: the rasteriser clips
-      render::DrawRotated(Round(s.x - world.camera_x[cp] + offset[0]), Round(s.y - world.camera_y[cp] + offset[1]),
-                          picture, s.heading);
+      render::DrawRotated(Round(s.x - world.camera_x[cp] + offset[0]),
+                          Round(s.y - world.camera_y[cp] + offset[1]), picture, s.heading);
   }
 }
 

@@ -16,12 +16,12 @@ struct EnemyRecord {
   int32_t alive = 0;
   float x = 0, y = 0;
   float speed = 0;
-  int32_t kind = 0;        // 1..13
-  int32_t drop = 0;        // energy module left when destroyed, 0 none
-  int32_t frame = 0;       // ships.spr frame
-  int32_t behaviour = 0;   // 1..9 or 11
-  int32_t phase = 0;       // 1 approach, 2 break-off
-  float heading = 0;       // degrees, clockwise from up
+  int32_t kind = 0;       // 1..13
+  int32_t drop = 0;       // energy module left when destroyed, 0 none
+  int32_t frame = 0;      // ships.spr frame
+  int32_t behaviour = 0;  // 1..9 or 11
+  int32_t phase = 0;      // 1 approach, 2 break-off
+  float heading = 0;      // degrees, clockwise from up
   float shield = 0;
   float turn_rate = 0;
   int32_t cooldown = 0;
@@ -35,18 +35,18 @@ struct ShotRecord {
   float x = 0, y = 0;
   float speed = 0;
   int32_t active = 0;
-  int32_t kind = 0;        // 1, 2 the players' shots; 3..14 enemy shot kinds
+  int32_t kind = 0;  // 1, 2 the players' shots; 3..14 enemy shot kinds
   int32_t life = 0;
-  int32_t frame = 0;       // projs.spr frame
+  int32_t frame = 0;  // projs.spr frame
   float heading = 0;
-  float turn_rate = 0;     // kind 9 only
+  float turn_rate = 0;  // kind 9 only
   float damage = 0;
 };
 
 struct ExplosionRecord {
   float x = 0, y = 0;
   int32_t active = 0;
-  int32_t size = 0;        // 1 small, 2 large, 4 spark
+  int32_t size = 0;  // 1 small, 2 large, 4 spark
   int32_t age = 0;
   float duration = 0;
 };
@@ -63,7 +63,7 @@ struct DebrisRecord {
 struct ModuleRecord {
   float x = 0, y = 0;
   int32_t active = 0;
-  int32_t type = 0;        // 1 red (shield repair), 2..6 green (upgrades)
+  int32_t type = 0;  // 1 red (shield repair), 2..6 green (upgrades)
 };
 
 struct CombatTables {
@@ -73,7 +73,7 @@ struct CombatTables {
   DebrisRecord debris[kDebrisCount + 1];
   ModuleRecord modules[kModuleCount + 1];
   int32_t carrier_blast_timer = 0;
-  int32_t dying_enemy = 0;   // the enemy whose death blasts are being set off (their debris heading)
+  int32_t dying_enemy = 0;  // the enemy whose death blasts are being set off (their debris heading)
 
   // Start-up values: everything zero.
   void Reset() { *this = CombatTables(); }

@@ -19,12 +19,16 @@ float Bearing(float x, float y, float tx, float ty) {
     if (tx > x) b = 90;
   }
   if (x < tx) {
-    if (ty < y) b = -b;
-    else if (ty > y) b = 180 - b;
+    if (ty < y)
+      b = -b;
+    else if (ty > y)
+      b = 180 - b;
   }
   if (tx < x) {
-    if (ty < y) b = 360 - b;
-    else if (ty > y) b = 180 - b;
+    if (ty < y)
+      b = 360 - b;
+    else if (ty > y)
+      b = 180 - b;
   }
   if (b == 0 && ty > y) b = 180;  // straight below
   if (b < 0) b += 360;
@@ -83,10 +87,14 @@ float EnemyTurn(float h, float b, float t) {
   const int qh = EnemyQuadrant(h);
   const int qb = EnemyQuadrant(b);
   switch (kEnemyTurns[qh - 1][qb - 1]) {
-    case kSame: return Compare(h, b, t);
-    case kPlus: return t;
-    case kMinus: return -t;
-    case kShorter: break;
+    case kSame:
+      return Compare(h, b, t);
+    case kPlus:
+      return t;
+    case kMinus:
+      return -t;
+    case kShorter:
+      break;
   }
   if (qh < qb) {  // 1 -> 3 and 2 -> 4
     const float other = static_cast<float>(std::lrint(360 - b) + std::lrint(h));
@@ -107,9 +115,12 @@ float MissileTurn(float h, float b, float turn_rate) {
   if (qh == 0 && qb == 0) return Compare(h, b, turn_rate);
   if (qh == 0 || qb == 0) return 0;
   switch (kMissileTurns[qh - 1][qb - 1]) {
-    case kPlus: return turn_rate;
-    case kMinus: return -turn_rate;
-    default: return Compare(h, b, turn_rate);
+    case kPlus:
+      return turn_rate;
+    case kMinus:
+      return -turn_rate;
+    default:
+      return Compare(h, b, turn_rate);
   }
 }
 

@@ -11,8 +11,6 @@ inline bool ValidViewPlayer() {
 
 // Shots and explosions advance once per frame: in every pass with one player, in player 1's pass
 // with two.
-inline bool SimulationPass() {
-  return game::world.player_count != 2 || game::world.current_player == 1;
-}
+inline bool SimulationPass() { return game::world.player_count != 2 || game::world.current_player == 1; }
 
 }  // namespace combat

@@ -152,9 +152,7 @@ int DrawHeadOnHeadModule() {
   return 0;
 }
 
-bool BossStage() { return world.game_mode != 2 && world.stage == 5; }
-
-bool BossDestroyed() { return BossStage() && tables.enemies[1].alive == 0; }
+bool BossDestroyed() { return world.game_mode == 1 && world.stage == 5 && tables.enemies[1].alive == 0; }
 
 void PlaceWave(int stage, int wave) {
   if (stage < 1 || stage > kStoryStages || wave < 1 || wave > kWavesPerStage) return;
@@ -166,7 +164,6 @@ void PlaceWave(int stage, int wave) {
 
 void PlaceBoss() {
   ClearEnemies();
-  ClearFieldPoint(320);  // centre A is drawn in every stage, though the boss group has no use for it
   EnemyRecord* e = tables.enemies;
   e[1].kind = 13;
   e[1].x = 2000;

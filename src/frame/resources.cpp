@@ -10,6 +10,7 @@
 #include "platform/bmp.h"
 #include "platform/files.h"
 #include "platform/screen.h"
+#include "render/palette.h"
 
 namespace frame {
 namespace {
@@ -124,14 +125,7 @@ void LoadPalette(const std::string& file_name) {
   LoadPaletteBytes(file);
 }
 
-void LoadPaletteBytes(const std::vector<uint8_t>& file) {
-  // Read the whole table first, then set it, so the palette changes at once.
-  const size_t entries = std::min<size_t>(256, file.size() / 4);
-  for (size_t i = 0; i < entries; ++i) {
-    const uint8_t* e = file.data() + i * 4;
-    platform::SetPaletteEntry6(static_cast<int>(i), e[0] & 63, e[1] & 63, e[2] & 63);
-  }
-}
+void LoadPaletteBytes(const std::vector<uint8_t>& file) { render::SetPaletteFromBytes(file); }
 
 int ParseDisplayFlags(const std::string& text) {
   // The first whole number; the second (after a line break or comma) is read and ignored.

@@ -8,18 +8,25 @@ namespace frontend {
 void RunModeSelect();
 // Between story stages: the stage score, then each player's shop turn.
 void RunUpgradeShop();
-// The stage score screen (called by the shop).
+// The stage score screen (called by the shop); stores each player's new score.
 void RunStageScore();
+// Changes the volumes, palette, graphic mode and game speed for the rest of the run.
 void RunOptions();
-// The final score and high-score entry at the end of a story game.
+// The final score and high-score entry at the end of a story game (not in replay mode).
 void RunFinalScore();
+// Shows the high-score table until Enter.
 void RunTopScores();
+// Reads a name of 1..8 letters into entered_name.
 void RunNameEntry();
+// The story before stage 1; ESC skips it.
 void RunStoryIntro();
+// The story before the boss stage; ESC skips it.
 void RunBossStory();
+// After the boss stage: the flash, the fade and (outside replay mode) the closing text until ESC.
 void RunEnding();
 // Asks whether to play again from stage 1; returns replay_mode (1 for yes).
 int RunPlayAgain();
+// The twelve pages of instructions, until ESC.
 void RunInstructions();
 
 }  // namespace frontend

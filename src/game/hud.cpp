@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kPlayLevel = 3;
 constexpr int kLowShieldLevel = 5;
-constexpr int kMinimapUnits = 38;   // world units per minimap pixel
-constexpr int kMinimapReach = 30;   // marks further than this from the middle are left out
+constexpr int kMinimapUnits = 38;  // world units per minimap pixel
+constexpr int kMinimapReach = 30;  // marks further than this from the middle are left out
 
 int RoundPercent(float v) {
   if (!std::isfinite(v)) return 0;

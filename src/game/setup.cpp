@@ -17,6 +17,18 @@ struct BodyPlacement {
   float spin_rate;
 };
 
+constexpr float kGroupClearance = 320;
+
+int FieldCoordinate() { return static_cast<int>(std::floor(platform::Random() * 2200)) + 100; }
+
+bool NearAShip(int x, int y, float distance) {
+  for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) {
+    const PlayerShip& ship = world.players[p];
+    if (std::fabs(ship.x - x) < distance && std::fabs(ship.y - y) < distance) return true;
+  }
+  return false;
+}
+
 // Planets and suns of stages 1..4, in celestial element order (kind 0 ends a stage's list).
 constexpr int kStagesWithBodies = 4;
 constexpr BodyPlacement kStageBodies[kStagesWithBodies + 1][5] = {
@@ -24,21 +36,12 @@ constexpr BodyPlacement kStageBodies[kStagesWithBodies + 1][5] = {
     {{2000, 1800, 5, 0.4f}, {700, 500, 8, 0.2f}, {1470, 1320, 2, 0}},
     {{500, 300, 1, 0.5f}, {2300, 700, 6, 0.4f}, {2100, 2100, 7, 0.4f}, {1350, 1360, 9, 0}},
     {{780, 270, 3, 0.1f}, {1600, 2200, 7, 0.4f}, {670, 300, 5, 0.2f}, {950, 1060, 9, 0}},
-    {{580, 470, 7, 0.15f}, {1600, 2200, 8, 0.4f}, {2000, 1200, 6, 0.2f}, {1220, 1100, 2, 0},
+    {{580, 470, 7, 0.15f},
+     {1600, 2200, 8, 0.4f},
+     {2000, 1200, 6, 0.2f},
+     {1220, 1100, 2, 0},
      {550, 2000, 4, 0.1f}},
 };
-
-constexpr int kGroupClearance = 320;
-
-int FieldCoordinate() { return static_cast<int>(std::floor(platform::Random() * 2200)) + 100; }
-
-bool NearAShip(int x, int y, int distance) {
-  for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) {
-    const PlayerShip& ship = world.players[p];
-    if (std::fabs(ship.x - x) < distance && std::fabs(ship.y - y) < distance) return true;
-  }
-  return false;
-}
 
 void ResetPerStageCounters() {
   world.wave = 1;
@@ -150,9 +153,9 @@ void StageSetup() {
   ClearStageObjects();
   PlaceShips();
   PlaceStageBodies();
-  // Wave 1 draws its group centre A itself, clear of the ships just placed, and fills every
-  // enemy element from its kind. The boss stage draws a group centre A too and leaves it unused,
-  // so that the random sequence advances there as well.
+  // Wave 1 draws group centre A itself, clear of the ships just placed, and fills every enemy
+  // element from its kind. The boss stage draws a centre A too and leaves it unused, so the random
+  // sequence advances there as well.
   if (world.stage >= 1 && world.stage <= kStagesWithBodies) {
     combat::PlaceWave(world.stage, 1);
   } else if (world.stage == 5) {

@@ -21,17 +21,17 @@ const ShipKeys kShipKeys[3] = {
 
 namespace {
 
-constexpr float kTurnRate = 22.5f;        // degrees per frame, divided by turn_divisor
-constexpr float kReverseFactor = 0.7f;    // of thrust
-constexpr float kCoastFactor = 0.5f;      // of thrust
-constexpr float kTopSpeed = 4.4f;         // every ship, whatever its engine
-constexpr float kShotCost = 0.52f;        // battery per trigger pull
-constexpr float kRecharge = 0.4f;         // battery per frame
+constexpr float kTurnRate = 22.5f;      // degrees per frame, divided by turn_divisor
+constexpr float kReverseFactor = 0.7f;  // of thrust
+constexpr float kCoastFactor = 0.5f;    // of thrust
+constexpr float kTopSpeed = 4.4f;       // every ship, whatever its engine
+constexpr float kShotCost = 0.52f;      // battery per trigger pull
+constexpr float kRecharge = 0.4f;       // battery per frame
 constexpr int kFireDelay = 5;
 constexpr int kEmptyFireDelay = 14;
 constexpr int kShotLife = 45;
 constexpr float kVortexShrink = 0.05f;
-constexpr int kFlameFrame = 4;            // main.spr
+constexpr int kFlameFrame = 4;  // main.spr
 
 // Heading offsets of the shots of one trigger pull, by weapon level; kNoShot ends a row.
 constexpr float kNoShot = 1000.0f;
@@ -125,8 +125,7 @@ void DrawShip(int p) {
   const PlayerShip& ship = world.players[p];
   if (ship.alive == 0 || world.exit_timer[p] >= 131) return;
   const int x = Pixel(ship.view_x), y = Pixel(ship.view_y);
-  if (ThrustHeld(p))
-    render::DrawSprite(x, y, render::SheetFrame(render::sheets.main, kFlameFrame), 640, 480);
+  if (ThrustHeld(p)) render::DrawSprite(x, y, render::SheetFrame(render::sheets.main, kFlameFrame), 640, 480);
   render::DrawSprite(x, y, render::SheetFrame(render::sheets.main, ship.frame), 640, 480);
 }
 

@@ -96,8 +96,9 @@ void WriteTraceFrame() {
       CountActive(t.enemies, combat::kEnemyCount, [](const combat::EnemyRecord& r) { return r.alive; }));
   Int(f, "shots_active",
       CountActive(t.shots, combat::kShotCount, [](const combat::ShotRecord& r) { return r.active; }));
-  Int(f, "explosions_active", CountActive(t.explosions, combat::kExplosionCount,
-                                          [](const combat::ExplosionRecord& r) { return r.active; }));
+  Int(f, "explosions_active",
+      CountActive(t.explosions, combat::kExplosionCount,
+                  [](const combat::ExplosionRecord& r) { return r.active; }));
   Int(f, "modules_active",
       CountActive(t.modules, combat::kModuleCount, [](const combat::ModuleRecord& r) { return r.active; }),
       false);

@@ -34,8 +34,8 @@ void DrawStarLayer(int p, int first, int last, float divisor, bool cross) {
       const float sx = star.x + kWrapOffsets[w][0] / divisor - cam_x;
       const float sy = star.y + kWrapOffsets[w][1] / divisor - cam_y;
       // The star itself is always drawn; its copies only near the ship.
-      if (w > 0 && !(std::fabs(ship.view_x - sx) < kStarCopyReach &&
-                     std::fabs(ship.view_y - sy) < kStarCopyReach))
+      if (w > 0 &&
+          !(std::fabs(ship.view_x - sx) < kStarCopyReach && std::fabs(ship.view_y - sy) < kStarCopyReach))
         continue;
       const int cx = Pixel(sx), cy = Pixel(sy);
       if (cross) {

@@ -129,8 +129,8 @@ TEST_F(CombatBehaviours, SalvoGeometry) {
   combat::RunEnemyBehaviour(3);
   const float expected_headings[4] = {36, 216, 126, 306};
   const float h30 = game::GameRadians(30);
-  const float expected_x[4] = {1200 + 16 * std::sin(h30), 1200 - 16 * std::sin(h30), 1200 + 16 * std::cos(h30),
-                               1200 - 16 * std::cos(h30)};
+  const float expected_x[4] = {1200 + 16 * std::sin(h30), 1200 - 16 * std::sin(h30),
+                               1200 + 16 * std::cos(h30), 1200 - 16 * std::cos(h30)};
   for (int i = 0; i < 4; ++i) {
     EXPECT_FLOAT_EQ(combat::tables.shots[i + 1].heading, expected_headings[i]) << i;
     EXPECT_NEAR(combat::tables.shots[i + 1].x, expected_x[i], 1e-3) << i;

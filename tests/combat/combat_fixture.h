@@ -19,16 +19,16 @@
 
 namespace combat_test {
 
-struct FrameSpec {
+struct FrameShape {
   int w, h;
   uint8_t colour;
 };
 
 // Fills a sheet with solid rectangles, frame 1 first.
-inline void FillSheet(render::SpriteSheet& sheet, const std::vector<FrameSpec>& frames) {
+inline void FillSheet(render::SpriteSheet& sheet, const std::vector<FrameShape>& frames) {
   sheet.words.clear();
   sheet.frame_offsets.clear();
-  for (const FrameSpec& f : frames) {
+  for (const FrameShape& f : frames) {
     sheet.frame_offsets.push_back(static_cast<int32_t>(sheet.words.size()));
     std::vector<uint8_t> bytes(4 + static_cast<size_t>(f.w) * f.h, f.colour);
     platform::SetImageHeader(bytes.data(), f.w, f.h);
@@ -44,19 +44,19 @@ inline void FillSheet(render::SpriteSheet& sheet, const std::vector<FrameSpec>& 
 // enemy; shots 6 x 10 (centred on the shot); player ships 20 x 16; modules 14 x 14; explosion
 // frame n of misc1 is 20 x 20 in colour n.
 inline void BuildTestSheets() {
-  std::vector<FrameSpec> ships(14);
+  std::vector<FrameShape> ships(14);
   for (int kind = 1; kind <= combat::kKindCount; ++kind) {
     const combat::EnemyKind& k = combat::enemy_kinds[kind];
     ships[k.frame - 1] = {2 * k.hit_dx, 2 * k.hit_dy, static_cast<uint8_t>(100 + k.frame)};
   }
   ships[12] = ships[13];  // the boss without its carrier
   FillSheet(render::sheets.ships, ships);
-  FillSheet(render::sheets.projs, std::vector<FrameSpec>(13, {6, 10, 50}));
-  FillSheet(render::sheets.main, std::vector<FrameSpec>(8, {20, 16, 60}));
-  std::vector<FrameSpec> pickups;
+  FillSheet(render::sheets.projs, std::vector<FrameShape>(13, {6, 10, 50}));
+  FillSheet(render::sheets.main, std::vector<FrameShape>(8, {20, 16, 60}));
+  std::vector<FrameShape> pickups;
   for (int n = 1; n <= 12; ++n) pickups.push_back({14, 14, static_cast<uint8_t>(70 + n)});
   FillSheet(render::sheets.pickups, pickups);
-  std::vector<FrameSpec> misc1;
+  std::vector<FrameShape> misc1;
   for (int n = 1; n <= 18; ++n) misc1.push_back({20, 20, static_cast<uint8_t>(n)});
   FillSheet(render::sheets.misc1, misc1);
 }

@@ -1,8 +1,9 @@
+#include "combat/explosions.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "combat/explosions.h"
 #include "combat_fixture.h"
 
 namespace combat_test {

@@ -1,8 +1,9 @@
+#include "combat/targeting.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "combat/targeting.h"
 #include "combat_fixture.h"
 
 namespace combat_test {
@@ -13,9 +14,9 @@ TEST(CombatBearing, CompassPoints) {
     const char* name;
     float tx, ty, expected;
   } cases[] = {
-      {"straight below", 100, 150, 180}, {"straight above", 100, 50, 0},   {"left", 50, 100, 270},
-      {"right", 150, 100, 90},           {"up-right", 150, 50, 45},        {"down-left", 50, 150, 225},
-      {"down-right", 150, 150, 135},     {"up-left", 50, 50, 315},         {"on top", 100, 100, 0},
+      {"straight below", 100, 150, 180}, {"straight above", 100, 50, 0}, {"left", 50, 100, 270},
+      {"right", 150, 100, 90},           {"up-right", 150, 50, 45},      {"down-left", 50, 150, 225},
+      {"down-right", 150, 150, 135},     {"up-left", 50, 50, 315},       {"on top", 100, 100, 0},
   };
   for (const Case& c : cases) EXPECT_NEAR(combat::Bearing(100, 100, c.tx, c.ty), c.expected, 0.01) << c.name;
 }
@@ -31,7 +32,7 @@ TEST(CombatBearing, JustUnder360TurnsSlightlyNegative) {
 
 TEST(CombatAimError, NotFoldedBelow180) {
   EXPECT_EQ(combat::AimError(100, 350), 250);
-  EXPECT_EQ(combat::AimError(10, 350), 20);   // across north
+  EXPECT_EQ(combat::AimError(10, 350), 20);  // across north
   EXPECT_EQ(combat::AimError(350, 10), 20);
   EXPECT_EQ(combat::AimError(0, 180), 180);
   EXPECT_EQ(combat::AimError(44.5f, 45.5f), 2);  // whole degrees, halves to even: 44 and 46
@@ -43,21 +44,32 @@ TEST(CombatTurn, EnemyTurnTable) {
     float expected;  // the turn for t = 2
   } cases[] = {
       // same quadrant: toward the bearing, nothing when equal
-      {10, 50, 2}, {50, 10, -2}, {30, 30, 0}, {100, 170, 2}, {200, 190, -2}, {300, 350, 2},
+      {10, 50, 2},
+      {50, 10, -2},
+      {30, 30, 0},
+      {100, 170, 2},
+      {200, 190, -2},
+      {300, 350, 2},
       // neighbours
-      {10, 100, 2}, {10, 300, -2}, {100, 50, -2}, {100, 200, 2}, {200, 100, -2}, {200, 300, 2},
-      {300, 10, 2}, {300, 200, -2},
+      {10, 100, 2},
+      {10, 300, -2},
+      {100, 50, -2},
+      {100, 200, 2},
+      {200, 100, -2},
+      {200, 300, 2},
+      {300, 10, 2},
+      {300, 200, -2},
       // opposite quadrants: the shorter way
       {10, 200, -2},   // 10 -> 200: 170 degrees the negative way
       {80, 200, 2},    // 80 -> 200: 120 degrees the positive way
       {100, 300, -2},  // 100 -> 300: 160 the negative way
       {170, 300, 2},
-      {200, 10, 2},    // 200 -> 10: 170 the positive way
+      {200, 10, 2},  // 200 -> 10: 170 the positive way
       {260, 10, 2},
       {200, 80, -2},
       {300, 100, 2},
       {300, 170, -2},
-      {10, 190, 0},    // exactly opposite: no turn
+      {10, 190, 0},  // exactly opposite: no turn
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(combat::EnemyTurn(c.h, c.b, 2), c.expected) << c.h << " -> " << c.b;
@@ -70,10 +82,10 @@ TEST(CombatTurn, MissileTurnTable) {
   struct Case {
     float h, b, expected;
   } cases[] = {
-      {10, 50, 3},   {50, 10, -3},  {10, 100, 3},  {10, 200, 3},  {10, 300, -3},
-      {100, 10, -3}, {100, 200, 3}, {100, 300, 3}, {200, 10, -3}, {200, 100, -3},
+      {10, 50, 3},   {50, 10, -3},  {10, 100, 3},   {10, 200, 3},   {10, 300, -3},
+      {100, 10, -3}, {100, 200, 3}, {100, 300, 3},  {200, 10, -3},  {200, 100, -3},
       {200, 300, 3}, {300, 10, 3},  {300, 100, -3}, {300, 200, -3}, {300, 300, 0},
-      {-1, 10, 0},   {10, -1, 0},   {-2, -1, 3},   // outside [0, 360): no turn unless both are
+      {-1, 10, 0},   {10, -1, 0},   {-2, -1, 3},  // outside [0, 360): no turn unless both are
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(combat::MissileTurn(c.h, c.b, 3), c.expected) << c.h << " -> " << c.b;

@@ -1,3 +1,5 @@
+#include "combat/waves.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "combat/waves.h"
 #include "combat_fixture.h"
 
 namespace combat_test {
@@ -91,8 +92,8 @@ TEST_F(CombatWaves, KindsCountsAndModuleCarriers) {
         const std::set<int> extra = ParseList(c.extra);
         modules.insert(extra.begin(), extra.end());
       }
-      const std::string where = std::to_string(c.stage) + "," + std::to_string(c.wave) + " players " +
-                                std::to_string(players);
+      const std::string where =
+          std::to_string(c.stage) + "," + std::to_string(c.wave) + " players " + std::to_string(players);
       EXPECT_EQ(AliveEnemies(), n) << where;
       for (int i = 1; i <= combat::kEnemyCount; ++i) {
         const combat::EnemyRecord& e = combat::tables.enemies[i];
@@ -196,7 +197,7 @@ TEST_F(CombatWaves, BossGroup) {
   combat::tables.enemies[20].alive = 1;
   const uint64_t before = platform::RandomState();
   combat::PlaceBoss();
-  EXPECT_EQ(DrawsSince(before), 2u + 11 * 2);  // centre A (unused), then the escorts' offsets
+  EXPECT_EQ(DrawsSince(before), 11u * 2);  // the escorts' offsets
   EXPECT_EQ(AliveEnemies(), 13);
   const combat::EnemyRecord* e = combat::tables.enemies;
   EXPECT_EQ(e[1].kind, 13);

@@ -1,6 +1,7 @@
 #pragma once
 // Headless set-up for the game tests and a reader for the --trace lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -109,6 +110,11 @@ inline std::vector<Json> ReadTrace(const std::string& path) {
     frames.push_back(std::move(j));
   }
   return frames;
+}
+
+// A temporary file or folder name of this test process (tests run in parallel processes).
+inline std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "quellmar_game_" + std::to_string(::getpid()) + "_" + name;
 }
 
 // A fresh headless program: virtual clock at 0, the start-up done with seed 1, every table at its

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "game/game.h"
@@ -20,7 +22,7 @@ using game_test::Json;
 // The ships are made hard to destroy so that the enemies cannot end a flight test early.
 std::vector<Json> PlayStory(const std::string& script, int player_count = 1, bool tough = true) {
   game_test::StartHeadless(script);
-  const std::string path = testing::TempDir() + "game_loop_trace.jsonl";
+  const std::string path = game_test::TempPath("trace.jsonl");
   EXPECT_TRUE(game::OpenTrace(path));
   world.player_count = player_count;
   game::NewStoryGame();
@@ -28,15 +30,17 @@ std::vector<Json> PlayStory(const std::string& script, int player_count = 1, boo
     for (int p = 1; p <= player_count; ++p) world.players[p].shield = 1e9f;
   game::RunGameLoop();
   game::CloseTrace();
-  return game_test::ReadTrace(path);
+  std::vector<Json> frames = game_test::ReadTrace(path);
+  std::remove(path.c_str());
+  return frames;
 }
 
 const Json& P1(const Json& frame) { return frame["players"][0]; }
 
 TEST(GameLoopTest, ThrustCoastAndReverseFollowTheSpeedRules) {
   // Up for 2 s, then coast to a stop; reverse for 0.5 s at 4 s, then coast; quit at 6 s.
-  const auto frames = PlayStory(
-      "0 down Up\n2015 up Up\n4015 down Down\n4515 up Down\n6015 down Esc\n6115 down Y\n");
+  const auto frames =
+      PlayStory("0 down Up\n2015 up Up\n4015 down Down\n4515 up Down\n6015 down Esc\n6115 down Y\n");
   ASSERT_GT(frames.size(), 150u);
   const float thrust = 0.2f;
   int reached_top = 0, forward_stops = 0, reverse_stops = 0;
@@ -85,8 +89,9 @@ TEST(GameLoopTest, ThrustCoastAndReverseFollowTheSpeedRules) {
 TEST(GameLoopTest, TurnsBy22Point5OverTurnDivisorAndWrapsAt359) {
   // Left for 4 s: 2.8125 degrees a frame, once past the wrap point; then right for 1 s, back
   // past 0.
-  const auto frames = PlayStory("0 down Left\n4015 up Left\n4015 down Right\n5015 up Right\n"
-                                "5515 down Esc\n5615 down Y\n");
+  const auto frames = PlayStory(
+      "0 down Left\n4015 up Left\n4015 down Right\n5015 up Right\n"
+      "5515 down Esc\n5615 down Y\n");
   int wraps_left = 0, wraps_right = 0;
   for (size_t k = 2; k <= frames.size(); ++k) {
     const double before = P1(frames[k - 2])["heading"](), now = P1(frames[k - 1])["heading"]();
@@ -189,7 +194,7 @@ TEST(GameLoopTest, PausePromptResumesWithNAndFreezesTheGame) {
 TEST(GameLoopTest, EscIsIgnoredOnceTheShipIsGoneAndTheGameEndsAt120) {
   platform::RecordSoundCalls(true);
   game_test::StartHeadless("0 down Esc\n");
-  const std::string path = testing::TempDir() + "game_over_trace.jsonl";
+  const std::string path = game_test::TempPath("game_over_trace.jsonl");
   ASSERT_TRUE(game::OpenTrace(path));
   world.player_count = 1;
   game::NewStoryGame();
@@ -198,6 +203,7 @@ TEST(GameLoopTest, EscIsIgnoredOnceTheShipIsGoneAndTheGameEndsAt120) {
   game::RunGameLoop();
   game::CloseTrace();
   const auto frames = game_test::ReadTrace(path);
+  std::remove(path.c_str());
   ASSERT_EQ(frames.size(), 120u);
   for (size_t k = 1; k <= frames.size(); ++k) EXPECT_EQ(P1(frames[k - 1])["death_timer"](), k);
   std::vector<std::string> calls = platform::RecordedSoundCalls();
@@ -211,7 +217,8 @@ TEST(GameLoopTest, EscIsIgnoredOnceTheShipIsGoneAndTheGameEndsAt120) {
 
 TEST(GameLoopTest, TwoPlayersFlyTheirOwnShips) {
   // Player 1 thrusts with Up, player 2 turns with S (left) and later thrusts with E.
-  const auto frames = PlayStory("0 down Up\n0 down S\n515 up S\n1015 down E\n2015 down Esc\n2115 down Y\n", 2);
+  const auto frames =
+      PlayStory("0 down Up\n0 down S\n515 up S\n1015 down E\n2015 down Esc\n2115 down Y\n", 2);
   ASSERT_GT(frames.size(), 40u);
   const Json& last = frames.back();
   ASSERT_EQ(last["players"].items.size(), 2u);
@@ -233,13 +240,13 @@ TEST(GameLoopTest, TraceLinesCarryEveryField) {
   const auto frames = PlayStory("100 down Esc\n200 down Y\n");
   ASSERT_FALSE(frames.empty());
   const Json& f = frames.front();
-  for (const char* name : {"frame", "clock", "game_mode", "player_count", "stage", "wave", "message_timer",
-                           "stage_seconds", "enemies_alive", "shots_active", "explosions_active",
-                           "modules_active"})
+  for (const char* name :
+       {"frame", "clock", "game_mode", "player_count", "stage", "wave", "message_timer", "stage_seconds",
+        "enemies_alive", "shots_active", "explosions_active", "modules_active"})
     EXPECT_FALSE(f[name].is_null) << name;
   for (const char* name : {"alive", "x", "y", "heading", "speed", "shield", "shield_max", "battery_drain",
-                           "battery_max", "weapon_level", "turn_divisor", "thrust", "score",
-                           "reserve_energy", "shots_fired", "frame", "exit_timer", "death_timer"})
+                           "battery_max", "weapon_level", "turn_divisor", "thrust", "score", "reserve_energy",
+                           "shots_fired", "frame", "exit_timer", "death_timer"})
     EXPECT_FALSE(P1(f)[name].is_null) << name;
   EXPECT_EQ(f["frame"](), 1);
   EXPECT_EQ(f["stage"](), 1);
@@ -248,8 +255,26 @@ TEST(GameLoopTest, TraceLinesCarryEveryField) {
   EXPECT_NEAR(P1(f)["thrust"](), 0.2, 1e-6);
 }
 
+TEST(GameLoopTest, F1SavesOnePicturePerPressAndF2TogglesTheFrameRate) {
+  const std::filesystem::path folder = std::filesystem::path(game_test::TempPath("shots"));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  PlayStory(
+      "315 down F1\n615 up F1\n915 down F1\n1015 up F1\n1215 down F2\n1315 up F2\n"
+      "1515 down Esc\n1615 down Y\n");
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(render::presentation.screenshot_counter, 3);
+  EXPECT_TRUE(std::filesystem::exists(folder / "screenshot1.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "screenshot2.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "screenshot3.bmp"));
+  EXPECT_EQ(world.show_fps, 1);
+  std::filesystem::remove_all(folder);
+}
+
 TEST(GameLoopTest, OpenTraceRefusesAFileItCannotWrite) {
-  EXPECT_FALSE(game::OpenTrace(testing::TempDir() + "no/such/folder/trace.jsonl"));
+  EXPECT_FALSE(game::OpenTrace(game_test::TempPath("no/such/folder/trace.jsonl")));
 }
 
 }  // namespace

@@ -159,9 +159,9 @@ TEST_F(SetupTest, LowShieldWarningIsArmedOnlyAbove19Percent) {
     float shield;
     int armed_before, armed_after;
   } cases[] = {
-      {7.0f, 0, 1},   // 20 %
-      {6.0f, 0, 0},   // 17 %: stays unarmed
-      {6.0f, 1, 1},   // 17 %: an armed warning stays armed
+      {7.0f, 0, 1},  // 20 %
+      {6.0f, 0, 0},  // 17 %: stays unarmed
+      {6.0f, 1, 1},  // 17 %: an armed warning stays armed
       {35.0f, 0, 1},
   };
   for (const auto& c : cases) {
@@ -186,13 +186,25 @@ TEST_F(SetupTest, BossStageDrawsAGroupCentreToo) {
   world.stage = 5;
   const uint64_t start = platform::RandomState();
   game::StageSetup();
-  const uint64_t setup_draws = DrawsBetween(start, platform::RandomState());
-  platform::SetRandomState(start);
-  combat::PlaceBoss();
-  const uint64_t boss_draws = DrawsBetween(start, platform::RandomState());
-  // Group centre A: two draws, more when it lands too close to the ship.
-  EXPECT_GE(setup_draws, boss_draws + 2);
-  EXPECT_EQ((setup_draws - boss_draws) % 2, 0u);
+  const uint64_t draws = DrawsBetween(start, platform::RandomState());
+  // Group centre A (two draws, more when it lands too close to the ship), then two offsets for each
+  // of the boss's eleven fighters.
+  EXPECT_GE(draws, 2u + 22u);
+  EXPECT_EQ(draws % 2, 0u);
+  EXPECT_EQ(combat::tables.enemies[1].kind, 13);
+  EXPECT_EQ(combat::tables.enemies[1].alive, 1);
+}
+
+TEST_F(SetupTest, StageOneBeginsWithItsFirstWave) {
+  NewGame(2);
+  int alive = 0, carriers = 0;
+  for (int i = 1; i <= combat::kEnemyCount; ++i) {
+    alive += combat::tables.enemies[i].alive;
+    carriers += combat::tables.enemies[i].drop;
+  }
+  EXPECT_EQ(alive, 8);
+  EXPECT_EQ(carriers, 3);  // elements 1 and 7, and 2 with two players
+  EXPECT_EQ(world.wave_cleared, 0);
 }
 
 }  // namespace

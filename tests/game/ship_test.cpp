@@ -1,11 +1,13 @@
 // Ship control and flight, one view-pass step at a time, with keys set directly.
+#include "game/ship.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "combat/tables.h"
 #include "game/game.h"
-#include "game/ship.h"
 #include "game/view.h"
 #include "game_fixture.h"
 
@@ -32,7 +34,7 @@ TEST_F(ShipTest, HeadingWrapsAt359) {
     int key;
     float expected;
   } cases[] = {
-      {357.2f, platform::kKeyLeft, 0},        // 359.0125 is past the wrap point
+      {357.2f, platform::kKeyLeft, 0},  // 359.0125 is past the wrap point
       {356.0f, platform::kKeyLeft, 358.8125f},
       {1.0f, platform::kKeyRight, 358.1875f},
       {0.0f, platform::kKeyRight, 357.1875f},
@@ -84,9 +86,9 @@ TEST_F(ShipTest, ShipWrapsExactlyOntoTheFarEdge) {
     float x, y, heading;
     float want_x, want_y;
   } cases[] = {
-      {2399, 1000, 270, 0, 1000},     // heading 270 flies right
-      {1, 1000, 90, 2400, 1000},      // heading 90 flies left
-      {1000, 2399, 180, 1000, 0},     // heading 180 flies down
+      {2399, 1000, 270, 0, 1000},  // heading 270 flies right
+      {1, 1000, 90, 2400, 1000},   // heading 90 flies left
+      {1000, 2399, 180, 1000, 0},  // heading 180 flies down
       {1000, 1, 0, 1000, 2400},
   };
   for (const Case& c : cases) {
@@ -223,6 +225,46 @@ TEST_F(ShipTest, VortexCatchesALivingShipAndSwallowsItIn20Frames) {
   EXPECT_EQ(world.stage_seconds_at_exit[1], 7);
   EXPECT_EQ(ship.x + 10, 1390);
   EXPECT_EQ(ship.y + 8, 1240);
+}
+
+TEST_F(ShipTest, WeaponLevelsFireTheirPatterns) {
+  struct Case {
+    int level;
+    std::vector<float> headings;
+  } cases[] = {
+      {1, {30}},
+      {2, {30, 210}},  // the second shot flies backwards
+      {3, {30, 300, 120}},
+      {4, {30, 10, 50}},
+  };
+  ship.x = 500;
+  ship.y = 600;
+  ship.shot_power = 1.5f;
+  SetKey(platform::kKeyEnter, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    for (auto& shot : combat::tables.shots) shot.active = 0;
+    ship.weapon_level = c.level;
+    ship.heading = 30;
+    ship.fire_delay = 0;
+    game::ShipFireAndDraw(1);
+    std::vector<float> fired;
+    for (int i = 1; i <= combat::kShotCount; ++i) {
+      const combat::ShotRecord& shot = combat::tables.shots[i];
+      if (shot.active == 0) continue;
+      EXPECT_EQ(shot.kind, 1);
+      EXPECT_EQ(shot.x, 510);
+      EXPECT_EQ(shot.y, 608);
+      EXPECT_EQ(shot.life, 45);
+      EXPECT_EQ(shot.damage, 1.5f);
+      // The shot table keeps player headings turned the other way (clockwise).
+      float h = -shot.heading;
+      if (h < 0) h += 360;
+      fired.push_back(h);
+    }
+    ASSERT_EQ(fired.size(), c.headings.size());
+    for (size_t i = 0; i < fired.size(); ++i) EXPECT_NEAR(fired[i], c.headings[i], 1e-4);
+  }
 }
 
 }  // namespace

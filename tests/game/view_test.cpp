@@ -1,11 +1,12 @@
 // View composition: stars and their seams, spinning bodies, the other ship's copies, the shown
 // part, and the views put on the screen with player 1 on the right.
+#include "game/view.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "game/game.h"
-#include "game/view.h"
 #include "game_fixture.h"
 #include "platform/draw.h"
 #include "platform/screen.h"

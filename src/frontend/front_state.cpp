@@ -1,0 +1,7 @@
+#include "frontend/front_state.h"
+
+namespace frontend {
+
+FrontState front;
+
+}  // namespace frontend

@@ -1,0 +1,123 @@
+#include <cstdint>
+#include <string>
+
+#include "frontend/front_state.h"
+#include "frontend/hs_file.h"
+#include "frontend/screen_common.h"
+#include "frontend/screens.h"
+#include "game/world.h"
+#include "platform/keyboard.h"
+#include "platform/sound.h"
+#include "render/present.h"
+#include "render/text.h"
+
+namespace frontend {
+namespace {
+
+using platform::kKeyEnter;
+using platform::kKeyN;
+using platform::kKeyY;
+
+// The final score of player p; a second ship that took over record 1 has its score there.
+int32_t FinalScoreOf(int p) {
+  const game::World& w = game::world;
+  if (game::world.players_at_start == 2 && game::world.player2_moved == 1)
+    return p == 1 ? game::world.player1_final_score : w.players[1].score;
+  return w.players[p].score;
+}
+
+// The prompt frames; true when the player answered Y, false for N (after its slide-out).
+bool AskToRecord(int p, int32_t score) {
+  const std::string figure = PromptScoreText(score);
+  for (;;) {
+    BeginStarFrame();
+    if (game::world.players_at_start == 2)
+      render::DrawText("PLAYER " + std::to_string(p) + " FINAL SCORE: " + figure, 55, 98, 0, 32);
+    else
+      render::DrawText("FINAL SCORE: " + figure, 90, 98, 0, 32);
+    render::DrawText("RECORD YOUR TOP SCORE(Y/N)?", 55, 115, 0, 42);
+    render::Scale2xUpscale();
+    // N is tested first, so with Y and N both held N wins.
+    if (platform::KeyDown(kKeyN)) {
+      render::TransitionOut();
+      return false;
+    }
+    render::EndScreenFrame(kScorePeriod, false, false);
+    if (platform::KeyDown(kKeyY)) return true;
+  }
+}
+
+}  // namespace
+
+void RunFinalScore() {
+  platform::PlayMusic("Sound/atmosphere.mp3");
+  const int players = game::world.players_at_start > 2 ? 2 : game::world.players_at_start;
+  for (int p = 1; p <= players; ++p) {
+    ReadHighScoreLines();
+    TakeHighScoreNumbers();
+    const int32_t score = FinalScoreOf(p);
+    const int rank = QualifyingRank(static_cast<float>(score));
+    if (rank == 0) continue;
+    WaitForRelease(kKeyY);
+    if (!AskToRecord(p, score)) continue;
+    render::TransitionOut();
+    RunNameEntry();
+    InsertHighScore(rank, static_cast<float>(score), front.entered_name);
+    WriteHighScoreLines();  // a table that cannot be written is left as it was, silently
+    if (p == players) RunTopScores();
+  }
+}
+
+void RunNameEntry() {
+  platform::ClearChars();
+  front.entered_name.clear();
+  for (int i = 1; i <= 8; ++i) front.name_chars[i].clear();
+  int next = 1;
+  int blink = 0;
+  for (;;) {
+    BeginStarFrame();
+    blink = blink % 16 + 1;
+    const char* cursor = blink <= 8 ? " " : "_";
+    // Characters arrive with the system's key repeat, one taken per frame.
+    int c = platform::NextChar();
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    if (c >= 'A' && c <= 'Z' && next <= 8) {
+      front.name_chars[next] = std::string(1, static_cast<char>(c));
+      ++next;
+    } else if (c == 8 && next > 1) {
+      --next;
+      front.name_chars[next].clear();
+    }
+    front.entered_name.clear();
+    for (int i = 1; i <= 8; ++i) front.entered_name += front.name_chars[i];
+    render::DrawText("PLEASE ENTER YOUR NAME:", 68, 60, 0, 42);
+    render::DrawText(front.entered_name + cursor, 130, 80, 0, 42);
+    render::EndScreenFrame(kScorePeriod, true, false);
+    if (platform::KeyDown(kKeyEnter) && next > 1) break;
+  }
+  render::TransitionOut();
+}
+
+void RunTopScores() {
+  WaitForRelease(kKeyEnter);
+  ReadHighScoreLines();
+  int glow = 30;
+  for (;;) {
+    game::world.tick5 = game::world.tick5 % 5 + 1;
+    if (++glow > 45) glow = 30;
+    BeginStarFrame();
+    render::DrawText("TOP SCORES", 120, 50, 0, 42);
+    // Each rank a little dimmer than the one above, the whole table shimmering with the base.
+    for (int i = 1; i <= 4; ++i) {
+      const float y = static_cast<float>(70 + 12 * i);
+      render::DrawText(front.hs_lines[i], 103, y, 0, glow - 5 * i);
+      render::DrawText(front.hs_lines[4 + i], 181, y, 0, glow - 5 * i);
+    }
+    render::DrawText("PRESS ENTER TO RETURN TO MAIN MENU", 24, 160, 0, 42);
+    render::EndScreenFrame(kScorePeriod, true, false);
+    if (platform::KeyDown(kKeyEnter)) break;
+  }
+  render::TransitionOut();
+}
+
+}  // namespace frontend

@@ -1,0 +1,123 @@
+#include "frontend/hs_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "frontend/front_state.h"
+#include "frontend/screen_common.h"
+#include "platform/files.h"
+
+namespace frontend {
+namespace {
+
+// A constant of the file format: a table written with one key reads back only with the same.
+constexpr char kKey[] = "vortal";
+constexpr size_t kKeyLength = 6;
+constexpr size_t kNameLength = 8;
+// Lines past this length are cut on reading; no line the game writes comes near it.
+constexpr size_t kLongestLine = 64;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void ScrambleText(std::string& line) {
+  for (size_t i = 0; i < line.size(); ++i)
+    line[i] = static_cast<char>(static_cast<uint8_t>(line[i]) + static_cast<uint8_t>(kKey[i % kKeyLength]));
+}
+
+void UnscrambleText(std::string& line) {
+  for (size_t i = 0; i < line.size(); ++i)
+    line[i] = static_cast<char>(static_cast<uint8_t>(line[i]) - static_cast<uint8_t>(kKey[i % kKeyLength]));
+}
+
+void ReadHighScoreLines() { ReadHighScoreLinesFrom(platform::ReadFileBytes(kHighScoreFile)); }
+
+void ReadHighScoreLinesFrom(const std::vector<uint8_t>& file) {
+  size_t at = 0;
+  for (int i = 1; i <= 8; ++i) {
+    std::string line;
+    while (at < file.size() && file[at] != '\n') {
+      if (line.size() < kLongestLine) line.push_back(static_cast<char>(file[at]));
+      ++at;
+    }
+    if (at < file.size()) ++at;  // past the LF
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    UnscrambleText(line);
+    if (i <= 4 && line.size() > kNameLength) line.resize(kNameLength);
+    front.hs_lines[i] = line;
+  }
+}
+
+float LeadingNumber(const std::string& text) {
+  size_t end = 0;
+  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+  size_t digits = 0;
+  while (end < text.size() && IsDigit(text[end])) ++end, ++digits;
+  if (end < text.size() && text[end] == '.') {
+    ++end;
+    while (end < text.size() && IsDigit(text[end])) ++end, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    size_t exponent = end + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    if (exponent < text.size() && IsDigit(text[exponent])) {
+      end = exponent;
+      while (end < text.size() && IsDigit(text[end])) ++end;
+    }
+  }
+  const std::string number = text.substr(0, end);
+  const float value = std::strtof(number.c_str(), nullptr);
+  return std::isfinite(value) ? value : 0.0f;
+}
+
+void TakeHighScoreNumbers() {
+  for (int i = 1; i <= 4; ++i) front.hs_scores[i] = LeadingNumber(front.hs_lines[4 + i]);
+}
+
+std::string ScoreText(float score) { return ShortestText(score, 7); }
+
+std::string PromptScoreText(int32_t score) {
+  const int64_t magnitude = std::llabs(static_cast<int64_t>(score));
+  const char* zeros = magnitude < 10      ? "0000"
+                      : magnitude < 100   ? "000"
+                      : magnitude < 1000  ? "00"
+                      : magnitude < 10000 ? "0"
+                                          : "";
+  return zeros + std::to_string(score);
+}
+
+int QualifyingRank(float score) {
+  if (!(score > front.hs_scores[4])) return 0;
+  for (int k = 1; k <= 4; ++k)
+    if (score > front.hs_scores[k]) return k;
+  return 0;
+}
+
+void InsertHighScore(int rank, float score, const std::string& name) {
+  if (rank < 1 || rank > 4) return;
+  for (int j = 3; j >= rank; --j) {
+    front.hs_lines[j + 1] = front.hs_lines[j];
+    front.hs_scores[j + 1] = front.hs_scores[j];
+  }
+  front.hs_scores[rank] = score;
+  front.hs_lines[rank] = name;
+  for (int i = 1; i <= 4; ++i) front.hs_lines[4 + i] = ScoreText(front.hs_scores[i]);
+}
+
+bool WriteHighScoreLines() {
+  std::vector<uint8_t> bytes;
+  for (int i = 1; i <= 8; ++i) {
+    std::string line = front.hs_lines[i];
+    ScrambleText(line);
+    bytes.insert(bytes.end(), line.begin(), line.end());
+    bytes.push_back('\r');
+    bytes.push_back('\n');
+  }
+  return platform::WriteFileAtomic(kHighScoreFile, bytes);
+}
+
+}  // namespace frontend

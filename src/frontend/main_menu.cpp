@@ -1,0 +1,125 @@
+#include "frontend/main_menu.h"
+
+#include "combat/combat.h"
+#include "frontend/front_state.h"
+#include "frontend/screen_common.h"
+#include "frontend/screens.h"
+#include "game/game.h"
+#include "game/world.h"
+#include "platform/draw.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "render/effects.h"
+#include "render/images.h"
+#include "render/present.h"
+#include "render/text.h"
+
+namespace frontend {
+namespace {
+
+using platform::kKeyDown;
+using platform::kKeyEnter;
+using platform::kKeyUp;
+
+struct MenuLine {
+  const char* text;
+  float y;
+};
+constexpr MenuLine kMainMenuLines[] = {
+    {"START NEW GAME", 140}, {"PLAY HEAD ON HEAD", 150}, {"OPTIONS", 160},
+    {"TOP SCORES", 170},     {"INSTRUCTIONS", 180},      {"EXIT", 190},
+};
+constexpr int kLineCount = 6;
+constexpr float kLineX = 103;
+
+void DrawMainMenu() {
+  platform::PutImageTransparent(0, 0, render::images.backgrounds[1].Data());  // stars show through
+  for (int i = 1; i <= kLineCount; ++i)
+    render::DrawText(kMainMenuLines[i - 1].text, kLineX, kMainMenuLines[i - 1].y, 0, front.glow_levels[i]);
+}
+
+void PlayStoryGame() {
+  render::TransitionOut();
+  RunModeSelect();
+  render::TransitionOut();
+  game::NewStoryGame();
+  WaitForRelease(kKeyEnter);
+  RunStoryIntro();
+  game::RunGameLoop();
+}
+
+}  // namespace
+
+void RestartMainMenu() {
+  if (front.menu_selection == 1 || front.menu_selection == 2) platform::PlayMusic("Sound/atmosphere.mp3");
+  for (int i = 1; i <= kLineCount; ++i) front.glow_levels[i] = 10;
+}
+
+int RunMainMenuFrames() {
+  for (;;) {
+    CountFrameRate();
+    StepTick5Pair();
+    render::SelectPages();
+    render::ClearScreen(0);
+    render::MenuStarfieldStep(1);
+    StepGlow(kLineCount);
+    DrawMainMenu();
+    render::Scale2xUpscale();
+    MoveSelection(kLineCount, kKeyUp, kKeyDown);
+    if (platform::KeyDown(kKeyEnter) && front.key_latch == 1) {
+      front.key_latch = 0;
+      return front.menu_selection;
+    }
+    render::EndScreenFrame(kMenuPeriod, false, true);
+    RearmLatch({kKeyEnter, kKeyUp, kKeyDown});
+  }
+}
+
+void ActOnMainMenuLine(int line) {
+  switch (line) {
+    case 1:
+      PlayStoryGame();
+      front.menu_selection = 1;
+      break;
+    case 2:
+      render::TransitionOut();
+      combat::StartHeadOnHead();
+      game::RunGameLoop();
+      front.menu_selection = 2;
+      break;
+    case 3:
+      render::TransitionOut();
+      RunOptions();
+      front.key_latch = 0;
+      render::TransitionOut();  // a second slide-out in a row, as the menu has always done
+      front.menu_selection = 3;
+      break;
+    case 4:
+      render::TransitionOut();
+      RunTopScores();
+      front.key_latch = 0;
+      break;
+    case 5:
+      render::TransitionOut();
+      RunInstructions();
+      front.key_latch = 0;
+      break;
+    case 6:
+      render::TransitionOut();
+      platform::RequestQuit();
+    default:
+      break;
+  }
+}
+
+void RunMainMenu() {
+  render::presentation.transition_pending = 1;
+  front.menu_selection = 1;
+  for (;;) {
+    RestartMainMenu();
+    ActOnMainMenuLine(RunMainMenuFrames());
+  }
+}
+
+}  // namespace frontend

@@ -1,0 +1,43 @@
+#pragma once
+// Pieces the front-end screens share: the brightness update and the key latch of the menu-like
+// screens, the frame-rate bookkeeping, the usual start of a frame, waiting for keys, and number
+// conversions.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace frontend {
+
+// Frame periods of the screens, in seconds.
+constexpr double kMenuPeriod = 1.0 / 65.0;     // menus, shop, stage score, options
+constexpr double kScorePeriod = 1.0 / 33.0;    // high scores, play again, instructions, ending
+constexpr double kStoryPeriod = 1.0 / 22.0;    // story pages
+constexpr double kClosingPeriod = 1.0 / 50.0;  // the ending's closing text
+
+// Brightness update of lines 1..lines: the selected line +5 up to 42, the others -5 down to 10.
+void StepGlow(int lines);
+// Up / Down with the latch: moves the selection by one within 1..lines and closes the latch.
+// Up is tested first, so with both held only Up acts.
+void MoveSelection(int lines, int up_key, int down_key);
+// Opens the latch when none of the keys is held.
+void RearmLatch(std::initializer_list<int> keys);
+// True when any of the keys is held.
+bool AnyKeyDown(std::initializer_list<int> keys);
+// Waits without drawing until the key is released.
+void WaitForRelease(int scan_code);
+
+// The game loop's frame-rate bookkeeping, also run by the main menu and the options screen.
+void CountFrameRate();
+// tick5 := tick5 mod 2 + 1: the menus toggle the game's counter between 1 and 2.
+void StepTick5Pair();
+// Select the pages, clear the work page and step the menu star field forward (mode 1).
+void BeginStarFrame();
+
+// Rounded to the nearest integer, halves to even; NaN reads as 0 and values past int32 are cut.
+int32_t RoundEven(double value);
+// A percentage 100 / maximum * value, rounded as above (0 for a maximum of 0).
+int32_t Percentage(float value, int32_t maximum);
+// A number with at most `digits` significant digits, no trailing zeros, no trailing point.
+std::string ShortestText(double value, int digits);
+
+}  // namespace frontend

@@ -1,0 +1,111 @@
+#pragma once
+// A clean program state for the front-end tests: a fresh working folder (its own data/ and a small
+// Graphics/ with the two palettes), the headless platform, start-up, and the front end's globals
+// at their start values. Keys come from scripts timed from the moment they are set.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "combat/tables.h"
+#include "frame/startup.h"
+#include "frontend/front_state.h"
+#include "platform/clock.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "render/present.h"
+#include "render/sheet.h"
+
+namespace frontend_test {
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A palette file whose every entry is one 6-bit colour.
+inline std::vector<uint8_t> SolidPalette(int r, int g, int b) {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 256; ++i) bytes.insert(bytes.end(), {uint8_t(r), uint8_t(g), uint8_t(b), 0});
+  return bytes;
+}
+
+// A font of 4 x 4 solid glyphs of colour 0x1A, enough to see where text lands.
+inline render::SpriteSheet BlockFont() {
+  render::SpriteSheet sheet;
+  std::vector<uint8_t> glyph(4 + 16, 0x1A);
+  platform::SetImageHeader(glyph.data(), 4, 4);
+  for (int code = 32; code < 128; ++code) {
+    sheet.frame_offsets.push_back(static_cast<int32_t>(sheet.words.size()));
+    for (size_t i = 0; i < glyph.size(); i += 2)
+      sheet.words.push_back(uint16_t(glyph[i] | (glyph[i + 1] << 8)));
+  }
+  sheet.word_count = static_cast<int32_t>(sheet.words.size());
+  sheet.last_frame = static_cast<int32_t>(sheet.frame_offsets.size()) - 1;
+  return sheet;
+}
+
+class FrontendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_dir_ = std::filesystem::current_path();
+    char name[] = "/tmp/quellmar-frontend-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    std::filesystem::current_path(dir_);
+    WriteBytes(dir_ / "Graphics/normal.pal", SolidPalette(0, 0, 63));
+    WriteBytes(dir_ / "Graphics/bright.pal", SolidPalette(63, 0, 0));
+    platform::InitPlatform({.headless = true, .quit_after = -1});
+    platform::SetKeyScript({});
+    platform::ResetKeyboard();
+    platform::ResetScreen();
+    frame::Startup(1);
+    frontend::front.Reset();
+    combat::tables.Reset();
+    platform::RecordSoundCalls(true);
+  }
+
+  void TearDown() override {
+    platform::RecordSoundCalls(false);
+    platform::SetKeyScript({});
+    platform::ResetKeyboard();
+    render::sheets.charset1 = render::SpriteSheet();
+    std::filesystem::current_path(old_dir_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Installs a key script whose times count from now.
+  void Script(const std::string& text) {
+    std::vector<platform::KeyEvent> events;
+    std::string error;
+    ASSERT_TRUE(platform::ParseKeyScript(text, events, error)) << error;
+    platform::SetKeyScript(std::move(events));
+    platform::ShiftKeyScript(platform::Now());
+  }
+
+  int CountSound(const std::string& call) const {
+    int n = 0;
+    for (const std::string& c : platform::RecordedSoundCalls()) n += c == call;
+    return n;
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path old_dir_;
+};
+
+}  // namespace frontend_test

@@ -1,0 +1,275 @@
+// The high-score table: scrambling, the insert order and qualification, the file and its damaged
+// forms, the atomic replacement, the name entry and the final score screen.
+#include <sys/stat.h>
+
+#include "frontend/hs_file.h"
+#include "frontend/screens.h"
+#include "frontend_fixture.h"
+#include "game/world.h"
+
+namespace frontend_test {
+namespace {
+
+using frontend::front;
+
+void SetTable(std::initializer_list<float> scores) {
+  int i = 1;
+  for (float s : scores) {
+    front.hs_scores[i] = s;
+    front.hs_lines[i] = "N" + std::to_string(i);
+    front.hs_lines[4 + i] = frontend::ScoreText(s);
+    ++i;
+  }
+}
+
+TEST(FrontendScramble, RoundTripsAndKeepsScrambledBytesPrintable) {
+  for (std::string text : {std::string(""), std::string("A"), std::string("ZEBRAZEBRAZEBRA"),
+                           std::string("1234567"), std::string("\x01\xff\x80 odd", 7)}) {
+    std::string line = text;
+    frontend::ScrambleText(line);
+    if (!text.empty()) {
+      EXPECT_NE(line, text);
+    }
+    frontend::UnscrambleText(line);
+    EXPECT_EQ(line, text);
+  }
+  // The key restarts every line and repeats every six bytes.
+  std::string seven = "AAAAAAA", one = "A";
+  frontend::ScrambleText(seven);
+  frontend::ScrambleText(one);
+  EXPECT_EQ(seven[6], one[0]);
+  // What the game writes (A..Z, digits) never scrambles to a control character, space or quote.
+  std::string written = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (size_t shift = 0; shift < 6; ++shift) {
+    std::string line = written.substr(shift);
+    frontend::ScrambleText(line);
+    for (char c : line) {
+      EXPECT_GE(static_cast<uint8_t>(c), 145);
+      EXPECT_LE(static_cast<uint8_t>(c), 212);
+    }
+  }
+}
+
+TEST(FrontendHighScoreTable, NewScoreGoesBelowEqualOnesAndTheLastDropsOut) {
+  front.Reset();
+  SetTable({500, 400, 300, 200});
+  EXPECT_EQ(frontend::QualifyingRank(200), 0);  // equal to the fourth: not enough
+  EXPECT_EQ(frontend::QualifyingRank(201), 4);
+  EXPECT_EQ(frontend::QualifyingRank(500), 2);
+  EXPECT_EQ(frontend::QualifyingRank(501), 1);
+  frontend::InsertHighScore(2, 500, "NEW");
+  EXPECT_EQ(front.hs_lines[1], "N1");
+  EXPECT_EQ(front.hs_lines[2], "NEW");
+  EXPECT_EQ(front.hs_lines[3], "N2");
+  EXPECT_EQ(front.hs_lines[4], "N3");
+  const float expected[5] = {0, 500, 500, 400, 300};
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(front.hs_scores[i], expected[i]);
+  EXPECT_EQ(front.hs_lines[5], "500");
+  EXPECT_EQ(front.hs_lines[8], "300");
+
+  front.Reset();
+  EXPECT_EQ(frontend::QualifyingRank(0), 0);  // an empty table still wants a point
+  EXPECT_EQ(frontend::QualifyingRank(1), 1);
+}
+
+TEST(FrontendHighScoreTable, NumbersReadAndWriteAsTheFileHoldsThem) {
+  struct Case {
+    const char* text;
+    float value;
+  };
+  const Case cases[] = {{"123", 123}, {"-5", -5}, {"+.5", 0.5f}, {"1.5e3", 1500}, {"12abc", 12},
+                        {"1e", 1},    {"2E+", 2}, {"abc", 0},    {"", 0},         {".", 0},
+                        {" 5", 0},    {"-", 0},   {"1e99", 0},   {"0", 0}};
+  for (const Case& c : cases) EXPECT_EQ(frontend::LeadingNumber(c.text), c.value) << c.text;
+  EXPECT_EQ(frontend::ScoreText(0), "0");
+  EXPECT_EQ(frontend::ScoreText(500), "500");
+  EXPECT_EQ(frontend::ScoreText(9999999), "9999999");
+}
+
+class FrontendHighScoreFile : public FrontendTest {};
+
+TEST_F(FrontendHighScoreFile, FirstScoreWritesAWholeTableThatReadsBack) {
+  frontend::ReadHighScoreLines();  // no file: empty names, no scores
+  frontend::TakeHighScoreNumbers();
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(front.hs_lines[i], "");
+  EXPECT_EQ(frontend::QualifyingRank(1), 1);
+  frontend::InsertHighScore(1, 1, "ALICE");
+  ASSERT_TRUE(frontend::WriteHighScoreLines());
+
+  const std::vector<uint8_t> bytes = ReadBytes(dir_ / "data/hs.dat");
+  std::vector<std::string> lines(1);
+  for (uint8_t b : bytes) {
+    if (b == '\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(static_cast<char>(b));
+  }
+  ASSERT_EQ(lines.size(), 9u);  // eight lines, each ended by CR LF
+  EXPECT_EQ(lines[8], "");
+  std::vector<std::string> plain;
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_FALSE(lines[i].empty());
+    EXPECT_EQ(lines[i].back(), '\r');
+    std::string line = lines[i].substr(0, lines[i].size() - 1);
+    frontend::UnscrambleText(line);
+    plain.push_back(line);
+  }
+  EXPECT_EQ(plain, (std::vector<std::string>{"ALICE", "", "", "", "1", "0", "0", "0"}));
+
+  front.Reset();
+  frontend::ReadHighScoreLines();
+  frontend::TakeHighScoreNumbers();
+  EXPECT_EQ(front.hs_lines[1], "ALICE");
+  EXPECT_EQ(front.hs_scores[1], 1.0f);
+  EXPECT_EQ(front.hs_lines[6], "0");
+}
+
+TEST_F(FrontendHighScoreFile, DamagedFilesReadWithoutHarm) {
+  auto scrambled = [](std::string line) {
+    frontend::ScrambleText(line);
+    return line;
+  };
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* first_name;  // null: whatever the bytes unscramble to
+    float first_score;
+  };
+  const std::string long_name = scrambled("ABCDEFGHIJKLMNOP");
+  const Case cases[] = {
+      {"LF only", scrambled("BOB") + "\n\n\n\n" + scrambled("77") + "\n", "BOB", 77},
+      {"missing lines", scrambled("AL"), "AL", 0},
+      {"over-long lines", long_name + "\r\n\r\n\r\n\r\n" + std::string(100000, '\xa0') + "\r\n", "ABCDEFGH",
+       0},
+      {"score line not a number", "\r\n\r\n\r\n\r\n" + scrambled("x12") + "\r\n", "", 0},
+      {"unscrambled text", "ALICE\r\nBOB\r\n\r\n\r\n500\r\n", nullptr, 0},
+      {"empty file", "", "", 0},
+      {"binary noise", std::string("\x00\xff\r\r\n\x0a\x80\x00\x01", 9), nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir_ / "data/hs.dat", std::vector<uint8_t>(c.content.begin(), c.content.end()));
+    front.Reset();
+    frontend::ReadHighScoreLines();
+    frontend::TakeHighScoreNumbers();
+    if (c.first_name) {
+      EXPECT_EQ(front.hs_lines[1], c.first_name);
+    }
+    EXPECT_EQ(front.hs_scores[1], c.first_score);
+    for (int i = 1; i <= 4; ++i) EXPECT_LE(front.hs_lines[i].size(), 8u);
+    for (int i = 2; i <= 4; ++i) EXPECT_GE(front.hs_scores[i], 0.0f);
+  }
+}
+
+TEST_F(FrontendHighScoreFile, AnInterruptedOrFailedWriteLeavesTheOldTable) {
+  frontend::InsertHighScore(1, 900, "OLD");
+  ASSERT_TRUE(frontend::WriteHighScoreLines());
+  // A crash after the temporary file was written but before it replaced the table.
+  WriteBytes(dir_ / "data/hs.dat.tmp", {'g', 'a', 'r', 'b'});
+  front.Reset();
+  frontend::ReadHighScoreLines();
+  EXPECT_EQ(front.hs_lines[1], "OLD");
+  EXPECT_EQ(front.hs_lines[5], "900");
+
+  // A write that cannot complete (the temporary name is taken by a folder) reports failure and
+  // leaves the table as it was.
+  std::filesystem::remove(dir_ / "data/hs.dat.tmp");
+  std::filesystem::create_directories(dir_ / "data/hs.dat.tmp");
+  frontend::InsertHighScore(1, 1000, "NEW");
+  EXPECT_FALSE(frontend::WriteHighScoreLines());
+  front.Reset();
+  frontend::ReadHighScoreLines();
+  EXPECT_EQ(front.hs_lines[1], "OLD");
+}
+
+TEST_F(FrontendHighScoreFile, MissingDataFolderIsCreated) {
+  frontend::InsertHighScore(1, 5, "A");
+  EXPECT_TRUE(frontend::WriteHighScoreLines());
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "data/hs.dat"));
+}
+
+class FrontendNameEntry : public FrontendTest {};
+
+TEST_F(FrontendNameEntry, TakesUpToEightLettersInUpperCase) {
+  struct Case {
+    const char* script;
+    const char* name;
+  };
+  const Case cases[] = {
+      // Enter before any letter does nothing; digits, spaces and punctuation are ignored.
+      {"1000 down Enter\n1300 up Enter\n1500 type ab1 c.D\n3000 down Enter\n", "ABCD"},
+      {"1500 type abcdefghij\n3000 down Enter\n", "ABCDEFGH"},
+      // Backspace with nothing typed does nothing; later it takes the last letter back.
+      {"1500 down Backspace\n1550 up Backspace\n1600 type xy\n2000 down Backspace\n2050 up Backspace\n"
+       "2100 type z\n3000 down Enter\n",
+       "XZ"},
+  };
+  for (const Case& c : cases) {
+    platform::ResetKeyboard();
+    platform::QueueChar('q');  // waiting from before: discarded
+    render::presentation.transition_pending = 1;
+    Script(c.script);
+    frontend::RunNameEntry();
+    EXPECT_EQ(front.entered_name, c.name);
+  }
+}
+
+class FrontendFinalScore : public FrontendTest {};
+
+TEST_F(FrontendFinalScore, RecordedScoreIsNamedStoredAndShown) {
+  game::world.players_at_start = 1;
+  game::world.players[1].score = 42;
+  render::presentation.transition_pending = 1;
+  // Y at the prompt, a name, Enter; then Enter again leaves the table.
+  Script(
+      "2000 down Y\n2100 up Y\n4000 type ace\n5000 down Enter\n5100 up Enter\n8000 down Enter\n8100 up "
+      "Enter\n");
+  frontend::RunFinalScore();
+  EXPECT_GE(platform::Now(), 8.0);  // the table waited for the last Enter
+  front.Reset();
+  frontend::ReadHighScoreLines();
+  EXPECT_EQ(front.hs_lines[1], "ACE");
+  EXPECT_EQ(front.hs_lines[5], "42");
+  EXPECT_EQ(front.hs_lines[6], "0");
+  EXPECT_EQ(CountSound("music Sound/atmosphere.mp3"), 1);
+}
+
+TEST_F(FrontendFinalScore, MovedSecondShipScoresAsPlayerTwoAndHeldNDeclines) {
+  game::world.players_at_start = 2;
+  game::world.player2_moved = 1;
+  game::world.player1_final_score = 300;
+  game::world.players[1].score = 700;  // the second ship, now in record 1
+  game::world.players[2].score = 5;
+  // Player 1 (300): Y and N are both held as the prompt comes; it waits for Y's release and N
+  // declines. Player 2 (700): Y, a name, then the table.
+  platform::SetKey(platform::kKeyY, true);
+  platform::SetKey(platform::kKeyN, true);
+  Script(
+      "1000 up Y\n1500 up N\n4000 down Y\n4100 up Y\n6000 type bo\n"
+      "7000 down Enter\n7100 up Enter\n10000 down Enter\n10100 up Enter\n");
+  frontend::RunFinalScore();
+  front.Reset();
+  frontend::ReadHighScoreLines();
+  frontend::TakeHighScoreNumbers();
+  EXPECT_EQ(front.hs_lines[1], "BO");
+  EXPECT_EQ(front.hs_scores[1], 700.0f);
+  EXPECT_EQ(front.hs_scores[2], 0.0f);
+}
+
+TEST_F(FrontendFinalScore, ScoreThatDoesNotQualifyAsksNothing) {
+  game::world.players_at_start = 1;
+  game::world.players[1].score = 0;
+  frontend::RunFinalScore();  // returns without any key
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "data/hs.dat"));
+}
+
+TEST(FrontendFinalScoreText, ShownWithAtLeastFiveDigits) {
+  EXPECT_EQ(frontend::PromptScoreText(42), "00042");
+  EXPECT_EQ(frontend::PromptScoreText(0), "00000");
+  EXPECT_EQ(frontend::PromptScoreText(9999), "09999");
+  EXPECT_EQ(frontend::PromptScoreText(12345), "12345");
+  EXPECT_EQ(frontend::PromptScoreText(123456), "123456");
+}
+
+}  // namespace
+}  // namespace frontend_test

@@ -1,0 +1,174 @@
+// The main menu and the mode selection: brightness, the key latch and its bounds, the entry and
+// re-entry rules after each action.
+#include "frontend/main_menu.h"
+
+#include "frontend/screen_common.h"
+#include "frontend/screens.h"
+#include "frontend_fixture.h"
+#include "game/world.h"
+
+namespace frontend_test {
+namespace {
+
+using frontend::front;
+
+TEST(FrontendGlow, SelectedLineRisesInSevenFramesOthersFallToRest) {
+  frontend::front.Reset();
+  front.menu_selection = 2;
+  front.glow_levels[1] = 42;
+  front.glow_levels[2] = 10;
+  front.glow_levels[3] = 7;
+  std::vector<int> selected, other;
+  for (int frame = 0; frame < 8; ++frame) {
+    frontend::StepGlow(3);
+    selected.push_back(front.glow_levels[2]);
+    other.push_back(front.glow_levels[1]);
+    if (frame == 0) {
+      EXPECT_EQ(front.glow_levels[3], 10);  // lifted from 7 at once
+    }
+  }
+  EXPECT_EQ(selected, (std::vector<int>{15, 20, 25, 30, 35, 40, 42, 42}));
+  EXPECT_EQ(other, (std::vector<int>{37, 32, 27, 22, 17, 12, 10, 10}));
+}
+
+class FrontendMainMenu : public FrontendTest {};
+
+// Each script runs the menu from entry (its slide-in takes under a second) until Enter chooses.
+TEST_F(FrontendMainMenu, KeysMoveOneLinePerPressWithinTheMenu) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int chosen;
+  };
+  const Case cases[] = {
+      {"Up on line 1 keeps line 1", "1500 down Up\n1600 up Up\n2000 down Enter\n", 1},
+      {"holding Down moves one line", "1500 down Down\n3000 up Down\n3500 down Enter\n", 2},
+      {"Down needs a release in between",
+       "1500 down Down\n1600 up Down\n1700 down Down\n1800 up Down\n2000 down Enter\n", 3},
+      {"Down on line 6 keeps line 6",
+       "1500 down Down\n1550 up Down\n1600 down Down\n1650 up Down\n1700 down Down\n1750 up Down\n"
+       "1800 down Down\n1850 up Down\n1900 down Down\n1950 up Down\n2000 down Down\n2050 up Down\n"
+       "2100 down Down\n2150 up Down\n2500 down Enter\n",
+       6},
+      {"Up and Down together move up only",
+       "1500 down Down\n1600 up Down\n1700 down Down\n1800 up Down\n1900 down Up\n1900 down Down\n"
+       "2000 up Up\n2000 up Down\n2500 down Enter\n",
+       2},
+      {"a key held from before does not act", "0 down Down\n2000 up Down\n2500 down Enter\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ResetKeyboard();
+    render::presentation.transition_pending = 1;
+    front.menu_selection = 1;
+    front.key_latch = 0;
+    frontend::RestartMainMenu();
+    Script(c.script);
+    EXPECT_EQ(frontend::RunMainMenuFrames(), c.chosen);
+    EXPECT_EQ(front.key_latch, 0);
+  }
+}
+
+TEST_F(FrontendMainMenu, MusicRestartsOnlyWhenLineOneOrTwoIsSelected) {
+  for (int line = 1; line <= 6; ++line) {
+    platform::RecordSoundCalls(true);
+    front.menu_selection = line;
+    front.glow_levels[4] = 42;
+    frontend::RestartMainMenu();
+    EXPECT_EQ(CountSound("music Sound/atmosphere.mp3"), line <= 2 ? 1 : 0) << line;
+    EXPECT_EQ(front.glow_levels[4], 10);
+  }
+}
+
+TEST_F(FrontendMainMenu, OptionsReturnWithLineThreeAndTwoSlideOuts) {
+  front.menu_selection = 3;
+  front.key_latch = 0;
+  // In the options screen: down five lines to "BACK TO MAIN MENU" and Enter.
+  Script(
+      "2500 down Down\n2550 up Down\n2600 down Down\n2650 up Down\n2700 down Down\n2750 up Down\n"
+      "2800 down Down\n2850 up Down\n2900 down Down\n2950 up Down\n3200 down Enter\n");
+  frontend::ActOnMainMenuLine(3);
+  EXPECT_EQ(front.menu_selection, 3);
+  EXPECT_EQ(front.key_latch, 0);
+  EXPECT_EQ(render::presentation.transition_pending, 1);
+  // Out of the menu, into the options, and out once more after it.
+  EXPECT_EQ(CountSound("sfx 10"), 3);
+  EXPECT_EQ(CountSound("music Sound/atmosphere.mp3"), 0);
+}
+
+TEST_F(FrontendMainMenu, TopScoresAndInstructionsKeepTheirLine) {
+  Script("500 up Enter\n2500 down Enter\n2600 up Enter\n");
+  front.menu_selection = 4;
+  platform::SetKey(platform::kKeyEnter, true);  // the Enter that chose the line
+  frontend::ActOnMainMenuLine(4);
+  EXPECT_EQ(front.menu_selection, 4);
+  EXPECT_EQ(front.key_latch, 0);
+
+  Script("2500 down Esc\n2600 up Esc\n");
+  front.menu_selection = 5;
+  frontend::ActOnMainMenuLine(5);
+  EXPECT_EQ(front.menu_selection, 5);
+  EXPECT_EQ(front.key_latch, 0);
+}
+
+TEST_F(FrontendMainMenu, StoryGameStartsAfterTheModeAndTheEnterRelease) {
+  // Enter is still held from the menu: the mode selection must not take it. Then Down and Enter
+  // choose two players; Enter stays held past the set-up, so the intro waits for its release;
+  // ESC skips the intro; Esc then Y leave the game from its pause prompt.
+  front.menu_selection = 1;
+  front.key_latch = 0;
+  platform::SetKey(platform::kKeyEnter, true);
+  Script(
+      "3000 up Enter\n3500 down Down\n3600 up Down\n4000 down Enter\n8000 up Enter\n"
+      "10000 down Esc\n10100 up Esc\n12000 down Esc\n12100 up Esc\n12500 down Y\n12600 up Y\n");
+  frontend::ActOnMainMenuLine(1);
+  EXPECT_EQ(game::world.player_count, 2);
+  EXPECT_EQ(game::world.players_at_start, 2);
+  EXPECT_EQ(front.menu_selection, 1);
+  EXPECT_GE(platform::Now(), 10.0);  // the intro ran after the release at 8 s and ended on ESC
+  frontend::RestartMainMenu();
+  EXPECT_EQ(CountSound("music Sound/atmosphere.mp3"), 1);
+}
+
+TEST_F(FrontendMainMenu, HeadOnHeadReturnsToLineTwoWithTheMusic) {
+  front.menu_selection = 2;
+  front.key_latch = 0;
+  Script("2500 down Esc\n2600 up Esc\n3000 down Y\n3100 up Y\n");
+  frontend::ActOnMainMenuLine(2);
+  EXPECT_EQ(game::world.game_mode, 2);
+  EXPECT_EQ(front.menu_selection, 2);
+  EXPECT_GE(platform::Now(), 3.0);  // the game ran until Y at its pause prompt
+  platform::RecordSoundCalls(true);
+  frontend::RestartMainMenu();
+  EXPECT_EQ(CountSound("music Sound/atmosphere.mp3"), 1);
+}
+
+class FrontendModeSelect : public FrontendTest {};
+
+TEST_F(FrontendModeSelect, HeldEnterChoosesNothingAndTheChoiceLeavesTheLatchOpen) {
+  struct Case {
+    const char* script;
+    int players;
+  };
+  const Case cases[] = {
+      {"2000 up Enter\n2500 down Enter\n", 1},
+      {"2000 up Enter\n2200 down Down\n2300 up Down\n2400 down Down\n2500 up Down\n"
+       "2800 down Enter\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    platform::ResetKeyboard();
+    game::world.player_count = 0;
+    front.key_latch = 0;
+    render::presentation.transition_pending = 1;
+    platform::SetKey(platform::kKeyEnter, true);  // still held from the main menu
+    Script(c.script);
+    frontend::RunModeSelect();
+    EXPECT_EQ(game::world.player_count, c.players);
+    EXPECT_GE(platform::Now(), 2.0);
+    EXPECT_EQ(front.key_latch, 1);
+  }
+}
+
+}  // namespace
+}  // namespace frontend_test

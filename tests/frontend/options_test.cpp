@@ -1,0 +1,73 @@
+// The options screen: each line's cycle, the palette switch, one change per press.
+#include "frontend/screens.h"
+#include "frontend_fixture.h"
+#include "game/world.h"
+#include "platform/screen.h"
+
+namespace frontend_test {
+namespace {
+
+using game::settings;
+
+class FrontendOptions : public FrontendTest {
+ protected:
+  // Presses Down `line - 1` times, then Enter `presses` times (once held long), then goes down to
+  // "BACK TO MAIN MENU" and leaves; the script starts after the slide-in.
+  void VisitOptions(int line, int presses) {
+    std::string script;
+    int t = 2000;
+    auto press = [&](const char* key, int hold) {
+      script += std::to_string(t) + " down " + key + "\n" + std::to_string(t + hold) + " up " + key + "\n";
+      t += hold + 100;
+    };
+    for (int i = 1; i < line; ++i) press("Down", 50);
+    for (int i = 0; i < presses; ++i) press("Enter", i == 0 ? 1000 : 50);
+    for (int i = line; i < 6; ++i) press("Down", 50);
+    press("Enter", 50);
+    platform::ResetKeyboard();  // nothing held over from the last visit
+    frontend::front.key_latch = 0;
+    render::presentation.transition_pending = 1;
+    Script(script);
+    frontend::RunOptions();
+  }
+};
+
+TEST_F(FrontendOptions, EachLineCyclesThroughItsValues) {
+  VisitOptions(1, 5);  // 75 % -> 100 %, 0 %, 25 %, 50 %, 75 %
+  EXPECT_EQ(settings.sfx_volume, 3);
+  VisitOptions(1, 2);
+  EXPECT_EQ(settings.sfx_volume, 0);
+  VisitOptions(2, 1);
+  EXPECT_EQ(settings.music_volume, 4);
+  VisitOptions(4, 1);
+  EXPECT_EQ(settings.graphic_mode, 2);
+  VisitOptions(5, 1);
+  EXPECT_EQ(settings.game_speed, 25);
+  VisitOptions(4, 1);
+  VisitOptions(5, 1);
+  EXPECT_EQ(settings.graphic_mode, 1);
+  EXPECT_EQ(settings.game_speed, 33);
+  EXPECT_EQ(frontend::front.menu_selection, 6);
+}
+
+TEST_F(FrontendOptions, PaletteLineLoadsTheBrightPaletteThenTheNormalOne) {
+  // The test folder's palettes: normal is all blue, bright all red.
+  EXPECT_EQ(platform::GetPaletteEntry(0).b, 255);
+  VisitOptions(3, 1);
+  EXPECT_EQ(settings.palette_name, "BRIGHT");
+  EXPECT_EQ(platform::GetPaletteEntry(0).r, 255);
+  EXPECT_EQ(platform::GetPaletteEntry(200).b, 0);
+  VisitOptions(3, 1);
+  EXPECT_EQ(settings.palette_name, "NORMAL");
+  EXPECT_EQ(platform::GetPaletteEntry(200).b, 255);
+}
+
+TEST_F(FrontendOptions, AMissingPaletteFileStillChangesTheName) {
+  std::filesystem::remove(dir_ / "Graphics/bright.pal");
+  VisitOptions(3, 1);
+  EXPECT_EQ(settings.palette_name, "BRIGHT");
+  EXPECT_EQ(platform::GetPaletteEntry(0).b, 255);  // the old colours stay
+}
+
+}  // namespace
+}  // namespace frontend_test

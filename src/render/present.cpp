@@ -1,6 +1,6 @@
 #include "render/present.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 #include <string>
@@ -10,6 +10,7 @@
 #include "platform/draw.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/simd.h"
 #include "platform/sound.h"
 #include "render/images.h"
 
@@ -93,6 +94,39 @@ void Scale2xRow(const uint8_t* above, const uint8_t* row, const uint8_t* below, 
   }
 }
 
+// The same 32 source pixels at a time, for processors with AVX2. The unpacks work within each
+// 128-bit half, so the halves are put back in picture order before the stores.
+__attribute__((target("avx2"))) void Scale2xRowAvx2(const uint8_t* above, const uint8_t* row,
+                                                    const uint8_t* below, uint8_t* out0, uint8_t* out1) {
+  for (int c = 0; c < 320; c += 32) {
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + c));
+    const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + c));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c - 1));
+    const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c + 1));
+    const __m256i flat = _mm256_or_si256(_mm256_cmpeq_epi8(b, h), _mm256_cmpeq_epi8(d, f));
+    const __m256i de = _mm256_xor_si256(d, e), fe = _mm256_xor_si256(f, e);
+    const __m256i e0 =
+        _mm256_xor_si256(e, _mm256_and_si256(de, _mm256_andnot_si256(flat, _mm256_cmpeq_epi8(d, b))));
+    const __m256i e1 =
+        _mm256_xor_si256(e, _mm256_and_si256(fe, _mm256_andnot_si256(flat, _mm256_cmpeq_epi8(b, f))));
+    const __m256i e2 =
+        _mm256_xor_si256(e, _mm256_and_si256(de, _mm256_andnot_si256(flat, _mm256_cmpeq_epi8(d, h))));
+    const __m256i e3 =
+        _mm256_xor_si256(e, _mm256_and_si256(fe, _mm256_andnot_si256(flat, _mm256_cmpeq_epi8(h, f))));
+    const __m256i top_lo = _mm256_unpacklo_epi8(e0, e1), top_hi = _mm256_unpackhi_epi8(e0, e1);
+    const __m256i bottom_lo = _mm256_unpacklo_epi8(e2, e3), bottom_hi = _mm256_unpackhi_epi8(e2, e3);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out0 + 2 * c),
+                        _mm256_permute2x128_si256(top_lo, top_hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out0 + 2 * c + 32),
+                        _mm256_permute2x128_si256(top_lo, top_hi, 0x31));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out1 + 2 * c),
+                        _mm256_permute2x128_si256(bottom_lo, bottom_hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out1 + 2 * c + 32),
+                        _mm256_permute2x128_si256(bottom_lo, bottom_hi, 0x31));
+  }
+}
+
 }  // namespace
 
 void Scale2xUpscale() {
@@ -108,6 +142,7 @@ void Scale2xUpscale() {
   for (int r = 0; r < 240; ++r) std::memcpy(source + r * 320, page + r * 640, 320);
   source[-1] = source[0];
   source[kPixels] = source[kPixels - 1];
+  const bool wide = platform::SimdLevel() >= platform::Simd::kAvx2;
   platform::LockScreen();
   for (int r = 0; r < 240; ++r) {
     const uint8_t* row = source + r * 320;
@@ -115,7 +150,7 @@ void Scale2xUpscale() {
     const uint8_t* above = r > 0 ? row - 320 : row;
     const uint8_t* below = r < 239 ? row + 320 : row;
     uint8_t* out0 = page + (2 * r) * 640;
-    Scale2xRow(above, row, below, out0, out0 + 640);
+    (wide ? Scale2xRowAvx2 : Scale2xRow)(above, row, below, out0, out0 + 640);
   }
   platform::UnlockScreen();
 }

@@ -299,24 +299,27 @@ Page ReferenceScale2x(const Page& before) {
 }
 
 TEST_F(FastPathsTest, Scale2xMatchesTheStraightforwardLoop) {
-  for (const Pattern pattern : kPatterns) {
-    SCOPED_TRACE(static_cast<int>(pattern));
-    FillPageWith(pattern, 77);
+  for (const platform::Simd level : Levels()) {
+    const SimdScope scope(level);
+    for (const Pattern pattern : kPatterns) {
+      SCOPED_TRACE(static_cast<int>(pattern));
+      FillPageWith(pattern, 7);
+      const Page expected = ReferenceScale2x(PageCopy());
+      render::Scale2xUpscale();
+      ASSERT_EQ(PageCopy(), expected) << "level " << static_cast<int>(level);
+    }
+    // Edges in every direction, and the linear neighbours across row ends: a diagonal, a frame
+    // one pixel inside the picture and a lone pixel at each corner.
+    FillPageWith(Pattern::kFlat, 0);
+    uint8_t* page = platform::WorkPage();
+    for (int i = 0; i < 240; ++i) page[i * 640 + i] = 9;
+    for (int c = 1; c < 319; ++c) page[1 * 640 + c] = page[238 * 640 + c] = 4;
+    for (int r = 1; r < 239; ++r) page[r * 640 + 1] = page[r * 640 + 318] = 4;
+    page[0] = page[319] = page[239 * 640] = page[239 * 640 + 319] = 200;
     const Page expected = ReferenceScale2x(PageCopy());
     render::Scale2xUpscale();
-    ASSERT_EQ(PageCopy(), expected);
+    EXPECT_EQ(PageCopy(), expected) << "level " << static_cast<int>(level);
   }
-  // Edges in every direction, and the linear neighbours across row ends: a diagonal, a frame one
-  // pixel inside the picture and a lone pixel at each corner.
-  FillPageWith(Pattern::kFlat, 0);
-  uint8_t* page = platform::WorkPage();
-  for (int i = 0; i < 240; ++i) page[i * 640 + i] = 9;
-  for (int c = 1; c < 319; ++c) page[1 * 640 + c] = page[238 * 640 + c] = 4;
-  for (int r = 1; r < 239; ++r) page[r * 640 + 1] = page[r * 640 + 318] = 4;
-  page[0] = page[319] = page[239 * 640] = page[239 * 640 + 319] = 200;
-  const Page expected = ReferenceScale2x(PageCopy());
-  render::Scale2xUpscale();
-  EXPECT_EQ(PageCopy(), expected);
 }
 
 // ---------------------------------------------------------------------------------------------

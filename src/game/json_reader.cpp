@@ -86,7 +86,7 @@ class Reader {
       if (!String(name)) return false;
       if (out.Find(name)) return Fail("a key appears twice");
       if (!Eat(':')) return Fail("':' is missing after a key");
-      out.fields.emplace_back(std::move(name), JsonValue());
+      out.fields.push_back(JsonMember{std::move(name), JsonValue()});
       if (!Value(out.fields.back().second, depth + 1)) return false;
     } while (Eat(','));
     return Eat('}') || Fail("',' or '}' is missing");

@@ -8,15 +8,23 @@
 
 namespace game {
 
+struct JsonMember;
+
 struct JsonValue {
   enum class Type { kNull, kBool, kNumber, kString, kArray, kObject };
   Type type = Type::kNull;
   std::string text;                                       // a number's literal, a string's characters
   std::vector<JsonValue> items;                           // an array's elements
-  std::vector<std::pair<std::string, JsonValue>> fields;  // an object's members in their order
+  std::vector<JsonMember> fields;                         // an object's members in their order
 
   // The member called name, or nullptr (also when this is not an object).
   const JsonValue* Find(std::string_view name) const;
+};
+
+// One member of an object: its name and its value.
+struct JsonMember {
+  std::string first;
+  JsonValue second;
 };
 
 // Parses text as exactly one JSON value (surrounding white space allowed). On a fault returns false

@@ -67,15 +67,20 @@ namespace {
 
 // Scale2x of one 320-pixel row into two 640-pixel rows, 16 source pixels at a time: the four
 // choices are byte masks from SSE2 compares, and each pair of output rows is written in one pass.
-// above and below are the rows holding B and H; D and F are the bytes just before and after E.
-void Scale2xRow(const uint8_t* above, const uint8_t* row, const uint8_t* below, uint8_t* out0,
-                uint8_t* out1) {
+// above and below hold B and H; D and F are the neighbouring bytes of the row, and before and
+// after stand for the D of its first pixel and the F of its last (neighbours go by linear position
+// in the 320-wide picture).
+void Scale2xRow(const uint8_t* above, const uint8_t* row, const uint8_t* below, uint8_t before, uint8_t after,
+                uint8_t* out0, uint8_t* out1) {
   for (int c = 0; c < 320; c += 16) {
     const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + c));
     const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + c));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c - 1));
-    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c + 1));
+    const __m128i d = c == 0 ? _mm_or_si128(_mm_slli_si128(e, 1), _mm_cvtsi32_si128(before))
+                             : _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c - 1));
+    const __m128i f = c == 304
+                          ? _mm_or_si128(_mm_srli_si128(e, 1), _mm_slli_si128(_mm_cvtsi32_si128(after), 15))
+                          : _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c + 1));
     // Where B = H or D = F every copy keeps E; "flat" masks those lanes out of every choice.
     const __m128i flat = _mm_or_si128(_mm_cmpeq_epi8(b, h), _mm_cmpeq_epi8(d, f));
     const __m128i take0 = _mm_andnot_si128(flat, _mm_cmpeq_epi8(d, b));
@@ -83,10 +88,11 @@ void Scale2xRow(const uint8_t* above, const uint8_t* row, const uint8_t* below, 
     const __m128i take2 = _mm_andnot_si128(flat, _mm_cmpeq_epi8(d, h));
     const __m128i take3 = _mm_andnot_si128(flat, _mm_cmpeq_epi8(h, f));
     // E with the chosen neighbour where the mask is set: e ^ ((n ^ e) & mask).
-    const __m128i e0 = _mm_xor_si128(e, _mm_and_si128(_mm_xor_si128(d, e), take0));
-    const __m128i e1 = _mm_xor_si128(e, _mm_and_si128(_mm_xor_si128(f, e), take1));
-    const __m128i e2 = _mm_xor_si128(e, _mm_and_si128(_mm_xor_si128(d, e), take2));
-    const __m128i e3 = _mm_xor_si128(e, _mm_and_si128(_mm_xor_si128(f, e), take3));
+    const __m128i de = _mm_xor_si128(d, e), fe = _mm_xor_si128(f, e);
+    const __m128i e0 = _mm_xor_si128(e, _mm_and_si128(de, take0));
+    const __m128i e1 = _mm_xor_si128(e, _mm_and_si128(fe, take1));
+    const __m128i e2 = _mm_xor_si128(e, _mm_and_si128(de, take2));
+    const __m128i e3 = _mm_xor_si128(e, _mm_and_si128(fe, take3));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out0 + 2 * c), _mm_unpacklo_epi8(e0, e1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out0 + 2 * c + 16), _mm_unpackhi_epi8(e0, e1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out1 + 2 * c), _mm_unpacklo_epi8(e2, e3));
@@ -95,15 +101,24 @@ void Scale2xRow(const uint8_t* above, const uint8_t* row, const uint8_t* below, 
 }
 
 // The same 32 source pixels at a time, for processors with AVX2. The unpacks work within each
-// 128-bit half, so the halves are put back in picture order before the stores.
+// 128-bit half, so the halves are put back in picture order before the stores; at the row's ends
+// D and F are E moved by one byte across the halves, with before and after moved in.
 __attribute__((target("avx2"))) void Scale2xRowAvx2(const uint8_t* above, const uint8_t* row,
-                                                    const uint8_t* below, uint8_t* out0, uint8_t* out1) {
+                                                    const uint8_t* below, uint8_t before, uint8_t after,
+                                                    uint8_t* out0, uint8_t* out1) {
   for (int c = 0; c < 320; c += 32) {
     const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + c));
     const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + c));
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c - 1));
-    const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c + 1));
+    const __m256i d = c == 0
+                          ? _mm256_or_si256(_mm256_alignr_epi8(e, _mm256_permute2x128_si256(e, e, 0x08), 15),
+                                            _mm256_set_epi32(0, 0, 0, 0, 0, 0, 0, before))
+                          : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c - 1));
+    const __m256i f =
+        c == 288 ? _mm256_or_si256(_mm256_alignr_epi8(_mm256_permute2x128_si256(e, e, 0x81), e, 1),
+                                   _mm256_set_epi32(static_cast<int>(static_cast<uint32_t>(after) << 24), 0,
+                                                    0, 0, 0, 0, 0, 0))
+                 : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c + 1));
     const __m256i flat = _mm256_or_si256(_mm256_cmpeq_epi8(b, h), _mm256_cmpeq_epi8(d, f));
     const __m256i de = _mm256_xor_si256(d, e), fe = _mm256_xor_si256(f, e);
     const __m256i e0 =
@@ -133,24 +148,24 @@ void Scale2xUpscale() {
   const platform::ScreenInfo info = platform::GetScreenInfo();
   if (info.width != 640 || info.height != 480 || info.depth != 8) return;
   uint8_t* page = platform::WorkPage();
-  // The source quarter is overwritten by the result, so it is copied first, as one 320-wide
-  // picture with a spare byte at each end: neighbours go by linear position, and past the
-  // picture's ends E stands in (the first pixel is its own D, the last its own F).
-  constexpr int kPixels = 320 * 240;
-  static uint8_t buffer[kPixels + 2];
-  uint8_t* source = buffer + 1;
-  for (int r = 0; r < 240; ++r) std::memcpy(source + r * 320, page + r * 640, 320);
-  source[-1] = source[0];
-  source[kPixels] = source[kPixels - 1];
+  // The result overwrites the source quarter. Working from the bottom row up, the rows a source
+  // row needs (itself and its neighbours) are still intact when it is reached, except near the top,
+  // where rows 0 and 1 write over rows 0 to 3: rows 0 to 2 are copied first.
+  uint8_t top[3][320];
+  for (int r = 0; r < 3; ++r) std::memcpy(top[r], page + r * 640, 320);
+  const auto source = [&](int r) -> const uint8_t* { return r < 3 ? top[r] : page + r * 640; };
   const bool wide = platform::SimdLevel() >= platform::Simd::kAvx2;
   platform::LockScreen();
-  for (int r = 0; r < 240; ++r) {
-    const uint8_t* row = source + r * 320;
-    // The top row is its own B, the bottom row its own H.
-    const uint8_t* above = r > 0 ? row - 320 : row;
-    const uint8_t* below = r < 239 ? row + 320 : row;
+  for (int r = 239; r >= 0; --r) {
+    const uint8_t* row = source(r);
+    // Past the picture's ends E stands in: the top row is its own B, the bottom row its own H,
+    // the first pixel its own D and the last its own F.
+    const uint8_t* above = r > 0 ? source(r - 1) : row;
+    const uint8_t* below = r < 239 ? source(r + 1) : row;
+    const uint8_t before = r > 0 ? above[319] : row[0];
+    const uint8_t after = r < 239 ? below[0] : row[319];
     uint8_t* out0 = page + (2 * r) * 640;
-    (wide ? Scale2xRowAvx2 : Scale2xRow)(above, row, below, out0, out0 + 640);
+    (wide ? Scale2xRowAvx2 : Scale2xRow)(above, row, below, before, after, out0, out0 + 640);
   }
   platform::UnlockScreen();
 }

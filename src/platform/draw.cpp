@@ -73,12 +73,15 @@ void PutPixel(int x, int y, int colour) {
 int GetPixel(int x, int y) { return OnPage(x, y) ? WorkPage()[y * kScreenWidth + x] : 0; }
 
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
-  // Bresenham; each point is clipped on its own.
+  // Bresenham; each point is clipped on its own. The page is looked up once: the star field draws
+  // thousands of these three-pixel lines a frame.
+  uint8_t* page = WorkPage();
+  const uint8_t c = static_cast<uint8_t>(colour);
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
   for (;;) {
-    PutPixel(x1, y1, colour);
+    if (OnPage(x1, y1)) page[y1 * kScreenWidth + x1] = c;
     if (x1 == x2 && y1 == y2) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {

@@ -151,29 +151,41 @@ void PageToArgbScaled(const uint8_t* page, int width, int height, const uint32_t
     PageToArgb(page, width, height, table, out, out_pitch);
     return;
   }
-  // Each source row is converted once into a spare row, widened into the first of its output
-  // rows, and that row copied into the others.
-  static thread_local std::vector<uint32_t> line;
-  if (line.size() < static_cast<size_t>(width)) line.resize(width);
+  // Source rows are converted a band at a time into a spare buffer (one call, so the wide kernels
+  // set up once per band), then each is widened into its output rows.
+  constexpr int kBand = 16;
+  static thread_local std::vector<uint32_t> band;
+  if (band.size() < static_cast<size_t>(width) * kBand) band.resize(static_cast<size_t>(width) * kBand);
   auto* bytes = reinterpret_cast<uint8_t*>(out);
-  for (int y = 0; y < height; ++y) {
-    PageToArgb(page + static_cast<size_t>(y) * width, width, 1, table, line.data(), width * 4);
-    auto* first = reinterpret_cast<uint32_t*>(bytes + static_cast<ptrdiff_t>(y) * scale * out_pitch);
-    if (scale == 2) {
-      int x = 0;
-      for (; x + 4 <= width; x += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x), _mm_unpacklo_epi32(v, v));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x + 4), _mm_unpackhi_epi32(v, v));
+  for (int y0 = 0; y0 < height; y0 += kBand) {
+    const int rows = height - y0 < kBand ? height - y0 : kBand;
+    PageToArgb(page + static_cast<size_t>(y0) * width, width, rows, table, band.data(), width * 4);
+    for (int i = 0; i < rows; ++i) {
+      const uint32_t* line = band.data() + static_cast<size_t>(i) * width;
+      const int y = y0 + i;
+      auto* first = reinterpret_cast<uint32_t*>(bytes + static_cast<ptrdiff_t>(y) * scale * out_pitch);
+      if (scale == 2) {
+        // Both output rows written from the same registers, rather than the second copied from
+        // the first.
+        auto* second = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(first) + out_pitch);
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+          const __m128i lo = _mm_unpacklo_epi32(v, v), hi = _mm_unpackhi_epi32(v, v);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x), lo);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x + 4), hi);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 2 * x), lo);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 2 * x + 4), hi);
+        }
+        for (; x < width; ++x) first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] = line[x];
+        continue;
       }
-      for (; x < width; ++x) first[2 * x] = first[2 * x + 1] = line[x];
-    } else {
       for (int x = 0; x < width; ++x)
         for (int k = 0; k < scale; ++k) first[scale * x + k] = line[x];
+      for (int k = 1; k < scale; ++k)
+        std::memcpy(bytes + (static_cast<ptrdiff_t>(y) * scale + k) * out_pitch, first,
+                    static_cast<size_t>(width) * scale * 4);
     }
-    for (int k = 1; k < scale; ++k)
-      std::memcpy(bytes + (static_cast<ptrdiff_t>(y) * scale + k) * out_pitch, first,
-                  static_cast<size_t>(width) * scale * 4);
   }
 }
 

@@ -150,7 +150,9 @@ bool WindowOpen() { return window != nullptr; }
 
 namespace {
 
-// The page, enlarged by the largest whole factor that fits, centred in the window's pixels.
+// The page, enlarged by the largest whole factor that fits, centred in the window's pixels. Only
+// the rows that differ from the page last shown are converted and sent to the window system: a
+// menu where only a line glows redraws a few rows, a game nearly all of them.
 void PresentDirect(const uint8_t* page) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (!surface) return;
@@ -162,26 +164,57 @@ void PresentDirect(const uint8_t* page) {
     SDL_FillRect(surface, nullptr, 0);
     cleared_w = surface->w;
     cleared_h = surface->h;
+    must_present = true;
   }
+  // Runs of changed rows, joined across short gaps so that the window system gets few rectangles.
+  constexpr int kJoinGap = 16;
+  SDL_Rect runs[kScreenHeight / kJoinGap + 2];
+  int run_count = 0, run_start = -1, last_changed = -kJoinGap - 1;
+  for (int y = 0; y <= kScreenHeight; ++y) {
+    const bool changed = y < kScreenHeight &&
+                         (must_present || std::memcmp(page + y * kScreenWidth,
+                                                      shown.data() + y * kScreenWidth, kScreenWidth) != 0);
+    if (changed) {
+      if (run_start < 0) run_start = y;
+      last_changed = y;
+    } else if (run_start >= 0 && (y == kScreenHeight || y - last_changed > kJoinGap)) {
+      runs[run_count++] = {0, run_start, kScreenWidth, last_changed + 1 - run_start};
+      run_start = -1;
+    }
+  }
+  if (run_count == 0) return;
+  std::memcpy(shown.data(), page, kPageBytes);
+  must_present = false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   auto* pixels = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(picture.y) * surface->pitch +
                  static_cast<ptrdiff_t>(picture.x) * 4;
-  // A window smaller than the page shows its top-left part.
-  const int rows = std::min(kScreenHeight, h / scale), cols = std::min(kScreenWidth, w / scale);
-  if (cols == kScreenWidth) {
-    PageToArgbScaled(page, kScreenWidth, rows, argb, scale, reinterpret_cast<uint32_t*>(pixels),
-                     surface->pitch);
-  } else {
-    for (int y = 0; y < rows * scale; ++y) {
-      auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * surface->pitch);
-      for (int x = 0; x < cols * scale; ++x) out[x] = argb[page[(y / scale) * kScreenWidth + x / scale]];
+  if (w == kScreenWidth * scale && h == kScreenHeight * scale) {
+    for (int i = 0; i < run_count; ++i) {
+      SDL_Rect& r = runs[i];
+      PageToArgbScaled(
+          page + r.y * kScreenWidth, kScreenWidth, r.h, argb, scale,
+          reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(r.y) * scale * surface->pitch),
+          surface->pitch);
+      r = {picture.x, picture.y + r.y * scale, w, r.h * scale};
     }
+  } else {
+    // A window smaller than the page shows its top-left part, all of it redrawn.
+    for (int y = 0; y < h; ++y) {
+      auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * surface->pitch);
+      for (int x = 0; x < w; ++x) out[x] = argb[page[(y / scale) * kScreenWidth + x / scale]];
+    }
+    runs[0] = picture;
+    run_count = 1;
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window);
+  SDL_UpdateWindowSurfaceRects(window, runs, run_count);
 }
 
 void PresentThroughRenderer(const uint8_t* page) {
+  // The same picture again (a still menu, a pause): what is on the screen already shows it.
+  if (!must_present && std::memcmp(page, shown.data(), kPageBytes) == 0) return;
+  std::memcpy(shown.data(), page, kPageBytes);
+  must_present = false;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
@@ -206,10 +239,6 @@ void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed) {
     must_present = true;
     return;
   }
-  // The same picture again (a still menu, a pause): what is on the screen already shows it.
-  if (!must_present && std::memcmp(page, shown.data(), kPageBytes) == 0) return;
-  std::memcpy(shown.data(), page, kPageBytes);
-  must_present = false;
   if (direct)
     PresentDirect(page);
   else

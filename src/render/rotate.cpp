@@ -50,6 +50,14 @@ int RoundToInt(float f) {
   return ToInt(std::nearbyint(f));
 }
 
+// ToInt(floor(f)) without the baseline's long floor sequence: truncate, then step down when the
+// truncation went up (negative fractions). Exact wherever an int holds the result.
+int FloorToInt(float f) {
+  if (!(f > -2e9f && f < 2e9f)) return ToInt(std::floor(f));
+  const int i = static_cast<int>(f);
+  return i - (f < static_cast<float>(i));
+}
+
 // Takes the next edge when the scan line has reached the walker's corner, skipping horizontal
 // edges.
 void StartEdgeIfAtCorner(Walker& w, const Corner* c, int y) {
@@ -102,14 +110,9 @@ struct Axis {
     if (rate < 0) k = static_cast<int64_t>(start) * kFractionUnit / -rate + 1;
     return k < limit ? k : limit;
   }
-  // The position after k steps, before it leaves.
-  int At(int64_t k) const {
-    const int64_t moved = k * Rate();
-    // Rounded down, also for negative rates.
-    const int64_t whole_moved =
-        moved >= 0 ? moved / kFractionUnit : -((-moved + kFractionUnit - 1) / kFractionUnit);
-    return static_cast<int>(start + whole_moved);
-  }
+  // The position after k steps, before it leaves (the fraction is never negative, so its carries
+  // are a plain quotient).
+  int At(int64_t k) const { return static_cast<int>(start + k * whole + k * fraction / kFractionUnit); }
   // The edge it is held at once it has left.
   int Edge() const { return Rate() > 0 ? size - 1 : 0; }
 };
@@ -209,12 +212,13 @@ __attribute__((target("avx2"), noinline)) void WalkAvx2(uint8_t* dst, int count,
   }
 }
 
-// The walk for this processor: short spans (most of a small sprite's) gain nothing from the
-// eight-pixel set-up.
+// The walk for this processor (wide: AVX2 is there): short spans (most of a small sprite's) gain
+// nothing from the eight-pixel set-up.
+constexpr int kWideSpan = 32;
 template <bool kTransparent>
-void WalkSpan(uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step, ptrdiff_t row_width,
+void WalkSpan(bool wide, uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step, ptrdiff_t row_width,
               uint32_t fu_bits, uint32_t fv_bits, uint32_t au, uint32_t av) {
-  if (count >= 16 && platform::SimdLevel() >= platform::Simd::kAvx2)
+  if (wide && count >= kWideSpan)
     WalkAvx2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
   else
     Walk<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
@@ -224,8 +228,8 @@ void WalkSpan(uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step, ptrdiff
 // the Image, and step by an integer part plus a fraction in units of 1/10000 per pixel; a
 // coordinate that leaves the Image is held at its edge.
 template <bool kTransparent>
-void DrawSpan(uint8_t* dst, int xs, int xe, const Source& src, int col, int row, int iu, int fu, int iv,
-              int fv) {
+void DrawSpan(bool wide, uint8_t* dst, int xs, int xe, const Source& src, int col, int row, int iu, int fu,
+              int iv, int fv) {
   // A fraction rounded up to a whole unit carries on every step.
   if (fu == kFractionUnit) {
     ++iu;
@@ -245,7 +249,7 @@ void DrawSpan(uint8_t* dst, int xs, int xe, const Source& src, int col, int row,
   const uint32_t fu_bits = BinaryFraction(fu), fv_bits = BinaryFraction(fv);
   const int last_u = u.At(count - 1), last_v = v.At(count - 1);
   if (last_u >= 0 && last_u < src.w && last_v >= 0 && last_v < src.h) {
-    WalkSpan<kTransparent>(dst + xs, count, src.pixels + static_cast<int64_t>(row) * src.w + col,
+    WalkSpan<kTransparent>(wide, dst + xs, count, src.pixels + static_cast<int64_t>(row) * src.w + col,
                            iu + static_cast<ptrdiff_t>(iv) * src.w, src.w, fu_bits, fv_bits, 0, 0);
     return;
   }
@@ -263,7 +267,7 @@ void DrawSpan(uint8_t* dst, int xs, int xe, const Source& src, int col, int row,
     // The binary accumulators after k steps, as if they had been stepped from 0.
     const uint32_t au = static_cast<uint32_t>(k) * piece_u, av = static_cast<uint32_t>(k) * piece_v;
     const ptrdiff_t step = (u_in ? iu : 0) + (v_in ? static_cast<ptrdiff_t>(iv) * src.w : 0);
-    WalkSpan<kTransparent>(dst + xs + k, static_cast<int>(end - k),
+    WalkSpan<kTransparent>(wide, dst + xs + k, static_cast<int>(end - k),
                            src.pixels + static_cast<int64_t>(r) * src.w + c, step, v_in ? src.w : 0, piece_u,
                            piece_v, au, av);
     k = end;
@@ -351,49 +355,68 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
 
   Walker left{-1, top}, right{+1, top};
   const Source src{image + 4, w, h};
+  const bool wide = platform::SimdLevel() >= platform::Simd::kAvx2;
+  // The set-ups of a batch of spans are worked out before any is drawn: each is a long chain of
+  // conversions and divisions, but the lines do not depend on one another, so the processor can
+  // overlap the chains of a whole batch instead of waiting for each in turn.
+  struct Span {
+    uint8_t* line;
+    int xs, xe, col, row, iu, fu, iv, fv;
+  };
+  constexpr int kBatch = 32;
+  Span batch[kBatch];
+  // Scanning stops at the target's last line.
+  const int end_y = max_y < th ? max_y : th;
   platform::LockScreen();
-  for (int y = min_y; y < max_y;) {
-    StartEdgeIfAtCorner(left, c, y);
-    StartEdgeIfAtCorner(right, c, y);
-    if (y >= 0) {
-      // Halves go to even: 90.5 starts at 90, 91.5 at 92.
-      int xs = RoundToInt(left.x + 0.5f);
-      int xe = RoundToInt(right.x - 0.5f);
-      if (!(xs >= tw || xe < 0 || xs == xe)) {
-        const float n = static_cast<float>(xe - xs);
-        const float du = (right.u - left.u) / n;
-        const float dv = (right.v - left.v) / n;
-        int col, row;
-        if (xs < 0) {
-          // The hidden columns left of the target still advance the source position.
-          const float k = static_cast<float>(-xs);
-          col = ToInt(std::floor(k * du + left.u));
-          row = ToInt(std::floor(k * dv + left.v));
-          xs = 0;
-        } else {
-          col = ToInt(std::floor(left.u));
-          row = ToInt(std::floor(left.v));
-        }
-        if (xe > tw) xe = tw;
-        if (xe > xs) {
-          const float du_floor = std::floor(du), dv_floor = std::floor(dv);
-          const int iu = ToInt(du_floor), iv = ToInt(dv_floor);
-          const int fu = RoundToInt((du - du_floor) * kFractionUnit);
-          const int fv = RoundToInt((dv - dv_floor) * kFractionUnit);
-          col = col < 0 ? 0 : (col > w - 1 ? w - 1 : col);
-          row = row < 0 ? 0 : (row > h - 1 ? h - 1 : row);
-          DrawSpan<kTransparent>(page + static_cast<int64_t>(y) * tw, xs, xe, src, col, row, iu, fu, iv, fv);
+  for (int y = min_y; y < end_y;) {
+    int spans = 0;
+    for (; y < end_y && spans < kBatch; ++y) {
+      StartEdgeIfAtCorner(left, c, y);
+      StartEdgeIfAtCorner(right, c, y);
+      if (y >= 0) {
+        // Halves go to even: 90.5 starts at 90, 91.5 at 92.
+        int xs = RoundToInt(left.x + 0.5f);
+        int xe = RoundToInt(right.x - 0.5f);
+        if (!(xs >= tw || xe < 0 || xs == xe)) {
+          const float n = static_cast<float>(xe - xs);
+          const float du = (right.u - left.u) / n;
+          const float dv = (right.v - left.v) / n;
+          int col, row;
+          if (xs < 0) {
+            // The hidden columns left of the target still advance the source position.
+            const float k = static_cast<float>(-xs);
+            col = FloorToInt(k * du + left.u);
+            row = FloorToInt(k * dv + left.v);
+            xs = 0;
+          } else {
+            col = FloorToInt(left.u);
+            row = FloorToInt(left.v);
+          }
+          if (xe > tw) xe = tw;
+          if (xe > xs) {
+            const int iu = FloorToInt(du), iv = FloorToInt(dv);
+            // The float of the floored step is floor(du) exactly while |du| < 2^24.
+            const float du_floor = std::fabs(du) < 1e7f ? static_cast<float>(iu) : std::floor(du);
+            const float dv_floor = std::fabs(dv) < 1e7f ? static_cast<float>(iv) : std::floor(dv);
+            const int fu = RoundToInt((du - du_floor) * kFractionUnit);
+            const int fv = RoundToInt((dv - dv_floor) * kFractionUnit);
+            col = col < 0 ? 0 : (col > w - 1 ? w - 1 : col);
+            row = row < 0 ? 0 : (row > h - 1 ? h - 1 : row);
+            batch[spans++] = {page + static_cast<int64_t>(y) * tw, xs, xe, col, row, iu, fu, iv, fv};
+          }
         }
       }
+      left.x += left.dx;
+      left.u += left.du;
+      left.v += left.dv;
+      right.x += right.dx;
+      right.u += right.du;
+      right.v += right.dv;
     }
-    left.x += left.dx;
-    left.u += left.du;
-    left.v += left.dv;
-    right.x += right.dx;
-    right.u += right.du;
-    right.v += right.dv;
-    ++y;
-    if (y >= th) break;
+    for (int i = 0; i < spans; ++i) {
+      const Span& b = batch[i];
+      DrawSpan<kTransparent>(wide, b.line, b.xs, b.xe, src, b.col, b.row, b.iu, b.fu, b.iv, b.fv);
+    }
   }
   platform::UnlockScreen();
 }

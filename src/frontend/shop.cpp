@@ -11,8 +11,8 @@
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "render/blit.h"
-#include "render/images.h"
 #include "render/effects.h"
+#include "render/images.h"
 #include "render/present.h"
 #include "render/rotate.h"
 #include "render/sheet.h"
@@ -30,7 +30,7 @@ struct ShopLine {
   int icon;           // shop_icons picture shown while the line is selected
 };
 constexpr ShopLine kShopLines[] = {
-    {"Repair shield", 30, "015", 6},  {"Upgrade weapon", 40, "500", 1}, {"Upgrade turning", 50, "500", 2},
+    {"Repair shield", 30, "015", 6},  {"Upgrade weapon", 40, "500", 1},  {"Upgrade turning", 50, "500", 2},
     {"Upgrade shield", 60, "450", 3}, {"Upgrade engines", 70, "400", 4}, {"Upgrade battery", 80, "300", 5},
     {"Exit", 90, nullptr, 6},
 };
@@ -43,7 +43,7 @@ struct Label {
   float x, y;
 };
 constexpr Label kEquipmentLabels[] = {
-    {"Cannons:", 5, 115},     {"Turning thrusters:", 5, 130}, {"Shield model:", 5, 165},
+    {"Cannons:", 5, 115},      {"Turning thrusters:", 5, 130}, {"Shield model:", 5, 165},
     {"Engine model:", 5, 200}, {"Battery model:", 5, 215},
 };
 
@@ -128,7 +128,8 @@ void DrawShopFigures(const PlayerShip& ship, int32_t shield_percent) {
   render::DrawTextDim("Shield: " + std::to_string(shield_percent) + "%", 5, 100, 0, 0, 0);
   for (const Label& label : kEquipmentLabels) render::DrawTextDim(label.text, label.x, label.y, 0, 0, 0);
   for (int m = 1; m <= kModelCount; ++m)
-    render::DrawTextDim(kModels[m - 1].text, kModels[m - 1].x, kModels[m - 1].y, 0, 0, front.equipment_dim[m]);
+    render::DrawTextDim(kModels[m - 1].text, kModels[m - 1].x, kModels[m - 1].y, 0, 0,
+                        front.equipment_dim[m]);
 }
 
 void RunShopTurn() {

@@ -28,7 +28,9 @@ quit_after=$(awk -v e="$exit_at" 'BEGIN { printf "%d", e + 120 }')
 # Real time allowed: two real seconds per second of program clock, and five minutes more.
 wall_limit=$(awk -v e="$exit_at" 'BEGIN { printf "%d", e * 2 + 300 }')
 
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:${ASAN_OPTIONS:-}"
+# A small quarantine of freed memory: the default 256 MB would fill slowly through the whole soak
+# and hide the program's own resident memory under it.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:quarantine_size_mb=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 echo "soak: seed $seed, $minutes minutes of program clock, EXIT planned at ${exit_at} s, in $dir"
 (cd "$dir" && exec "$game" --headless --seed "$seed" --script keys.txt --quit-after "$quit_after" \
@@ -85,12 +87,17 @@ echo "soak: frames of play: $story story, $duel head-on-head, $two with two play
 echo "soak: $shots screenshots; a high score recorded: $table"
 [ "$story" -gt 0 ] && [ "$duel" -gt 0 ] || fail "the script did not play both kinds of game"
 
-# Resident memory one minute in and at the end; growth beyond 10 % and 8 MB fails.
-rss_start=$(awk '$1 >= 60 { print $2; exit }' "$dir/rss.txt")
-rss_end=$(tail -n 1 "$dir/rss.txt" | awk '{ print $2 }')
+# Resident memory after the first tenth of the run (at least a minute: every screen and table is
+# in use by then) and at the end; growth beyond 2 MB and 3 % fails.
+from=$(awk -v e="$exit_at" 'BEGIN { s = e / 10; if (s < 60) s = 60; print s }')
+first=$(awk -v f="$from" '$1 >= f { print; exit }' "$dir/rss.txt")
+last=$(tail -n 1 "$dir/rss.txt")
+rss_start=$(echo "$first" | awk '{ print $2 }')
+rss_end=$(echo "$last" | awk '{ print $2 }')
 if [ -n "$rss_start" ] && [ -n "$rss_end" ]; then
-  echo "soak: resident memory ${rss_start} kB at one minute, ${rss_end} kB at the end"
-  awk -v a="$rss_start" -v b="$rss_end" 'BEGIN { exit !(b <= a * 1.10 + 8192) }' ||
+  echo "soak: resident memory ${rss_start} kB at $(echo "$first" | awk '{ printf "%d", $1 }') s," \
+    "${rss_end} kB at $(echo "$last" | awk '{ printf "%d", $1 }') s"
+  awk -v a="$rss_start" -v b="$rss_end" 'BEGIN { exit !(b <= a * 1.03 + 2048) }' ||
     fail "resident memory grew from $rss_start kB to $rss_end kB"
 else
   echo "soak: too short to sample resident memory"

@@ -24,7 +24,7 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
-struct Run {
+struct Outcome {
   int exit_code = -1;
   std::string stats;  // the --stats line without its real-time fields
   std::string trace;
@@ -33,7 +33,7 @@ struct Run {
 };
 
 // Plays the script in a fresh folder that shares the game's art.
-Run Play(const std::string& script, uint64_t seed, double quit_after) {
+Outcome Play(const std::string& script, uint64_t seed, double quit_after) {
   char name[] = "/tmp/quellmar-replay-XXXXXX";
   EXPECT_NE(mkdtemp(name), nullptr);
   const fs::path dir = name;
@@ -46,7 +46,7 @@ Run Play(const std::string& script, uint64_t seed, double quit_after) {
                               "' --headless --seed " + std::to_string(seed) +
                               " --script keys.txt --trace trace.jsonl --stats --quit-after " +
                               std::to_string(quit_after) + " > stats.txt 2> stderr.txt";
-  Run run;
+  Outcome run;
   const int status = std::system(command.c_str());
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   run.stats = ReadText(dir / "stats.txt");
@@ -88,7 +88,7 @@ std::string TwoPlayerFlight() {
 
 TEST(Replay, ThreeRunsOfOneSeedAndScriptAreIdentical) {
   const std::string script = TwoPlayerFlight();
-  const Run first = Play(script, 77, 60);
+  const Outcome first = Play(script, 77, 60);
   ASSERT_EQ(first.exit_code, 0) << first.stderr_text;
   EXPECT_EQ(first.stderr_text, "");
   // The game was played: a trace line for every frame of play, pictures of the screens passed.
@@ -98,7 +98,7 @@ TEST(Replay, ThreeRunsOfOneSeedAndScriptAreIdentical) {
   EXPECT_EQ(first.screenshots.size(), 6u);  // menu, intro, four in play
 
   for (int again = 2; again <= 3; ++again) {
-    const Run run = Play(script, 77, 60);
+    const Outcome run = Play(script, 77, 60);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.stats, first.stats) << "run " << again;
     EXPECT_TRUE(run.trace == first.trace) << "run " << again << ": the traces differ";
@@ -107,7 +107,7 @@ TEST(Replay, ThreeRunsOfOneSeedAndScriptAreIdentical) {
       EXPECT_TRUE(run.screenshots[i] == first.screenshots[i]) << "run " << again << ": screenshot " << i + 1;
   }
   // Another seed plays another game: the traces compare something that depends on the seed.
-  const Run other = Play(script, 78, 60);
+  const Outcome other = Play(script, 78, 60);
   EXPECT_FALSE(other.trace == first.trace);
 }
 

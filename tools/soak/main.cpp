@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   for (int n = 0; n < 2 || end_ms - s.now > 60000; ++n) {
     const Kind kind = n < 2 ? first[n] : static_cast<Kind>(r.Between(0, 2));
     const int64_t left = end_ms - s.now;
-    int64_t budget = (kind == Kind::kDuel ? r.Between(60, 240) : r.Between(90, 420)) * 1000;
+    int64_t budget = (kind == Kind::kDuel ? r.Between(60, 360) : r.Between(120, 720)) * 1000;
     if (n < 2) {
       budget = std::max<int64_t>(std::min(budget, left / (2 - n)), 30000);
     } else if (left - budget < 60000) {

@@ -49,7 +49,7 @@ while running; do
   if [ $(($(date +%s) - start)) -gt "$wall_limit" ]; then
     hung=1; kill -9 "$pid" 2>/dev/null; break
   fi
-  sleep 2
+  sleep 0.2 2>/dev/null || sleep 1
 done
 wait "$pid"
 rc=$?

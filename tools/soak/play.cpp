@@ -119,8 +119,8 @@ bool Play(Script& s, Random& r, int64_t duration_ms, const PlayStyle& style) {
 
     if (Every(r, 150)) tap("F1");
     if (Every(r, 80)) tap("F2");
-    if (Every(r, 15)) tap("Y");  // answers the final score and play-again prompts
-    if (Every(r, 30)) tap("N");
+    if (Every(r, 6)) tap("Y");  // answers the final score and play-again prompts
+    if (Every(r, 40)) tap("N");
     if (Every(r, 40)) tap("Backspace");
     if (Every(r, 12)) s.Type(RandomName(r));
 

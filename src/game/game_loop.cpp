@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/play_frame.h"
+#include "game/screen_up.h"
 #include "game/ship.h"
 #include "game/trace.h"
 #include "game/view.h"
@@ -212,6 +213,7 @@ bool PauseAsked() {
 }  // namespace
 
 FrameEnd PlayFrame() {
+  ScreenUp(Screen::kPlay);
   AdvanceCounters();
   CountFrameRate();
   if (world.message_timer > 0) --world.message_timer;

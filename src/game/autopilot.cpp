@@ -39,6 +39,12 @@ constexpr FightRange kCarefulRange = {130, 200};  // with the shield low
 constexpr int kLowShieldPercent = 30;
 constexpr float kModuleDetour = 260;  // a module is fetched first when the fight is this far away
 constexpr int kVortexPlaced = 6;      // exit_timer value at which the vortex opens
+constexpr int kMissileKind = 9;       // the homing missile among the enemy shot kinds
+
+// Dodging: the ship looks this many frames ahead for enemy shots that would meet it, trying each
+// way of holding the keys. A shot meets the ship when their centres are this close on each axis.
+constexpr int kLookAhead = 24;
+constexpr float kHitX = 14, kHitY = 12;
 
 struct Vec {
   float x = 0, y = 0;
@@ -84,7 +90,7 @@ struct Mark {
   Vec at, velocity;
   float radius = 0;
 };
-constexpr int kMaxMarks = combat::kEnemyCount + 1;
+constexpr int kMaxMarks = combat::kEnemyCount + combat::kShotCount + 1;
 
 struct Marks {
   Mark list[kMaxMarks];
@@ -102,11 +108,23 @@ Mark EnemyMark(const combat::EnemyRecord& e) {
   return {{e.x, e.y}, EnemyVelocity(e), half > 4 ? half : 4};
 }
 
+// Enemy shots fly along their heading (clockwise from up); a homing missile moves twice a frame.
+Vec ShotVelocity(const combat::ShotRecord& s) {
+  const float a = GameRadians(s.heading);
+  const float speed = s.kind == kMissileKind ? 2 * s.speed : s.speed;
+  return {std::sin(a) * speed, -std::cos(a) * speed};
+}
+
 Marks MarksFor(int p) {
   Marks marks;
   for (int i = 1; i <= combat::kEnemyCount; ++i) {
     const combat::EnemyRecord& e = tables.enemies[i];
     if (e.alive == 1 && !Shielded(e)) marks.Add(EnemyMark(e));
+  }
+  // The ship's shots bring missiles down.
+  for (int i = 1; i <= combat::kShotCount; ++i) {
+    const combat::ShotRecord& m = tables.shots[i];
+    if (m.active == 1 && m.kind == kMissileKind) marks.Add({{m.x, m.y}, ShotVelocity(m), 3});
   }
   if (world.game_mode == 2) {
     const PlayerShip& other = world.players[p == 1 ? 2 : 1];
@@ -159,6 +177,98 @@ struct Controls {
   int engine = 0;  // +1 thrust, -1 reverse
   bool fire = false;
 };
+
+// An enemy shot seen from the ship's centre.
+struct Threat {
+  Vec at, velocity;
+  int life = 0;
+  float damage = 0;
+};
+struct Threats {
+  Threat list[combat::kShotCount];
+  int count = 0;
+};
+
+Threats ThreatsTo(Vec centre) {
+  Threats threats;
+  constexpr float kReach = 8.0f * kLookAhead + 40;  // no shot flies 8 a frame
+  for (int i = 1; i <= combat::kShotCount; ++i) {
+    const combat::ShotRecord& s = tables.shots[i];
+    if (s.active != 1 || s.kind < 3) continue;
+    const Vec at = Toward(centre, {s.x, s.y});
+    if (std::fabs(at.x) > kReach || std::fabs(at.y) > kReach) continue;
+    threats.list[threats.count++] = {at, ShotVelocity(s), s.life + 1, s.damage};
+  }
+  return threats;
+}
+
+// The ship's flight rules (ship.cpp) for one frame of held keys, from its centre's point of view.
+struct Flight {
+  Vec at;
+  float heading, speed;
+};
+void FlyOneFrame(const PlayerShip& s, int turn, int engine, Flight& f) {
+  f.heading += static_cast<float>(turn) * kTurnRate / s.turn_divisor;
+  if (engine > 0) {
+    f.speed += s.thrust;
+  } else if (engine < 0) {
+    f.speed -= 0.7f * s.thrust;
+  } else {
+    if (f.speed > 0) f.speed -= 0.5f * s.thrust;
+    if (f.speed < 0) f.speed += 0.5f * s.thrust;
+    if (std::fabs(f.speed - s.thrust) <= s.thrust) f.speed = 0;
+  }
+  if (f.speed > kTopSpeed) f.speed = kTopSpeed;
+  if (f.speed < -s.reverse_max) f.speed = -s.reverse_max;
+  const float a = GameRadians(f.heading);
+  f.at.x -= std::sin(a) * f.speed;
+  f.at.y -= std::cos(a) * f.speed;
+}
+
+// Shield the ship would lose over the look-ahead holding these keys. Each frame the shots move
+// and hit before the ship moves.
+float Danger(const PlayerShip& s, const Threats& threats, int turn, int engine) {
+  Flight f = {{0, 0}, s.heading, s.speed};
+  bool hit[combat::kShotCount] = {};
+  float lost = 0;
+  for (int t = 1; t <= kLookAhead; ++t) {
+    for (int i = 0; i < threats.count; ++i) {
+      const Threat& th = threats.list[i];
+      if (hit[i] || t > th.life) continue;
+      const Vec q = th.at + th.velocity * static_cast<float>(t);
+      if (std::fabs(q.x - f.at.x) < kHitX && std::fabs(q.y - f.at.y) < kHitY) {
+        hit[i] = true;
+        // Sooner hits weigh more: later ones may yet be dodged another way.
+        lost += th.damage * static_cast<float>(2 * kLookAhead - t);
+      }
+    }
+    FlyOneFrame(s, turn, engine, f);
+  }
+  return lost;
+}
+
+// Keeps the wanted keys unless a shot would land; then the way of holding the keys that loses
+// the least, the nearest to the wanted one among equals.
+void Dodge(const PlayerShip& s, Controls& c) {
+  const Threats threats = ThreatsTo(ShipCentre(s));
+  if (threats.count == 0) return;
+  float best = Danger(s, threats, c.turn, c.engine);
+  if (best == 0) return;
+  const Controls wanted = c;
+  int best_likeness = 3;
+  for (int turn = -1; turn <= 1; ++turn) {
+    for (int engine = -1; engine <= 1; ++engine) {
+      const float d = Danger(s, threats, turn, engine);
+      const int likeness = (turn == wanted.turn ? 2 : 0) + (engine == wanted.engine ? 1 : 0);
+      if (d < best || (d == best && likeness > best_likeness)) {
+        best = d;
+        best_likeness = likeness;
+        c.turn = turn;
+        c.engine = engine;
+      }
+    }
+  }
+}
 
 void TurnToward(const PlayerShip& s, float heading, Controls& c) {
   const float off = TurnBetween(s.heading, heading);
@@ -284,6 +394,7 @@ Controls Decide(int p) {
       }
     }
   }
+  Dodge(s, c);
   c.fire = ShotWouldHit(s, marks) && s.battery_drain + kShotCost < s.battery_max;
   return c;
 }

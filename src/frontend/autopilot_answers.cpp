@@ -39,14 +39,36 @@ constexpr Answer kAnswers[] = {
 
 int CurrentPlayer() { return game::world.current_player == 2 ? 2 : 1; }
 
-// The shop line to buy next: upgrades in the order weapon, shield, engines, turning, battery,
-// then shield repairs; Exit when nothing more can be bought.
-constexpr int kShoppingOrder[] = {2, 4, 5, 3, 6, 1};
+// The upgrades the pilot buys, in its order, each with how many steps of it the ship has fitted.
+struct Upgrade {
+  int line;
+  int (*fitted)(const game::PlayerShip&);
+};
+constexpr Upgrade kShoppingOrder[] = {
+    {2, [](const game::PlayerShip& s) { return s.weapon_level - 1; }},
+    {4, [](const game::PlayerShip& s) { return (s.shield_max - 35) / 7; }},
+    {5, [](const game::PlayerShip& s) { return static_cast<int>(std::lrint((s.thrust - 0.2f) / 0.2f)); }},
+    {3, [](const game::PlayerShip& s) { return static_cast<int>(std::lrint((8 - s.turn_divisor) / 2)); }},
+    {6, [](const game::PlayerShip& s) { return static_cast<int>(std::lrint((s.battery_max - 10) / 5)); }},
+};
+constexpr int kRepairLine = 1;
 
+// The shop line to choose next: of the upgrades the energy allows, the one with the fewest steps
+// fitted, in the order weapon, shield, engines, turning, battery (so a visit buys one of each in
+// that order before a second of any); then shield repairs; then Exit.
 int NextShopLine() {
-  for (int line : kShoppingOrder)
-    if (CanPurchase(line)) return line;
-  return kShopExitLine;
+  const game::PlayerShip& ship = game::world.players[CurrentPlayer()];
+  int line = 0, fewest = 0;
+  for (const Upgrade& u : kShoppingOrder) {
+    if (!CanPurchase(u.line)) continue;
+    const int fitted = u.fitted(ship);
+    if (line == 0 || fitted < fewest) {
+      line = u.line;
+      fewest = fitted;
+    }
+  }
+  if (line != 0) return line;
+  return CanPurchase(kRepairLine) ? kRepairLine : kShopExitLine;
 }
 
 void AnswerShop(game::KeyChoice& keys) {

@@ -115,8 +115,13 @@ Vec ShotVelocity(const combat::ShotRecord& s) {
   return {std::sin(a) * speed, -std::cos(a) * speed};
 }
 
+// In a duel the other ship comes first: it is the one being hunted.
 Marks MarksFor(int p) {
   Marks marks;
+  if (world.game_mode == 2) {
+    const PlayerShip& other = world.players[p == 1 ? 2 : 1];
+    if (other.alive) marks.Add({ShipCentre(other), ShipVelocity(other), 7});
+  }
   for (int i = 1; i <= combat::kEnemyCount; ++i) {
     const combat::EnemyRecord& e = tables.enemies[i];
     if (e.alive == 1 && !Shielded(e)) marks.Add(EnemyMark(e));
@@ -125,10 +130,6 @@ Marks MarksFor(int p) {
   for (int i = 1; i <= combat::kShotCount; ++i) {
     const combat::ShotRecord& m = tables.shots[i];
     if (m.active == 1 && m.kind == kMissileKind) marks.Add({{m.x, m.y}, ShotVelocity(m), 3});
-  }
-  if (world.game_mode == 2) {
-    const PlayerShip& other = world.players[p == 1 ? 2 : 1];
-    if (other.alive) marks.Add({ShipCentre(other), ShipVelocity(other), 7});
   }
   return marks;
 }
@@ -373,7 +374,7 @@ Controls Decide(int p) {
   Controls c;
   const Vec from = ShipCentre(s);
   const Marks marks = MarksFor(p);
-  const int target = Nearest(from, marks);
+  const int target = world.game_mode == 2 && marks.count > 0 ? 0 : Nearest(from, marks);
   const float target_d = target >= 0 ? Length(Toward(from, marks.list[target].at)) : 0;
   Vec module;
   const bool has_module = NearestModule(from, module);

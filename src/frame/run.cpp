@@ -8,6 +8,8 @@
 #include "frame/startup.h"
 #include "frontend/autopilot_answers.h"
 #include "frontend/screens.h"
+#include "game/game.h"
+#include "game/snapshot.h"
 #include "game/switches.h"
 #include "game/trace.h"
 #include "platform/clock.h"
@@ -39,6 +41,34 @@ const char* WindowTitle() {
   return "Quellmar";
 }
 
+// The one snapshot line of a --replay-from file, checked; false with a message naming the problem.
+bool ReadResumeLine(const std::string& file, std::string& line, std::string& error) {
+  const std::vector<uint8_t> bytes = platform::ReadFileBytes(file);
+  if (bytes.empty() && !platform::FileExists(file)) {
+    error = "cannot read it";
+    return false;
+  }
+  line.assign(bytes.begin(), bytes.end());
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  if (line.find('\n') != std::string::npos) {
+    error = "it holds more than one line; give it the one line to resume from";
+    return false;
+  }
+  return game::CheckSnapshot(line, error);
+}
+
+// Play resumed at the recorded moment: the state from the line, then the key script with its
+// times counted from the restored clock, then the game loop; the program ends when it returns.
+[[noreturn]] void ResumePlay(const std::string& line, std::vector<platform::KeyEvent> events) {
+  std::string error;
+  game::RestoreSnapshot(line, error);  // checked at start
+  platform::SetKeyScript(std::move(events));
+  platform::ShiftKeyScript(platform::Now());
+  platform::PlayKeyScript(platform::Now());
+  game::ContinueGameLoop();
+  Shutdown();
+}
+
 uint64_t ClockSeed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
@@ -60,8 +90,19 @@ int RunProgram(const CommandLine& cl) {
       return 2;
     }
   }
+  // Read before the snapshot file is opened: the two may be the same file.
+  const bool resuming = !cl.replay_from.empty();
+  std::string resume_line, error;
+  if (resuming && !ReadResumeLine(cl.replay_from, resume_line, error)) {
+    std::fprintf(stderr, "quellmar: cannot resume from %s: %s\n", cl.replay_from.c_str(), error.c_str());
+    return 2;
+  }
   if (!cl.trace_file.empty() && !game::OpenTrace(cl.trace_file)) {
     std::fprintf(stderr, "quellmar: cannot write the trace %s\n", cl.trace_file.c_str());
+    return 2;
+  }
+  if (!cl.snapshot_file.empty() && !game::OpenSnapshot(cl.snapshot_file)) {
+    std::fprintf(stderr, "quellmar: cannot write the snapshot %s\n", cl.snapshot_file.c_str());
     return 2;
   }
   print_stats = cl.stats;
@@ -69,7 +110,8 @@ int RunProgram(const CommandLine& cl) {
   options.headless = cl.headless;
   options.quit_after = cl.quit_after;
   platform::InitPlatform(options);
-  platform::SetKeyScript(std::move(events));
+  // A resumed run installs its script once the clock is restored.
+  if (!resuming) platform::SetKeyScript(std::move(events));
   platform::SetQuitHandler([] { Shutdown(); });
   SetExitReporter(PrintStats);
   game::switches.autopilot = cl.autopilot;
@@ -78,6 +120,7 @@ int RunProgram(const CommandLine& cl) {
 
   Startup(cl.has_seed ? cl.seed : ClockSeed());
   platform::SetWindowTitle(WindowTitle());
+  if (resuming) ResumePlay(resume_line, std::move(events));
   RunLogoScreen();
   frontend::RunMainMenu();  // never returns: EXIT ends the program through the shutdown
 }

@@ -28,16 +28,20 @@ struct ClosingPage {
   const char* lines[6];
 };
 constexpr ClosingPage kClosingPages[] = {
-    {0, {"As the white light covered your", "ship, you prepared for the worst.",
-         "But after the wave passed you were", "to discover that you ended back in",
-         "the Taala Region, just few sectors", "away from the Black Passage."}},
-    {300, {"You will need several Republic", "rotations to get back on the path", "to home but you were happy to",
-           "escape alive from this mysterious", "imprisonment.", ""}},
-    {600, {"The Republic Guard will be most", "interested in your report. Before",
-           "the explosion you were able to", "detect a distress signal coming",
-           "from the module and the location", "where it was sent."}},
-    {900, {"You also managed to pickup a word,", "unknown to you, repeating in the",
-           "distress signal - 'ARES'", "You have a strange feeling that", "this story is far from over.", ""}},
+    {0,
+     {"As the white light covered your", "ship, you prepared for the worst.",
+      "But after the wave passed you were", "to discover that you ended back in",
+      "the Taala Region, just few sectors", "away from the Black Passage."}},
+    {300,
+     {"You will need several Republic", "rotations to get back on the path", "to home but you were happy to",
+      "escape alive from this mysterious", "imprisonment.", ""}},
+    {600,
+     {"The Republic Guard will be most", "interested in your report. Before",
+      "the explosion you were able to", "detect a distress signal coming", "from the module and the location",
+      "where it was sent."}},
+    {900,
+     {"You also managed to pickup a word,", "unknown to you, repeating in the", "distress signal - 'ARES'",
+      "You have a strange feeling that", "this story is far from over.", ""}},
     {1200, {"", "", "T H E  E N D", "", "", ""}},
 };
 constexpr int kClosingLast = 1200;
@@ -75,8 +79,8 @@ void RunFlash() {
     // the flash turned over both.
     platform::GrabImage(100, 20, 539, 459, images.view_capture[q]);
     render::DrawRotatedOpaque(320, 240, images.screen_capture[q].Data(), ship.heading);
-    render::DrawSprite(RoundEven(ship.view_x), RoundEven(ship.view_y), render::SheetFrame(render::sheets.main, ship.frame),
-                       640, 480);
+    render::DrawSprite(RoundEven(ship.view_x), RoundEven(ship.view_y),
+                       render::SheetFrame(render::sheets.main, ship.frame), 640, 480);
     render::DrawRotated(320, 240, images.view_capture[q].Data(), ship.heading);
     platform::GrabImage(160, 120, 480, 360, images.view_capture[1]);
     platform::PutImageOpaque(0, 0, images.view_capture[1].Data());

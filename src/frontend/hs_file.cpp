@@ -33,8 +33,9 @@ void UnscrambleText(std::string& line) {
     line[i] = static_cast<char>(static_cast<uint8_t>(line[i]) - static_cast<uint8_t>(kKey[i % kKeyLength]));
 }
 
-void ReadHighScoreLines() {
-  const std::vector<uint8_t> file = platform::ReadFileBytes(kHighScoreFile);
+void ReadHighScoreLines() { ReadHighScoreLinesFrom(platform::ReadFileBytes(kHighScoreFile)); }
+
+void ReadHighScoreLinesFrom(const std::vector<uint8_t>& file) {
   size_t at = 0;
   for (int i = 1; i <= 8; ++i) {
     std::string line;
@@ -81,7 +82,11 @@ std::string ScoreText(float score) { return ShortestText(score, 7); }
 
 std::string PromptScoreText(int32_t score) {
   const int64_t magnitude = std::llabs(static_cast<int64_t>(score));
-  const char* zeros = magnitude < 10 ? "0000" : magnitude < 100 ? "000" : magnitude < 1000 ? "00" : magnitude < 10000 ? "0" : "";
+  const char* zeros = magnitude < 10      ? "0000"
+                      : magnitude < 100   ? "000"
+                      : magnitude < 1000  ? "00"
+                      : magnitude < 10000 ? "0"
+                                          : "";
   return zeros + std::to_string(score);
 }
 

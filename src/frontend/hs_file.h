@@ -3,6 +3,7 @@
 // eight lines (four names, then four scores as text), each scrambled on its own with the key.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace frontend {
 
@@ -17,6 +18,8 @@ void UnscrambleText(std::string& line);
 // line) reads as an empty line; a line ends at LF with or without CR; names keep at most 8
 // characters. Never fails.
 void ReadHighScoreLines();
+// The same from the file's bytes.
+void ReadHighScoreLinesFrom(const std::vector<uint8_t>& file);
 // hs_scores 1..4 := the leading numbers of hs_lines 5..8.
 void TakeHighScoreNumbers();
 // The number a score line starts with (sign, digits, point, exponent), or 0 when it starts with

@@ -1,7 +1,8 @@
+#include "frontend/instructions.h"
+
 #include <cstdio>
 
 #include "frontend/front_state.h"
-#include "frontend/instructions.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
 #include "platform/draw.h"
@@ -31,20 +32,13 @@ constexpr InstructionLine kPage1[] = {
 };
 
 constexpr InstructionLine kPage2[] = {
-    {5, 10, "Rules of the Quellmar gameplay:"},
-    {5, 30, "* camera follows the player's ship"},
-    {5, 40, "  (everything else is scrolled and"},
-    {5, 50, "  rotated!)"},
-    {5, 70, "* no space inertia but the inertia"},
-    {5, 80, "  of the ship's engine"},
-    {5, 100, "* circular play field(for example,"},
-    {5, 110, "  if you pass the bottom of the play "},
-    {5, 120, "  field you will end up on its top)"},
-    {5, 140, "* no ship to ship collision"},
-    {5, 160, "* no friendly fire in story mode"},
-    {5, 170, "  (your projectiles can't damage the"},
-    {5, 180, "  other player if you are playing"},
-    {5, 190, "  in two players cooperative mode)"},
+    {5, 10, "Rules of the Quellmar gameplay:"},      {5, 30, "* camera follows the player's ship"},
+    {5, 40, "  (everything else is scrolled and"},   {5, 50, "  rotated!)"},
+    {5, 70, "* no space inertia but the inertia"},   {5, 80, "  of the ship's engine"},
+    {5, 100, "* circular play field(for example,"},  {5, 110, "  if you pass the bottom of the play "},
+    {5, 120, "  field you will end up on its top)"}, {5, 140, "* no ship to ship collision"},
+    {5, 160, "* no friendly fire in story mode"},    {5, 170, "  (your projectiles can't damage the"},
+    {5, 180, "  other player if you are playing"},   {5, 190, "  in two players cooperative mode)"},
 };
 
 constexpr InstructionLine kPage3[] = {
@@ -68,18 +62,12 @@ constexpr InstructionLine kPage3[] = {
 };
 
 constexpr InstructionLine kPage4[] = {
-    {5, 20, "In two players mode player 1 always"},
-    {5, 30, "plays on the right side while"},
-    {5, 40, "player 2 plays on the left side."},
-    {5, 60, "On the score screen and upgrades menu"},
-    {5, 70, "each player uses HIS or HER keys to"},
-    {5, 80, "navigate/confirm."},
-    {5, 100, "In story mode each stage is consisted"},
-    {5, 110, "of three waves of enemies. After you"},
-    {5, 120, "destroy all three waves a vortex will"},
-    {5, 130, "appear near the sun(sky blue mark in"},
-    {5, 140, "the mini map). All you need to do is"},
-    {5, 150, "to pass through this vortex."},
+    {5, 20, "In two players mode player 1 always"},    {5, 30, "plays on the right side while"},
+    {5, 40, "player 2 plays on the left side."},       {5, 60, "On the score screen and upgrades menu"},
+    {5, 70, "each player uses HIS or HER keys to"},    {5, 80, "navigate/confirm."},
+    {5, 100, "In story mode each stage is consisted"}, {5, 110, "of three waves of enemies. After you"},
+    {5, 120, "destroy all three waves a vortex will"}, {5, 130, "appear near the sun(sky blue mark in"},
+    {5, 140, "the mini map). All you need to do is"},  {5, 150, "to pass through this vortex."},
 };
 
 constexpr InstructionLine kPage5[] = {
@@ -102,16 +90,11 @@ constexpr InstructionLine kPage5[] = {
 };
 
 constexpr InstructionLine kPage6[] = {
-    {5, 20, "Your weapon is connected with the"},
-    {5, 30, "weapon battery which prevents you"},
-    {5, 40, "to hold fire constantly. If your"},
-    {5, 50, "weapon battery completely depletes"},
-    {5, 60, "the ratio of your fire will be very"},
-    {5, 70, "low. Weapon battery is recharged"},
-    {5, 80, "quite fast but this feature will"},
-    {5, 90, "count in longer attacks and will"},
-    {5, 100, "force you to retreat, trust me."},
-    {5, 120, "The following is the list of"},
+    {5, 20, "Your weapon is connected with the"},   {5, 30, "weapon battery which prevents you"},
+    {5, 40, "to hold fire constantly. If your"},    {5, 50, "weapon battery completely depletes"},
+    {5, 60, "the ratio of your fire will be very"}, {5, 70, "low. Weapon battery is recharged"},
+    {5, 80, "quite fast but this feature will"},    {5, 90, "count in longer attacks and will"},
+    {5, 100, "force you to retreat, trust me."},    {5, 120, "The following is the list of"},
     {5, 130, "upgrades and their effect."},
 };
 
@@ -134,36 +117,23 @@ constexpr InstructionLine kPage7[] = {
 };
 
 constexpr InstructionLine kPage8[] = {
-    {5, 20, "Shield upgrade: With this upgrade"},
-    {5, 30, "you receive a new shield with new"},
-    {5, 40, "and higher maximum hit value. Since"},
-    {5, 50, "with this upgrade you are replacing"},
-    {5, 60, "the old shield with a new one you"},
-    {5, 70, "will have 100% shield power!"},
-    {5, 80, "This is very important for you to"},
-    {5, 90, "know. Don't spend your reserve energy"},
-    {5, 100, "on repairing the old shield if you"},
-    {5, 110, "are just about to construct a new one."},
-    {5, 130, "Battery upgrade: This upgrade makes"},
-    {5, 140, "your battery to last longer in"},
+    {5, 20, "Shield upgrade: With this upgrade"},    {5, 30, "you receive a new shield with new"},
+    {5, 40, "and higher maximum hit value. Since"},  {5, 50, "with this upgrade you are replacing"},
+    {5, 60, "the old shield with a new one you"},    {5, 70, "will have 100% shield power!"},
+    {5, 80, "This is very important for you to"},    {5, 90, "know. Don't spend your reserve energy"},
+    {5, 100, "on repairing the old shield if you"},  {5, 110, "are just about to construct a new one."},
+    {5, 130, "Battery upgrade: This upgrade makes"}, {5, 140, "your battery to last longer in"},
     {5, 150, "full fire before depleting."},
 };
 
 constexpr InstructionLine kPage9[] = {
-    {5, 54, "Your location relative"},
-    {5, 64, "to the center of the map"},
-    {5, 74, "(the sun is always near"},
-    {5, 84, "the center)"},
-    {12, 139, "This is you(I just"},
-    {12, 149, "want to be sure"},
-    {12, 159, "Gorvanth gets it :P)"},
-    {190, 120, "The mini map:"},
-    {190, 130, "Red - enemies"},
-    {190, 140, "Orange - planets"},
-    {190, 150, "Yellow - sun"},
-    {190, 160, "Green - you"},
-    {190, 170, "Cyan - the other"},
-    {190, 180, "       player"},
+    {5, 54, "Your location relative"},  {5, 64, "to the center of the map"},
+    {5, 74, "(the sun is always near"}, {5, 84, "the center)"},
+    {12, 139, "This is you(I just"},    {12, 149, "want to be sure"},
+    {12, 159, "Gorvanth gets it :P)"},  {190, 120, "The mini map:"},
+    {190, 130, "Red - enemies"},        {190, 140, "Orange - planets"},
+    {190, 150, "Yellow - sun"},         {190, 160, "Green - you"},
+    {190, 170, "Cyan - the other"},     {190, 180, "       player"},
 };
 
 constexpr InstructionLine kPage10[] = {
@@ -230,8 +200,8 @@ constexpr InstructionPage Page(const InstructionLine (&lines)[N]) {
 }
 
 constexpr InstructionPage kPages[kInstructionPageCount + 1] = {
-    {nullptr, 0},    Page(kPage1), Page(kPage2),  Page(kPage3),  Page(kPage4),  Page(kPage5), Page(kPage6),
-    Page(kPage7),    Page(kPage8), Page(kPage9),  Page(kPage10), Page(kPage11), Page(kPage12),
+    {nullptr, 0}, Page(kPage1), Page(kPage2), Page(kPage3),  Page(kPage4),  Page(kPage5),  Page(kPage6),
+    Page(kPage7), Page(kPage8), Page(kPage9), Page(kPage10), Page(kPage11), Page(kPage12),
 };
 
 // The page with the picture of the game screen: it has no page number.
@@ -243,7 +213,8 @@ void DrawInstructionPage(int n) {
     platform::FillBox(249, 179, 395, 235, 0);  // room for the mini map at full resolution
   }
   const InstructionPage& page = kPages[n];
-  for (int i = 0; i < page.count; ++i) render::DrawText(page.lines[i].text, page.lines[i].x, page.lines[i].y, 0, 42);
+  for (int i = 0; i < page.count; ++i)
+    render::DrawText(page.lines[i].text, page.lines[i].x, page.lines[i].y, 0, 42);
   if (n != kPicturePage) render::DrawText(PageNumberText(n), 112, 228, 0, 42);
 }
 
@@ -278,8 +249,7 @@ void RunInstructions() {
     n = TurnInstructionPage(n);
     DrawInstructionPage(n);
     render::Scale2xUpscale();
-    if (n == kPicturePage)
-      render::DrawRotatedOpaque(560, 420, render::images.story_pictures[9].Data(), 0);
+    if (n == kPicturePage) render::DrawRotatedOpaque(560, 420, render::images.story_pictures[9].Data(), 0);
     render::EndScreenFrame(kScorePeriod, false, true);
     RearmLatch({platform::kKeyLeft, platform::kKeyRight});
     if (platform::KeyDown(platform::kKeyEsc)) {

@@ -25,12 +25,18 @@ std::string VolumeText(int32_t volume) { return volume >= 0 && volume <= 4 ? kVo
 
 std::string LineText(int line) {
   switch (line) {
-    case 1: return "SFX VOLUME: " + VolumeText(settings.sfx_volume);
-    case 2: return "MUSIC VOLUME: " + VolumeText(settings.music_volume);
-    case 3: return "PALETTE: " + settings.palette_name;
-    case 4: return std::string("GRAPHIC MODE: ") + (settings.graphic_mode == 2 ? "STRETCH" : "SCALE2X");
-    case 5: return std::string("GAME SPEED: ") + (settings.game_speed == 33 ? "NORMAL" : "SLOW");
-    default: return "BACK TO MAIN MENU";
+    case 1:
+      return "SFX VOLUME: " + VolumeText(settings.sfx_volume);
+    case 2:
+      return "MUSIC VOLUME: " + VolumeText(settings.music_volume);
+    case 3:
+      return "PALETTE: " + settings.palette_name;
+    case 4:
+      return std::string("GRAPHIC MODE: ") + (settings.graphic_mode == 2 ? "STRETCH" : "SCALE2X");
+    case 5:
+      return std::string("GAME SPEED: ") + (settings.game_speed == 33 ? "NORMAL" : "SLOW");
+    default:
+      return "BACK TO MAIN MENU";
   }
 }
 
@@ -38,8 +44,12 @@ int32_t NextVolume(int32_t volume) { return volume >= 4 ? 0 : volume + 1; }
 
 void ChangeSetting(int line) {
   switch (line) {
-    case 1: settings.sfx_volume = NextVolume(settings.sfx_volume); break;
-    case 2: settings.music_volume = NextVolume(settings.music_volume); break;
+    case 1:
+      settings.sfx_volume = NextVolume(settings.sfx_volume);
+      break;
+    case 2:
+      settings.music_volume = NextVolume(settings.music_volume);
+      break;
     case 3:
       // The name changes even when the file cannot be read; the palette then stays as it was.
       if (settings.palette_name == "NORMAL") {
@@ -50,9 +60,14 @@ void ChangeSetting(int line) {
         render::LoadPalette("Graphics/normal.pal");
       }
       break;
-    case 4: settings.graphic_mode = settings.graphic_mode == 1 ? 2 : 1; break;
-    case 5: settings.game_speed = settings.game_speed == 33 ? 25 : 33; break;
-    default: break;
+    case 4:
+      settings.graphic_mode = settings.graphic_mode == 1 ? 2 : 1;
+      break;
+    case 5:
+      settings.game_speed = settings.game_speed == 33 ? 25 : 33;
+      break;
+    default:
+      break;
   }
 }
 
@@ -71,7 +86,8 @@ void RunOptions() {
     render::ClearScreen(0);
     render::MenuStarfieldStep(1);
     StepGlow(kLineCount);
-    for (int i = 1; i <= kLineCount; ++i) render::DrawText(LineText(i), kLineX, kLineY[i], 0, front.glow_levels[i]);
+    for (int i = 1; i <= kLineCount; ++i)
+      render::DrawText(LineText(i), kLineX, kLineY[i], 0, front.glow_levels[i]);
     render::Scale2xUpscale();
     MoveSelection(kLineCount, kKeyUp, kKeyDown);
     if (platform::KeyDown(kKeyEnter) && front.key_latch == 1) {

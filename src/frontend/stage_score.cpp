@@ -22,7 +22,7 @@ struct Label {
   float y;
 };
 constexpr Label kLabels[] = {
-    {"Current score:", 40}, {"Stage time:", 60}, {"Number of shots:", 80},
+    {"Current score:", 40}, {"Stage time:", 60},   {"Number of shots:", 80},
     {"Shield power:", 100}, {"Total score:", 130},
 };
 
@@ -53,12 +53,14 @@ void RunPlayerStageScore(int player) {
     const float quarter = static_cast<float>(shots) / 4.0f;
     if (t >= 31) render::DrawTextDim("+ " + std::to_string(ship.score), kValueX, 40, 0, 0, 0);
     if (t >= 61)
-      render::DrawTextDim("- " + std::to_string(seconds) + "/2 = - " + QuotientText(half), kValueX, 60, 0, 0, 0);
+      render::DrawTextDim("- " + std::to_string(seconds) + "/2 = - " + QuotientText(half), kValueX, 60, 0, 0,
+                          0);
     if (t >= 91)
-      render::DrawTextDim("- " + std::to_string(shots) + "/4 = - " + QuotientText(quarter), kValueX, 80, 0, 0, 0);
+      render::DrawTextDim("- " + std::to_string(shots) + "/4 = - " + QuotientText(quarter), kValueX, 80, 0, 0,
+                          0);
     if (t >= 121)
-      render::DrawTextDim("+ " + std::to_string(percent) + "*4 = + " + std::to_string(4 * percent), kValueX, 100,
-                          0, 0, 0);
+      render::DrawTextDim("+ " + std::to_string(percent) + "*4 = + " + std::to_string(4 * percent), kValueX,
+                          100, 0, 0, 0);
     if (t >= 151) render::DrawTextDim("  " + std::to_string(total), kValueX, 130, 0, 0, 0);
     percent = Percentage(ship.shield, ship.shield_max);
     total = StageTotal(ship.score, seconds, shots, percent);

@@ -4,6 +4,9 @@ namespace game {
 
 // Runs one game, story or head-on-head, until it ends or the player quits at the pause prompt.
 void RunGameLoop();
+// The same loop entered from the state as it stands, the frame-rate count included (play resumed
+// from a snapshot).
+void ContinueGameLoop();
 // A new story game for player_count players; ends with StageSetup().
 void NewStoryGame();
 // Sets up the current stage: planets, suns, ships' per-stage fields, wave 1 or the boss.

@@ -11,6 +11,7 @@
 #include "game/play_frame.h"
 #include "game/screen_up.h"
 #include "game/ship.h"
+#include "game/snapshot.h"
 #include "game/trace.h"
 #include "game/view.h"
 #include "game/world.h"
@@ -214,6 +215,7 @@ bool PauseAsked() {
 
 FrameEnd PlayFrame() {
   ScreenUp(Screen::kPlay);
+  NoteFrameStartKeys();
   AdvanceCounters();
   CountFrameRate();
   if (world.message_timer > 0) --world.message_timer;
@@ -229,6 +231,7 @@ FrameEnd PlayFrame() {
   // before those sequences run; every other frame writes it after pacing.
   if (StoryGameOver()) {
     WriteTraceFrame();
+    WriteSnapshotFrame();
     platform::StopMusic();
     render::TransitionOut();
     if (world.replay_mode == 0) frontend::RunFinalScore();
@@ -240,6 +243,7 @@ FrameEnd PlayFrame() {
     if (dt[1] == 30 || dt[2] == 30) platform::StopMusic();
     if (dt[1] == kDeathTimerMax || dt[2] == kDeathTimerMax) {
       WriteTraceFrame();
+      WriteSnapshotFrame();
       render::TransitionOut();
       return FrameEnd::kLeave;
     }
@@ -249,16 +253,19 @@ FrameEnd PlayFrame() {
   if (world.exit_timer[1] == 6 && world.stage < 5) PlaceVortex();
   if (StageCompleted()) {
     WriteTraceFrame();
+    WriteSnapshotFrame();
     NextStage();
     return FrameEnd::kRestart;
   }
   if (world.game_mode == 1 && world.stage == 5 && world.exit_timer[1] == 5) {
     WriteTraceFrame();
+    WriteSnapshotFrame();
     return FinishBossStage() ? FrameEnd::kRestart : FrameEnd::kLeave;
   }
   render::TransitionIn();
   if (PauseAsked()) {
     WriteTraceFrame();
+    WriteSnapshotFrame();
     // Nothing of the game advances while the prompt is open; N goes on with a new frame.
     return RunPausePrompt() == PauseAnswer::kQuit ? FrameEnd::kLeave : FrameEnd::kNext;
   }
@@ -266,11 +273,16 @@ FrameEnd PlayFrame() {
   render::TakeScreenshotIfAsked();
   render::PaceFrame(FramePeriod());
   WriteTraceFrame();
+  WriteSnapshotFrame();
   return FrameEnd::kNext;
 }
 
 void RunGameLoop() {
   world.frame_count = 0;
+  ContinueGameLoop();
+}
+
+void ContinueGameLoop() {
   for (;;) {
     platform::StopMusic();
     platform::PlayMusic("Sound/battle.mp3");

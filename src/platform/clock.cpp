@@ -62,4 +62,13 @@ void SetTickHandler(TickHandler handler) { tick_handler = handler; }
 
 void SetVirtualClock(double seconds) { virtual_now = seconds; }
 
+void SetClock(double seconds) {
+  if (virtual_clock) {
+    virtual_now = seconds;
+    return;
+  }
+  real_start = std::chrono::steady_clock::now() -
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 }  // namespace platform

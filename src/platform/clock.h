@@ -25,4 +25,7 @@ void SetTickHandler(TickHandler handler);
 namespace platform {
 // Sets the virtual clock (a replay resumed at a recorded moment).
 void SetVirtualClock(double seconds);
+// Sets the program clock, virtual or real, so that Now() reads seconds from here on (play resumed
+// at a recorded moment, in either mode).
+void SetClock(double seconds);
 }  // namespace platform

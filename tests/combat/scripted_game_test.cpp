@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "combat_fixture.h"
 #include "game/game.h"
 #include "game/game_fixture.h"
@@ -106,7 +108,7 @@ Outcome Play(const std::string& path) {
 }
 
 TEST(CombatScriptedGame, ShipDestroysEnemiesAndCollectsModules) {
-  const std::string path = testing::TempDir() + "combat_scripted_game.jsonl";
+  const std::string path = testing::TempDir() + "combat_scripted_game_" + std::to_string(::getpid()) + ".jsonl";
   const Outcome first = Play(path);
   const std::vector<game_test::Json> frames = game_test::ReadTrace(path);
   ASSERT_EQ(frames.size(), static_cast<size_t>(first.frames));

@@ -51,7 +51,8 @@ inline render::SpriteSheet BlockFont() {
   platform::SetImageHeader(glyph.data(), 4, 4);
   for (int code = 32; code < 128; ++code) {
     sheet.frame_offsets.push_back(static_cast<int32_t>(sheet.words.size()));
-    for (size_t i = 0; i < glyph.size(); i += 2) sheet.words.push_back(uint16_t(glyph[i] | (glyph[i + 1] << 8)));
+    for (size_t i = 0; i < glyph.size(); i += 2)
+      sheet.words.push_back(uint16_t(glyph[i] | (glyph[i + 1] << 8)));
   }
   sheet.word_count = static_cast<int32_t>(sheet.words.size());
   sheet.last_frame = static_cast<int32_t>(sheet.frame_offsets.size()) - 1;

@@ -1,9 +1,8 @@
 // The high-score table: scrambling, the insert order and qualification, the file and its damaged
 // forms, the atomic replacement, the name entry and the final score screen.
-#include "frontend/hs_file.h"
-
 #include <sys/stat.h>
 
+#include "frontend/hs_file.h"
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
 #include "game/world.h"
@@ -24,8 +23,8 @@ void SetTable(std::initializer_list<float> scores) {
 }
 
 TEST(FrontendScramble, RoundTripsAndKeepsScrambledBytesPrintable) {
-  for (std::string text : {std::string(""), std::string("A"), std::string("ZEBRAZEBRAZEBRA"), std::string("1234567"),
-                           std::string("\x01\xff\x80 odd", 7)}) {
+  for (std::string text : {std::string(""), std::string("A"), std::string("ZEBRAZEBRAZEBRA"),
+                           std::string("1234567"), std::string("\x01\xff\x80 odd", 7)}) {
     std::string line = text;
     frontend::ScrambleText(line);
     if (!text.empty()) {
@@ -78,9 +77,9 @@ TEST(FrontendHighScoreTable, NumbersReadAndWriteAsTheFileHoldsThem) {
     const char* text;
     float value;
   };
-  const Case cases[] = {{"123", 123},  {"-5", -5},     {"+.5", 0.5f}, {"1.5e3", 1500}, {"12abc", 12},
-                        {"1e", 1},     {"2E+", 2},     {"abc", 0},    {"", 0},         {".", 0},
-                        {" 5", 0},     {"-", 0},       {"1e99", 0},   {"0", 0}};
+  const Case cases[] = {{"123", 123}, {"-5", -5}, {"+.5", 0.5f}, {"1.5e3", 1500}, {"12abc", 12},
+                        {"1e", 1},    {"2E+", 2}, {"abc", 0},    {"", 0},         {".", 0},
+                        {" 5", 0},    {"-", 0},   {"1e99", 0},   {"0", 0}};
   for (const Case& c : cases) EXPECT_EQ(frontend::LeadingNumber(c.text), c.value) << c.text;
   EXPECT_EQ(frontend::ScoreText(0), "0");
   EXPECT_EQ(frontend::ScoreText(500), "500");
@@ -100,8 +99,10 @@ TEST_F(FrontendHighScoreFile, FirstScoreWritesAWholeTableThatReadsBack) {
   const std::vector<uint8_t> bytes = ReadBytes(dir_ / "data/hs.dat");
   std::vector<std::string> lines(1);
   for (uint8_t b : bytes) {
-    if (b == '\n') lines.emplace_back();
-    else lines.back().push_back(static_cast<char>(b));
+    if (b == '\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(static_cast<char>(b));
   }
   ASSERT_EQ(lines.size(), 9u);  // eight lines, each ended by CR LF
   EXPECT_EQ(lines[8], "");
@@ -138,7 +139,8 @@ TEST_F(FrontendHighScoreFile, DamagedFilesReadWithoutHarm) {
   const Case cases[] = {
       {"LF only", scrambled("BOB") + "\n\n\n\n" + scrambled("77") + "\n", "BOB", 77},
       {"missing lines", scrambled("AL"), "AL", 0},
-      {"over-long lines", long_name + "\r\n\r\n\r\n\r\n" + std::string(100000, '\xa0') + "\r\n", "ABCDEFGH", 0},
+      {"over-long lines", long_name + "\r\n\r\n\r\n\r\n" + std::string(100000, '\xa0') + "\r\n", "ABCDEFGH",
+       0},
       {"score line not a number", "\r\n\r\n\r\n\r\n" + scrambled("x12") + "\r\n", "", 0},
       {"unscrambled text", "ALICE\r\nBOB\r\n\r\n\r\n500\r\n", nullptr, 0},
       {"empty file", "", "", 0},
@@ -219,7 +221,9 @@ TEST_F(FrontendFinalScore, RecordedScoreIsNamedStoredAndShown) {
   game::world.players[1].score = 42;
   render::presentation.transition_pending = 1;
   // Y at the prompt, a name, Enter; then Enter again leaves the table.
-  Script("2000 down Y\n2100 up Y\n4000 type ace\n5000 down Enter\n5100 up Enter\n8000 down Enter\n8100 up Enter\n");
+  Script(
+      "2000 down Y\n2100 up Y\n4000 type ace\n5000 down Enter\n5100 up Enter\n8000 down Enter\n8100 up "
+      "Enter\n");
   frontend::RunFinalScore();
   EXPECT_GE(platform::Now(), 8.0);  // the table waited for the last Enter
   front.Reset();
@@ -240,8 +244,9 @@ TEST_F(FrontendFinalScore, MovedSecondShipScoresAsPlayerTwoAndHeldNDeclines) {
   // declines. Player 2 (700): Y, a name, then the table.
   platform::SetKey(platform::kKeyY, true);
   platform::SetKey(platform::kKeyN, true);
-  Script("1000 up Y\n1500 up N\n4000 down Y\n4100 up Y\n6000 type bo\n"
-         "7000 down Enter\n7100 up Enter\n10000 down Enter\n10100 up Enter\n");
+  Script(
+      "1000 up Y\n1500 up N\n4000 down Y\n4100 up Y\n6000 type bo\n"
+      "7000 down Enter\n7100 up Enter\n10000 down Enter\n10100 up Enter\n");
   frontend::RunFinalScore();
   front.Reset();
   frontend::ReadHighScoreLines();

@@ -67,9 +67,9 @@ class FrontendInstructions : public FrontendTest {
 
 TEST_F(FrontendInstructions, PageNineShowsTheMiniMapAndNoPageNumber) {
   Visit(8);
-  EXPECT_EQ(LastFrameAt(560, 420), 77);           // at full resolution inside the black box
+  EXPECT_EQ(LastFrameAt(560, 420), 77);                 // at full resolution inside the black box
   EXPECT_EQ(LastFrameAt(2 * 112 + 1, 2 * 228 + 1), 0);  // no page number
-  Visit(0);  // a new visit starts on page 1
+  Visit(0);                                             // a new visit starts on page 1
   EXPECT_NE(LastFrameAt(2 * 112 + 1, 2 * 228 + 1), 0);
   EXPECT_NE(LastFrameAt(560, 420), 77);
   // Page 11 has a line at y = 200, page 12 none: Right past the last page stays on page 12.

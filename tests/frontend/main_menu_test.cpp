@@ -84,8 +84,9 @@ TEST_F(FrontendMainMenu, OptionsReturnWithLineThreeAndTwoSlideOuts) {
   front.menu_selection = 3;
   front.key_latch = 0;
   // In the options screen: down five lines to "BACK TO MAIN MENU" and Enter.
-  Script("2500 down Down\n2550 up Down\n2600 down Down\n2650 up Down\n2700 down Down\n2750 up Down\n"
-         "2800 down Down\n2850 up Down\n2900 down Down\n2950 up Down\n3200 down Enter\n");
+  Script(
+      "2500 down Down\n2550 up Down\n2600 down Down\n2650 up Down\n2700 down Down\n2750 up Down\n"
+      "2800 down Down\n2850 up Down\n2900 down Down\n2950 up Down\n3200 down Enter\n");
   frontend::ActOnMainMenuLine(3);
   EXPECT_EQ(front.menu_selection, 3);
   EXPECT_EQ(front.key_latch, 0);
@@ -117,13 +118,27 @@ TEST_F(FrontendMainMenu, StoryGameStartsAfterTheModeAndTheEnterRelease) {
   front.menu_selection = 1;
   front.key_latch = 0;
   platform::SetKey(platform::kKeyEnter, true);
-  Script("3000 up Enter\n3500 down Down\n3600 up Down\n4000 down Enter\n8000 up Enter\n"
-         "10000 down Esc\n10100 up Esc\n12000 down Esc\n12100 up Esc\n12500 down Y\n12600 up Y\n");
+  Script(
+      "3000 up Enter\n3500 down Down\n3600 up Down\n4000 down Enter\n8000 up Enter\n"
+      "10000 down Esc\n10100 up Esc\n12000 down Esc\n12100 up Esc\n12500 down Y\n12600 up Y\n");
   frontend::ActOnMainMenuLine(1);
   EXPECT_EQ(game::world.player_count, 2);
   EXPECT_EQ(game::world.players_at_start, 2);
   EXPECT_EQ(front.menu_selection, 1);
   EXPECT_GE(platform::Now(), 10.0);  // the intro ran after the release at 8 s and ended on ESC
+  frontend::RestartMainMenu();
+  EXPECT_EQ(CountSound("music Sound/atmosphere.mp3"), 1);
+}
+
+TEST_F(FrontendMainMenu, HeadOnHeadReturnsToLineTwoWithTheMusic) {
+  front.menu_selection = 2;
+  front.key_latch = 0;
+  Script("2500 down Esc\n2600 up Esc\n3000 down Y\n3100 up Y\n");
+  frontend::ActOnMainMenuLine(2);
+  EXPECT_EQ(game::world.game_mode, 2);
+  EXPECT_EQ(front.menu_selection, 2);
+  EXPECT_GE(platform::Now(), 3.0);  // the game ran until Y at its pause prompt
+  platform::RecordSoundCalls(true);
   frontend::RestartMainMenu();
   EXPECT_EQ(CountSound("music Sound/atmosphere.mp3"), 1);
 }

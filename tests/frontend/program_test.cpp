@@ -71,14 +71,20 @@ int LitPixels(const fs::path& file) {
 // Builds a script from (time in ms, key) presses, each released 100 ms later.
 std::string Presses(std::initializer_list<std::pair<int, const char*>> presses) {
   std::ostringstream out;
-  for (const auto& [ms, key] : presses) out << ms << " down " << key << "\n" << ms + 100 << " up " << key << "\n";
+  for (const auto& [ms, key] : presses)
+    out << ms << " down " << key << "\n" << ms + 100 << " up " << key << "\n";
   return out.str();
 }
 
 // The menu takes keys from 12 s on (the logo and the slide-in come first).
 TEST_F(FrontendProgram, ExitEndsTheProgramWithCodeZero) {
-  const RunResult r = Run(Presses({{12000, "Down"}, {12200, "Down"}, {12400, "Down"}, {12600, "Down"},
-                                   {12800, "Down"}, {13000, "Down"}, {13500, "Enter"}}),
+  const RunResult r = Run(Presses({{12000, "Down"},
+                                   {12200, "Down"},
+                                   {12400, "Down"},
+                                   {12600, "Down"},
+                                   {12800, "Down"},
+                                   {13000, "Down"},
+                                   {13500, "Enter"}}),
                           60);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_GT(r.clock, 13.5);
@@ -99,25 +105,26 @@ TEST_F(FrontendProgram, EveryMenuLineLeadsBackToTheMenu) {
   // F1 saves a picture in the menu, the instructions and the intro, but not in the options, the
   // top scores or the mode selection: the files show which screens were reached.
   const std::string script = Presses({
-      {12000, "F1"},                                                         // screenshot 1: menu
-      {12500, "Down"}, {12700, "Down"}, {13000, "Enter"},                    // OPTIONS
-      {15000, "F1"}, {15500, "Enter"}, {16000, "Down"}, {16200, "Down"},     // SFX, then down
-      {16400, "Down"}, {16600, "Down"}, {16800, "Down"}, {17500, "Enter"},   // BACK TO MAIN MENU
-      {20000, "Down"}, {20200, "Down"}, {20500, "Enter"},                    // INSTRUCTIONS
-      {23000, "Right"}, {23300, "Right"}, {23600, "F1"}, {24000, "Esc"},     // screenshot 2
-      {26000, "Up"}, {26500, "Enter"}, {28500, "F1"}, {29000, "Enter"},      // TOP SCORES
-      {31000, "Up"}, {31200, "Up"}, {31400, "Up"}, {32000, "Enter"},        // START NEW GAME
-      {34000, "F1"}, {34500, "Enter"},                                       // SINGLE PLAYER
-      {36600, "F1"}, {37000, "Esc"},                                         // intro: 3, skipped
-      {40000, "Esc"}, {40500, "Y"},                                          // quit at the pause prompt
-      {44000, "Down"}, {44200, "Down"}, {44400, "Down"}, {44600, "Down"}, {44800, "Down"},
-      {45500, "Enter"},                                                      // EXIT
+      {12000, "F1"},                                                           // screenshot 1: menu
+      {12500, "Down"},  {12700, "Down"},  {13000, "Enter"},                    // OPTIONS
+      {15000, "F1"},    {15500, "Enter"}, {16000, "Down"},  {16200, "Down"},   // SFX, then down
+      {16400, "Down"},  {16600, "Down"},  {16800, "Down"},  {17500, "Enter"},  // BACK TO MAIN MENU
+      {20000, "Down"},  {20200, "Down"},  {20500, "Enter"},                    // INSTRUCTIONS
+      {23000, "Right"}, {23300, "Right"}, {23600, "F1"},    {24000, "Esc"},    // screenshot 2
+      {26000, "Up"},    {26500, "Enter"}, {28500, "F1"},    {29000, "Enter"},  // TOP SCORES
+      {31000, "Up"},    {31200, "Up"},    {31400, "Up"},    {32000, "Enter"},  // START NEW GAME
+      {34000, "F1"},    {34500, "Enter"},                                      // SINGLE PLAYER
+      {36600, "F1"},    {37000, "Esc"},                                        // intro: 3, skipped
+      {40000, "Esc"},   {40500, "Y"},                                          // quit at the pause prompt
+      {44000, "Down"},  {44200, "Down"},  {44400, "Down"},  {44600, "Down"},
+      {44800, "Down"},  {45500, "Enter"},  // EXIT
   });
   const RunResult r = Run(script, 90);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_GT(r.clock, 45.5);
   EXPECT_LT(r.clock, 50.0);
-  for (int n = 1; n <= 3; ++n) EXPECT_TRUE(fs::exists(dir_ / ("screenshot" + std::to_string(n) + ".bmp"))) << n;
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_TRUE(fs::exists(dir_ / ("screenshot" + std::to_string(n) + ".bmp"))) << n;
   EXPECT_FALSE(fs::exists(dir_ / "screenshot4.bmp"));
   // The menu stands on its title picture; the instructions are text over stars.
   if (fs::exists(dir_ / "Graphics")) {

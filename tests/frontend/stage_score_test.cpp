@@ -17,11 +17,11 @@ TEST(FrontendStageScoreSums, TotalRoundsHalvesToEvenAndStopsAtZero) {
     int32_t score, seconds, shots, percent, total;
   };
   const Case cases[] = {
-      {100, 95, 2, 0, 52},    // 100 - 47.5 - 0.5
-      {100, 95, 0, 0, 52},    // 52.5 goes to the even 52
-      {100, 97, 0, 0, 52},    // 51.5 goes to the even 52
-      {10, 300, 0, 0, 0},     // negative becomes 0
-      {0, 0, 0, 100, 400},    // a full shield adds 400
+      {100, 95, 2, 0, 52},  // 100 - 47.5 - 0.5
+      {100, 95, 0, 0, 52},  // 52.5 goes to the even 52
+      {100, 97, 0, 0, 52},  // 51.5 goes to the even 52
+      {10, 300, 0, 0, 0},   // negative becomes 0
+      {0, 0, 0, 100, 400},  // a full shield adds 400
       {1000, 100, 37, 50, 1141},
   };
   for (const Case& c : cases)
@@ -36,8 +36,8 @@ TEST(FrontendStageScoreSums, QuotientsAndPercentagesAreWrittenAsTheScreenShowsTh
   EXPECT_EQ(frontend::QuotientText(0), "0");
   EXPECT_EQ(frontend::Percentage(35, 35), 100);
   EXPECT_EQ(frontend::Percentage(0, 35), 0);
-  EXPECT_EQ(frontend::Percentage(7, 42), 17);   // 16.67
-  EXPECT_EQ(frontend::Percentage(5, 0), 0);     // no shield fitted: nothing to divide by
+  EXPECT_EQ(frontend::Percentage(7, 42), 17);  // 16.67
+  EXPECT_EQ(frontend::Percentage(5, 0), 0);    // no shield fitted: nothing to divide by
 }
 
 class FrontendStageScore : public FrontendTest {};

@@ -121,8 +121,7 @@ TEST_F(FrontendEnding, StoryEndingPlaysTheMusicAndClosesOnEsc) {
   Script("20000 down Esc\n20100 up Esc\n");
   frontend::RunEnding();
   EXPECT_GE(platform::Now(), 20.0);
-  EXPECT_EQ(platform::RecordedSoundCalls(),
-            (std::vector<std::string>{"stop", "music Sound/endgame.mp3"}));
+  EXPECT_EQ(platform::RecordedSoundCalls(), (std::vector<std::string>{"stop", "music Sound/endgame.mp3"}));
   // 20 s at 50 frames a second: about 19 s of text, past the first page (12 s).
   EXPECT_EQ(front.story_lines[1], "You will need several Republic");
 }

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "combat/tables.h"
 #include "game/game.h"
 #include "game_fixture.h"
 #include "platform/draw.h"
 #include "platform/image.h"
 #include "render/images.h"
+#include "render/render_fixtures.h"
+#include "render/sheet.h"
 
 namespace {
 
@@ -149,6 +154,73 @@ TEST_F(MinimapTest, MarksBodiesEnemiesAndTheOtherShipAcrossTheSeams) {
   EXPECT_EQ(marked, 4 + 4 + 4 + 1);
   EXPECT_EQ(render::images.minimap_image[1].Width(), 89);
   EXPECT_EQ(render::images.minimap_image[1].Height(), 89);
+}
+
+}  // namespace
+
+namespace {
+
+// A font whose every printable glyph is a 4 x 6 block of colour 0x2F (shade 15 of ramp 2).
+class HudTextTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    game_test::StartHeadless();
+    std::vector<std::vector<uint8_t>> glyphs;
+    for (int c = 32; c < 127; ++c)
+      glyphs.push_back(render_test::MakeImage(4, 6, [c](int, int) { return c == ' ' ? 0 : 0x2F; }));
+    render::sheets.charset1 = render_test::MakeSheet(glyphs);
+    world.player_count = 2;
+    game::NewStoryGame();
+    world.message_timer = 0;
+    platform::SetWorkPage(0);
+  }
+  void TearDown() override { render::sheets.charset1 = render::SpriteSheet(); }
+  // Text pixels in the rows y .. y + 5 of the work page.
+  static int InkInRows(int y) {
+    int n = 0;
+    for (int row = y; row < y + 6; ++row)
+      for (int x = 0; x < 640; ++x) n += platform::WorkPage()[row * 640 + x] != 0;
+    return n;
+  }
+};
+
+TEST_F(HudTextTest, SectorClearedLastsNineFramesLongerWithTwoPlayers) {
+  struct Case {
+    int players, exit_timer;
+    bool shown;
+  } cases[] = {{1, 10, false}, {1, 11, true},  {1, 119, true}, {1, 120, false},
+               {2, 11, true},  {2, 128, true}, {2, 129, false}};
+  for (const Case& c : cases) {
+    world.player_count = c.players;
+    world.exit_timer[1] = c.exit_timer;
+    world.exit_timer[2] = 0;
+    render::ClearScreen(0);
+    const int y = c.players == 1 ? 235 : 215;
+    if (c.players == 1)
+      game::DrawHud1P();
+    else
+      game::DrawMessages2P();
+    EXPECT_EQ(InkInRows(y) > 0, c.shown) << c.players << " " << c.exit_timer;
+  }
+  // Player 2's timer alone shows nothing.
+  world.player_count = 2;
+  world.exit_timer[1] = 0;
+  world.exit_timer[2] = 50;
+  render::ClearScreen(0);
+  game::DrawMessages2P();
+  EXPECT_EQ(InkInRows(215), 0);
+}
+
+TEST_F(HudTextTest, TwoPlayerHudIsDimmerAtThePausePrompt) {
+  // "Shield: 100%" at (5, 445) and (334, 445): level 3 gives shade 15 >> 1, level 6 shade 15 >> 3.
+  for (const auto& [level, colour] : {std::pair{3, 0x27}, std::pair{6, 0x21}}) {
+    render::ClearScreen(0);
+    game::DrawHud2P(level);
+    EXPECT_EQ(render_test::PageAt(5, 445), colour) << level;
+    EXPECT_EQ(render_test::PageAt(334, 445), colour) << level;
+    EXPECT_EQ(render_test::PageAt(540, 3), colour) << level;  // player 1's score
+    EXPECT_EQ(render_test::PageAt(210, 3), colour) << level;  // player 2's score
+  }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "combat/tables.h"
 #include "game/game.h"
@@ -57,6 +61,57 @@ TEST_F(StageEndTest, LastWaveGoneOpensTheVortexAndACaughtShipSinksIntoIt) {
   EXPECT_EQ(world.exit_timer[1], 131);
   EXPECT_NEAR(world.players[1].vortex_scale, 0.05f, 1e-5);
   EXPECT_EQ(world.players[1].speed, 0);
+}
+
+TEST_F(StageEndTest, ACompletedStageGoesThroughTheShopToTheNextStage) {
+  // The shop waits for keys: should it never end, the test fails instead of hanging.
+  platform::InitPlatform({.headless = true, .quit_after = platform::Now() + 300});
+  platform::SetQuitHandler([] {
+    std::fputs("the shop did not end\n", stderr);
+    std::_Exit(3);
+  });
+  world.wave = 3;
+  ClearEnemies();
+  world.wave_cleared = 1;
+  for (int frame = 1; frame <= 10; ++frame) ASSERT_EQ(game::PlayFrame(), FrameEnd::kNext);
+  world.players[1].x = 1390 - 10;
+  world.players[1].y = 1240 - 8;
+  game::WrapShipAndFollow(1);
+  for (int frame = 1; frame < 20; ++frame) ASSERT_EQ(game::PlayFrame(), FrameEnd::kNext);
+  EXPECT_EQ(world.exit_timer[1], 131);
+  world.stage_seconds = 3;
+  world.players[1].shield = 35;  // the stage score counts the shield
+
+  // The stage score ends on Enter; in the shop six steps down reach Exit.
+  const int t0 = static_cast<int>(platform::Now() * 1000) + 1000;
+  std::string script = std::to_string(t0) + " down Enter\n" + std::to_string(t0 + 5000) + " up Enter\n";
+  int t = t0 + 15500;
+  for (int i = 0; i < 6; ++i, t += 100)
+    script += std::to_string(t) + " down Down\n" + std::to_string(t + 50) + " up Down\n";
+  script += std::to_string(t + 500) + " down Enter\n" + std::to_string(t + 600) + " up Enter\n";
+  std::vector<platform::KeyEvent> events;
+  std::string error;
+  ASSERT_TRUE(platform::ParseKeyScript(script, events, error)) << error;
+  platform::SetKeyScript(std::move(events));
+  platform::RecordSoundCalls(true);
+
+  EXPECT_EQ(game::PlayFrame(), FrameEnd::kRestart);  // the ship vanished inside the vortex
+  const auto calls = platform::RecordedSoundCalls();
+  platform::RecordSoundCalls(false);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "stop");
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "music Sound/atmosphere.mp3"), calls.end());
+  EXPECT_EQ(world.stage, 2);
+  EXPECT_EQ(world.wave, 1);
+  EXPECT_EQ(world.exit_timer[1], 0);
+  EXPECT_EQ(world.stage_seconds, 0);
+  EXPECT_EQ(world.message_timer, 60);
+  EXPECT_EQ(world.players[1].x, 1200);
+  EXPECT_EQ(world.players[1].vortex_scale, 1);
+  EXPECT_EQ(world.celestials[4].kind, 9);  // stage 2's sun
+  int alive = 0;
+  for (const auto& e : combat::tables.enemies) alive += e.alive != 0;
+  EXPECT_EQ(alive, 10);  // stage 2, wave 1
 }
 
 TEST_F(StageEndTest, BossStageEndsFiveFramesAfterTheBossAndAReplayStartsAgainAtStage1) {

@@ -1,7 +1,7 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test deps deps-test bench fuzz fuzz-build clean
+.PHONY: run build test deps deps-test deps-bench bench fuzz fuzz-build clean
 FUZZ_SECONDS ?= 60
 
 build: deps
@@ -18,10 +18,13 @@ test: deps-test
 	$(MAKE) fuzz-build
 	tools/run-fuzz.sh build-fuzz 3
 
-bench: deps
+# Medians of 5 repetitions, then the table of ratios to BM_MemcpyPage (tools/bench_table.py).
+bench: deps-bench
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUELLMAR_TESTS=OFF
 	cmake --build build -j $(JOBS) --target quellmar-bench
-	./build/quellmar-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	./build/quellmar-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+	  --benchmark_out=build/bench.json --benchmark_out_format=json
+	python3 tools/bench_table.py build/bench.json
 
 fuzz-build: deps-test
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLMAR_FUZZ=ON -DQUELLMAR_TESTS=OFF
@@ -35,6 +38,10 @@ deps:
 
 deps-test:
 	@tools/install-deps.sh xvfb xauth clang libclang-rt-dev
+
+# SDL2_gfx is the peer of the rotation benchmark; the game itself does not use it.
+deps-bench:
+	@tools/install-deps.sh libsdl2-gfx-dev python3
 
 clean:
 	rm -rf build build-test build-fuzz

@@ -1,11 +1,14 @@
-// Whole frames of play, headless (the virtual clock makes the pacing free): both view passes,
-// presentation, minimaps and the HUD, with wave 3 of stage 4 around the ships.
+// Whole frames of play, headless (the virtual clock makes the pacing free): every view pass,
+// presentation, minimaps and the HUD. BM_Frame1P is a one-player story frame; BM_Frame2P the
+// busiest two-player scene: wave 3 of stage 4 around the ships, the whole shot table (100) in
+// flight and a carrier breaking up in blasts and debris.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
 
 #include "combat/combat.h"
+#include "combat/explosions.h"
 #include "combat/tables.h"
 #include "frame/startup.h"
 #include "game/game.h"
@@ -60,8 +63,27 @@ Scene MakeScene(int players) {
     e.y = 1200 + 170 * std::sin(a);
   }
   for (int p = 1; p <= players; ++p) world.players[p].shield = 1e9f;
+  if (players == 2) {
+    // Element 2 is the carrier, destroyed next to the ships: its death blasts, its staged
+    // break-up (RunCarrierBlast reads element 2) and the debris they throw.
+    combat::EnemyRecord& carrier = combat::tables.enemies[2];
+    carrier.kind = 11;
+    combat::InitEnemy(2);
+    carrier.x = 1260;
+    carrier.y = 1130;
+    carrier.alive = 0;
+    combat::SpawnDeathBlasts(2);
+    // Every shot of the table in flight around the ships: the players' and the enemies' kinds.
+    for (int i = 0; i < combat::kShotCount; ++i) {
+      const float a = 0.0628f * static_cast<float>(i);
+      combat::SpawnShot(1200 + (60 + i % 7 * 20) * std::cos(a), 1200 + (60 + i % 5 * 25) * std::sin(a),
+                        1 + i % 14, 37.0f * static_cast<float>(i), 0, 400, 0.0f);
+    }
+  }
   for (int key : {platform::kKeyEnter, platform::kKeyQ, platform::kKeyLeft, platform::kKeyF})
     platform::SetKey(key, true);
+  // A few frames in, the carrier's ring of blasts has gone off and the debris is flying.
+  for (int frame = 0; frame < 4; ++frame) game::PlayFrame();
   return {world, combat::tables};
 }
 

@@ -5,24 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "bench_pictures.h"
+#include "platform/draw.h"
 #include "platform/image.h"
+#include "platform/palette_convert.h"
 #include "platform/screen.h"
+#include "platform/simd.h"
+#include "render/blit.h"
+#include "render/present.h"
 #include "render/rotate.h"
 #include "render/sheet.h"
 #include "render/text.h"
 
 namespace {
-
-std::vector<uint8_t> MakeImage(int w, int h) {
-  std::vector<uint8_t> image(4 + static_cast<size_t>(w) * h);
-  platform::SetImageHeader(image.data(), w, h);
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c)
-      // Some colour-0 pixels, as in a real sprite.
-      image[4 + static_cast<size_t>(r) * w + c] =
-          static_cast<uint8_t>((r * 7 + c * 3) % 5 ? 16 + (r + c) % 200 : 0);
-  return image;
-}
 
 void BM_MemcpyPage(benchmark::State& state) {
   std::vector<uint8_t> from(platform::kPageBytes, 7);
@@ -34,9 +29,30 @@ void BM_MemcpyPage(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyPage);
 
+void BM_ClearScreen(benchmark::State& state) {
+  for (auto _ : state) {
+    render::ClearScreen(0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ClearScreen);
+
+// The front end's and the game's enlargement, on a picture with flat areas and edges.
+void BM_Scale2x(benchmark::State& state) {
+  const auto picture = bench::MakePicture(320, 240);
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::PutImageOpaque(0, 0, picture.data());
+    state.ResumeTiming();
+    render::Scale2xUpscale();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Scale2x);
+
 // The rotated view: a 440 x 440 capture drawn every frame at the ship's heading.
 void BM_RotateOpaque440(benchmark::State& state) {
-  const auto image = MakeImage(440, 440);
+  const auto image = bench::MakePicture(440, 440);
   const double angle = static_cast<double>(state.range(0));
   for (auto _ : state) {
     render::DrawRotatedOpaque(320, 240, image.data(), angle);
@@ -45,18 +61,46 @@ void BM_RotateOpaque440(benchmark::State& state) {
 }
 BENCHMARK(BM_RotateOpaque440)->Arg(0)->Arg(17)->Arg(45)->Arg(90)->Arg(133);
 
-// One enemy-sized sprite turned with the camera.
-void BM_RotatedSprite20(benchmark::State& state) {
-  const auto image = MakeImage(20, 20);
-  double angle = 0;
+// 300 transparent sprites of 16 to 32 pixels a side, scattered over the page (some clipped).
+void BM_Sprites300(benchmark::State& state) {
+  std::vector<std::vector<uint8_t>> sprites;
+  for (int i = 0; i < 8; ++i) sprites.push_back(bench::MakeSprite(16 + 2 * i, 16 + 2 * ((i * 3) % 8), i));
+  struct Place {
+    int x, y, sprite;
+  };
+  std::vector<Place> places;
+  for (uint32_t i = 0; i < 300; ++i) {
+    const uint32_t h = bench::Hash(i + 1000);
+    places.push_back({static_cast<int>(h % 680) - 20, static_cast<int>((h >> 10) % 520) - 20,
+                      static_cast<int>((h >> 20) % 8)});
+  }
   for (auto _ : state) {
-    render::DrawRotated(300, 200, image.data(), angle);
-    angle += 7;
-    if (angle >= 360) angle -= 360;
+    for (const Place& p : places) render::DrawSprite(p.x, p.y, sprites[p.sprite].data(), 640, 480);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_RotatedSprite20);
+BENCHMARK(BM_Sprites300);
+
+// 100 enemy-sized sprites turned with the camera, at scattered angles.
+void BM_RotatedSprites100(benchmark::State& state) {
+  std::vector<std::vector<uint8_t>> sprites;
+  for (int i = 0; i < 4; ++i) sprites.push_back(bench::MakeSprite(20 + 4 * i, 20 + 4 * i, 50 + i));
+  struct Place {
+    int x, y, sprite;
+    double angle;
+  };
+  std::vector<Place> places;
+  for (uint32_t i = 0; i < 100; ++i) {
+    const uint32_t h = bench::Hash(i + 2000);
+    places.push_back({static_cast<int>(h % 600) + 20, static_cast<int>((h >> 10) % 440) + 20,
+                      static_cast<int>((h >> 20) % 4), static_cast<double>((h >> 22) % 360)});
+  }
+  for (auto _ : state) {
+    for (const Place& p : places) render::DrawRotated(p.x, p.y, sprites[p.sprite].data(), p.angle);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RotatedSprites100);
 
 // A 40-character line at the menus' highlight glow (four passes per glyph).
 void BM_TextLine(benchmark::State& state) {
@@ -64,7 +108,7 @@ void BM_TextLine(benchmark::State& state) {
   render::SpriteSheet font;
   for (int code = 32; code < 128; ++code) {
     font.frame_offsets.push_back(static_cast<int32_t>(bytes.size() / 2));
-    const auto glyph = MakeImage(7, 8);
+    const auto glyph = bench::MakeSprite(7, 8, code);
     bytes.insert(bytes.end(), glyph.begin(), glyph.end());
     if (bytes.size() % 2) bytes.push_back(0);
   }
@@ -72,13 +116,35 @@ void BM_TextLine(benchmark::State& state) {
   std::memcpy(font.words.data(), bytes.data(), bytes.size());
   font.word_count = static_cast<int32_t>(font.words.size());
   font.last_frame = static_cast<int32_t>(font.frame_offsets.size()) - 1;
-  const std::string line = "PRESS ENTER TO RETURN TO MAIN MENU 1234";
-  const std::string text = line + "!";  // 40 characters
+  const std::string text = "PRESS ENTER TO RETURN TO MAIN MENU 1234!";  // 40 characters
   for (auto _ : state) {
     render::DrawText(text, 24.0f, 160.0f, 0, 42, font, 640, 480);
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_TextLine);
+
+// What the window does with every shown frame: the page into ARGB through the palette table, with
+// the widest loop the processor runs (as the window does) or with the baseline only.
+void PaletteToArgb(benchmark::State& state, platform::Simd level) {
+  const auto picture = bench::MakePicture(640, 480);
+  platform::Rgb palette[256];
+  for (int i = 0; i < 256; ++i)
+    palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
+  uint32_t table[256];
+  platform::BuildArgbTable(palette, table);
+  std::vector<uint32_t> out(platform::kPageBytes);
+  platform::LimitSimd(level);
+  for (auto _ : state) {
+    platform::PageToArgb(picture.data() + 4, 640, 480, table, out.data(), 640 * 4);
+    benchmark::ClobberMemory();
+  }
+  platform::LimitSimd(platform::ProcessorSimd());
+}
+void BM_PaletteToARGB(benchmark::State& state) { PaletteToArgb(state, platform::ProcessorSimd()); }
+BENCHMARK(BM_PaletteToARGB);
+// The x86-64 baseline alone, for comparison.
+void BM_PaletteToARGB_SSE2(benchmark::State& state) { PaletteToArgb(state, platform::Simd::kSse2); }
+BENCHMARK(BM_PaletteToARGB_SSE2);
 
 }  // namespace

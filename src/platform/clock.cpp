@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -10,6 +11,9 @@ bool virtual_clock = false;
 double virtual_now = 0;
 std::chrono::steady_clock::time_point real_start = std::chrono::steady_clock::now();
 TickHandler tick_handler = nullptr;
+// How late the system's sleeps wake up, learnt while the game runs: the spin before a deadline
+// covers only that much. It rises at once after a late wake and shrinks slowly.
+double wake_lateness = 0.001;
 
 void Tick() {
   if (tick_handler) tick_handler();
@@ -28,15 +32,25 @@ void WaitUntil(double t) {
     Tick();
     return;
   }
+  Tick();
   for (;;) {
-    Tick();
-    const double left = t - Now();
+    const double now = Now();
+    const double left = t - now;
     if (left <= 0) return;
-    // Sleep until about 2 ms before the deadline, then spin: exact pacing with a resting CPU.
-    if (left > 0.002)
-      std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.002));
-    else
-      std::this_thread::yield();
+    // Sleep until just before the deadline, then spin the rest: exact pacing with a resting CPU.
+    // The spin only reads the clock (no events, no system calls), and is kept as short as the
+    // system's wake-ups allow: between 0.2 and 2 ms.
+    const double margin = std::clamp(1.5 * wake_lateness + 0.0001, 0.0002, 0.002);
+    if (left <= margin) {
+      while (Now() < t) {
+      }
+      return;
+    }
+    const double wake = t - margin;
+    std::this_thread::sleep_for(std::chrono::duration<double>(wake - now));
+    const double late = Now() - wake;
+    wake_lateness = late > wake_lateness ? late : 0.98 * wake_lateness + 0.02 * late;
+    Tick();
   }
 }
 

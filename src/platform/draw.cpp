@@ -1,7 +1,10 @@
 #include "platform/draw.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,21 +25,41 @@ void FillRun(int x1, int x2, int y, uint8_t colour) {
   std::memset(WorkPage() + y * kScreenWidth + x1, colour, x2 - x1 + 1);
 }
 
-// Puts an Image clipped to the page; transparent skips colour 0.
+// Copies n pixels of a row, leaving the target under colour-0 pixels as it was; SSE2 masks do 16
+// at a time.
+void CopyRowTransparent(uint8_t* dst, const uint8_t* src, int n) {
+  int i = 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<__m128i*>(dst + i));
+    const __m128i keep = _mm_cmpeq_epi8(s, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(s, _mm_and_si128(keep, d)));
+  }
+  for (; i < n; ++i)
+    if (src[i]) dst[i] = src[i];
+}
+
+// Puts an Image clipped to the page, row by row; transparent skips colour 0.
 void PutImage(int x, int y, const uint8_t* image, bool transparent) {
   if (!image) return;
   const int w = ImageWidth(image), h = ImageHeight(image);
-  const uint8_t* src = image + 4;
+  // The visible part, in Image columns and rows (64-bit: x and y may be anywhere).
+  const int64_t col0 = std::max<int64_t>(0, -static_cast<int64_t>(x));
+  const int64_t col1 = std::min<int64_t>(w, static_cast<int64_t>(kScreenWidth) - x);
+  const int64_t row0 = std::max<int64_t>(0, -static_cast<int64_t>(y));
+  const int64_t row1 = std::min<int64_t>(h, static_cast<int64_t>(kScreenHeight) - y);
+  if (col0 >= col1 || row0 >= row1) return;
+  const int n = static_cast<int>(col1 - col0);
   uint8_t* page = WorkPage();
   LockScreen();
-  for (int row = std::max(0, -y); row < h && y + row < kScreenHeight; ++row) {
-    const int x_start = std::max(0, -x);
-    const int x_end = std::min(w, kScreenWidth - x);
-    const uint8_t* s = src + static_cast<size_t>(row) * w;
-    uint8_t* d = page + (y + row) * kScreenWidth + x;
-    for (int col = x_start; col < x_end; ++col) {
-      if (!transparent || s[col]) d[col] = s[col];
-    }
+  for (int64_t row = row0; row < row1; ++row) {
+    const uint8_t* s = image + 4 + row * w + col0;
+    uint8_t* d = page + (y + row) * kScreenWidth + x + col0;
+    if (transparent)
+      CopyRowTransparent(d, s, n);
+    else
+      std::memcpy(d, s, n);
   }
   UnlockScreen();
 }
@@ -58,8 +81,14 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
     PutPixel(x1, y1, colour);
     if (x1 == x2 && y1 == y2) break;
     const int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x1 += sx; }
-    if (e2 <= dx) { err += dx; y1 += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
   }
 }
 
@@ -94,20 +123,26 @@ void FillCircle(int cx, int cy, int radius, int colour, float aspect) {
 void GrabImage(int x1, int y1, int x2, int y2, ImageBuffer& dst) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+  const int64_t w = static_cast<int64_t>(x2) - x1 + 1, h = static_cast<int64_t>(y2) - y1 + 1;
   // The width is stored as width * 8 in 16 bits.
   if (w > 8191 || h > 65535) return;
-  if (static_cast<size_t>(w) * h + 4 > dst.bytes.size()) return;
+  if (static_cast<size_t>(w * h) + 4 > dst.bytes.size()) return;
   uint8_t* out = dst.bytes.data();
-  SetImageHeader(out, w, h);
+  SetImageHeader(out, static_cast<int>(w), static_cast<int>(h));
   const uint8_t* page = WorkPage();
-  for (int row = 0; row < h; ++row) {
-    uint8_t* d = out + 4 + static_cast<size_t>(row) * w;
-    const int y = y1 + row;
-    for (int col = 0; col < w; ++col) {
-      const int x = x1 + col;
-      d[col] = OnPage(x, y) ? page[y * kScreenWidth + x] : 0;
+  // The columns that lie on the page, relative to x1; the rest of each row reads as 0.
+  const int64_t on0 = std::clamp<int64_t>(-static_cast<int64_t>(x1), 0, w);
+  const int64_t on1 = std::clamp<int64_t>(static_cast<int64_t>(kScreenWidth) - x1, on0, w);
+  for (int64_t row = 0; row < h; ++row) {
+    uint8_t* d = out + 4 + row * w;
+    const int64_t y = y1 + row;
+    if (y < 0 || y >= kScreenHeight || on0 == on1) {
+      std::memset(d, 0, w);
+      continue;
     }
+    std::memset(d, 0, on0);
+    std::memcpy(d + on0, page + y * kScreenWidth + x1 + on0, on1 - on0);
+    std::memset(d + on1, 0, w - on1);
   }
 }
 

@@ -1,12 +1,15 @@
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/palette_convert.h"
 
 namespace platform::sdl {
 namespace {
@@ -16,6 +19,20 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 uint32_t argb[256] = {};
 bool alt_enter_seen = false;
+
+// Frames go either through an SDL renderer that a graphics processor runs (a streaming texture,
+// scaled by the hardware), or, when rendering would fall to the processor anyway (no accelerated
+// renderer, or OpenGL drawn in software), straight into the window's own pixels: the palette
+// conversion then writes the whole-multiple enlargement itself, which costs a fraction of what a
+// software OpenGL driver or SDL's generic scaler spend on it.
+bool direct = false;
+// The page last presented, to skip frames that show nothing new (menus at rest, pauses).
+std::vector<uint8_t> shown(kPageBytes);
+// Set when the next frame must be presented whatever it shows: first frame, new palette, the
+// window exposed, resized or restored.
+bool must_present = true;
+// The window surface size the letterbox bars were last cleared for.
+int cleared_w = 0, cleared_h = 0;
 
 // SDL scancodes of the keys the game reads, by the game's scan codes.
 struct KeyMap {
@@ -43,6 +60,41 @@ void ToggleFullScreen() {
   SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// True when the renderer is OpenGL drawn by the processor (llvmpipe, softpipe, swrast): a virtual
+// machine, a remote display or a test X server.
+bool SoftwareOpenGl(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = get_string ? get_string(GL_RENDERER) : nullptr;
+  if (!name) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(text, soft)) return true;
+  return false;
+}
+
+// Switches to drawing into the window's own pixels. False when the window has none that fit
+// (not 32 bits per pixel, red above green above blue).
+bool UseWindowSurface() {
+  // Without this SDL would present the window surface through an OpenGL texture again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return false;
+  const Uint32 format = surface->format->format;
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool OpenRenderer() {
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                              kScreenHeight);
+  if (!texture) return false;
+  SDL_RenderSetLogicalSize(renderer, kScreenWidth, kScreenHeight);
+  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+  return true;
+}
+
 }  // namespace
 
 bool OpenWindow(int display_flags) {
@@ -63,18 +115,22 @@ bool OpenWindow(int display_flags) {
   window = SDL_CreateWindow("Quellmar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
                             480 * scale, flags);
   if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer) {
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                kScreenWidth, kScreenHeight);
+  if (renderer && SoftwareOpenGl(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
   }
-  if (!texture) {
+  if (window && !renderer) {
+    direct = UseWindowSurface();
+    // No usable window pixels either: SDL's own software renderer.
+    if (!direct) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!window || (!direct && !(renderer && OpenRenderer()))) {
     std::fprintf(stderr, "quellmar: cannot open the screen: %s\n", SDL_GetError());
     CloseWindow();
     return false;
   }
-  SDL_RenderSetLogicalSize(renderer, kScreenWidth, kScreenHeight);
-  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+  must_present = true;
+  cleared_w = cleared_h = 0;
   SDL_ShowCursor(SDL_DISABLE);
   return true;
 }
@@ -86,30 +142,78 @@ void CloseWindow() {
   texture = nullptr;
   renderer = nullptr;
   window = nullptr;
+  direct = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool WindowOpen() { return window != nullptr; }
 
-void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed) {
-  if (!texture) return;
-  if (palette_changed) {
-    for (int i = 0; i < 256; ++i)
-      argb[i] = 0xFF000000u | (palette[i].r << 16) | (palette[i].g << 8) | palette[i].b;
+namespace {
+
+// The page, enlarged by the largest whole factor that fits, centred in the window's pixels.
+void PresentDirect(const uint8_t* page) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return;
+  const int scale = std::max(1, std::min(surface->w / kScreenWidth, surface->h / kScreenHeight));
+  const int w = std::min(surface->w, kScreenWidth * scale), h = std::min(surface->h, kScreenHeight * scale);
+  const SDL_Rect picture = {(surface->w - w) / 2, (surface->h - h) / 2, w, h};
+  if (surface->w != cleared_w || surface->h != cleared_h) {
+    // The bars around the picture are black; they only need painting when the size changes.
+    SDL_FillRect(surface, nullptr, 0);
+    cleared_w = surface->w;
+    cleared_h = surface->h;
   }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  auto* pixels = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(picture.y) * surface->pitch +
+                 static_cast<ptrdiff_t>(picture.x) * 4;
+  // A window smaller than the page shows its top-left part.
+  const int rows = std::min(kScreenHeight, h / scale), cols = std::min(kScreenWidth, w / scale);
+  if (cols == kScreenWidth) {
+    PageToArgbScaled(page, kScreenWidth, rows, argb, scale, reinterpret_cast<uint32_t*>(pixels),
+                     surface->pitch);
+  } else {
+    for (int y = 0; y < rows * scale; ++y) {
+      auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * surface->pitch);
+      for (int x = 0; x < cols * scale; ++x) out[x] = argb[page[(y / scale) * kScreenWidth + x / scale]];
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window);
+}
+
+void PresentThroughRenderer(const uint8_t* page) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    const uint8_t* in = page + y * kScreenWidth;
-    for (int x = 0; x < kScreenWidth; ++x) out[x] = argb[in[x]];
-  }
+  PageToArgb(page, kScreenWidth, kScreenHeight, argb, static_cast<uint32_t*>(pixels), pitch);
   SDL_UnlockTexture(texture);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
+}
+
+}  // namespace
+
+void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed) {
+  if (!window || (!direct && !texture)) return;
+  if (palette_changed) {
+    BuildArgbTable(palette, argb);
+    must_present = true;
+  }
+  // A hidden or minimised window shows nothing: no work until it is back.
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+    must_present = true;
+    return;
+  }
+  // The same picture again (a still menu, a pause): what is on the screen already shows it.
+  if (!must_present && std::memcmp(page, shown.data(), kPageBytes) == 0) return;
+  std::memcpy(shown.data(), page, kPageBytes);
+  must_present = false;
+  if (direct)
+    PresentDirect(page);
+  else
+    PresentThroughRenderer(page);
 }
 
 bool PumpEvents() {
@@ -138,6 +242,12 @@ bool PumpEvents() {
         if (down && code == SDL_SCANCODE_BACKSPACE) QueueChar(8);
         break;
       }
+      case SDL_WINDOWEVENT:
+        // The window system may have lost or scaled what was shown.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+          must_present = true;
+        break;
       case SDL_TEXTINPUT:
         for (const char* c = e.text.text; *c; ++c)
           if (static_cast<unsigned char>(*c) < 128) QueueChar(*c);
@@ -149,7 +259,9 @@ bool PumpEvents() {
   return true;
 }
 
-double RealSeconds() { return SDL_GetPerformanceCounter() / static_cast<double>(SDL_GetPerformanceFrequency()); }
+double RealSeconds() {
+  return SDL_GetPerformanceCounter() / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 void SetTitle(const char* title) {
   if (window) SDL_SetWindowTitle(window, title);

@@ -1,7 +1,10 @@
 #include "render/blit.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/image.h"
 #include "platform/screen.h"
@@ -57,10 +60,96 @@ uint8_t* TargetPixels(int width, int height) {
   return platform::WorkPage();
 }
 
-// Runs op(s, d) -> new d over every opaque source pixel of the clipped rectangle. Coordinates are
-// clipped once here; the inner loop only tests the source for 0 and writes.
+// The per-pixel rules. Each gives the new target byte for an opaque source byte s over d, once for
+// one pixel and once for 16 lanes of SSE2 (where the caller keeps d under colour-0 lanes).
+struct Copy {
+  static uint8_t One(uint8_t s, uint8_t) { return s; }
+  static __m128i Lanes(__m128i s, __m128i) { return s; }
+};
+
+struct SolidColour {
+  uint8_t colour;
+  uint8_t One(uint8_t, uint8_t) const { return colour; }
+  __m128i Lanes(__m128i, __m128i) const { return _mm_set1_epi8(static_cast<char>(colour)); }
+};
+
+// ramp(s) + ((shade(s) + (d AND kTargetMask)) >> kShift). SSE2 has no byte shift: the 16-bit
+// shift lets bits of the next byte in at the top, which the mask 0xFF >> kShift clears again (the
+// sums are at most 30, five bits).
+template <unsigned kTargetMask, unsigned kShift>
+struct Mix {
+  static uint8_t One(uint8_t s, uint8_t d) {
+    return static_cast<uint8_t>((s & 0xF0) + (((s & 0x0F) + (d & kTargetMask)) >> kShift));
+  }
+  static __m128i Lanes(__m128i s, __m128i d) {
+    const __m128i shade = _mm_set1_epi8(0x0F);
+    const __m128i sum = _mm_add_epi8(_mm_and_si128(s, shade), _mm_and_si128(d, _mm_set1_epi8(kTargetMask)));
+    const __m128i shifted = _mm_and_si128(_mm_srli_epi16(sum, kShift), _mm_set1_epi8(0xFF >> kShift));
+    return _mm_add_epi8(_mm_andnot_si128(shade, s), shifted);
+  }
+};
+
+// ramp(s) + shade(d).
+struct KeepShade {
+  static uint8_t One(uint8_t s, uint8_t d) { return static_cast<uint8_t>((s & 0xF0) + (d & 0x0F)); }
+  static __m128i Lanes(__m128i s, __m128i d) {
+    const __m128i shade = _mm_set1_epi8(0x0F);
+    return _mm_or_si128(_mm_andnot_si128(shade, s), _mm_and_si128(d, shade));
+  }
+};
+
+// op over 16 lanes, the target kept where the source is 0.
 template <typename Op>
-void Blit(int x, int y, const uint8_t* image, int width, int height, Op op) {
+inline __m128i Apply(const Op& op, __m128i s, __m128i d) {
+  const __m128i clear = _mm_cmpeq_epi8(s, _mm_setzero_si128());
+  const __m128i out = op.Lanes(s, d);
+  return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+}
+
+inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i Load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i Load4(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtsi32_si128(v);
+}
+inline void Store4(uint8_t* p, __m128i v) {
+  const int32_t x = _mm_cvtsi128_si32(v);
+  std::memcpy(p, &x, 4);
+}
+
+// One row of n pixels. Rows of 4 or more never touch a byte outside the row: a row that does not
+// fill whole vectors ends with one more vector placed flush with its end. That last vector is
+// worked out before anything is stored, from the target as it was, so the bytes it shares with
+// the one before get the same values whichever store lands last.
+template <typename Op>
+inline void BlitRow(const Op& op, const uint8_t* src, uint8_t* dst, int n) {
+  if (n >= 16) {
+    const __m128i last = Apply(op, Load16(src + n - 16), Load16(dst + n - 16));
+    for (int i = 0; i + 16 <= n; i += 16) Store16(dst + i, Apply(op, Load16(src + i), Load16(dst + i)));
+    Store16(dst + n - 16, last);
+  } else if (n >= 8) {
+    const __m128i first = Apply(op, Load8(src), Load8(dst));
+    const __m128i last = Apply(op, Load8(src + n - 8), Load8(dst + n - 8));
+    Store8(dst, first);
+    Store8(dst + n - 8, last);
+  } else if (n >= 4) {
+    const __m128i first = Apply(op, Load4(src), Load4(dst));
+    const __m128i last = Apply(op, Load4(src + n - 4), Load4(dst + n - 4));
+    Store4(dst, first);
+    Store4(dst + n - 4, last);
+  } else {
+    for (int i = 0; i < n; ++i)
+      if (src[i]) dst[i] = op.One(src[i], dst[i]);
+  }
+}
+
+// Runs op over every opaque source pixel of the clipped rectangle. Coordinates are clipped once
+// here; the rows only test the source for 0 and write.
+template <typename Op>
+void Blit(int x, int y, const uint8_t* image, int width, int height, const Op& op) {
   if (!image) return;
   uint8_t* page = TargetPixels(width, height);
   if (!page) return;
@@ -71,48 +160,43 @@ void Blit(int x, int y, const uint8_t* image, int width, int height, Op op) {
   const uint8_t* src = image + 4 + static_cast<size_t>(clip.skip_top) * clip.source_width + clip.skip_left;
   uint8_t* dst = page + static_cast<size_t>(clip.y) * width + clip.x;
   for (int row = 0; row < clip.height; ++row) {
-    for (int col = 0; col < clip.width; ++col) {
-      const uint8_t s = src[col];
-      if (s) dst[col] = op(s, dst[col]);
-    }
+    BlitRow(op, src, dst, clip.width);
     src += clip.source_width;
     dst += width;
   }
 }
 
-// The shade-mixing template: (s AND NOT M) + (((s AND M) + (d AND M)) >> K).
-template <unsigned M, unsigned K>
+// The shade-mixing template with M = 0x0F: ramp(s) + ((shade(s) + shade(d)) >> K).
+template <unsigned K>
 void BlitMix(int x, int y, const uint8_t* image, int width, int height) {
-  Blit(x, y, image, width, height, [](uint8_t s, uint8_t d) -> uint8_t {
-    return static_cast<uint8_t>((s & ~M & 0xFF) + (((s & M) + (d & M)) >> K));
-  });
+  Blit(x, y, image, width, height, Mix<0x0F, K>());
 }
 
 }  // namespace
 
 void DrawSprite(int x, int y, const uint8_t* image, int width, int height) {
-  BlitMix<0x00, 1>(x, y, image, width, height);
+  // The template with M = 0 reduces to d := s.
+  Blit(x, y, image, width, height, Copy());
 }
 
 void DrawSpriteSolid(int x, int y, int colour, const uint8_t* image, int width, int height) {
-  const uint8_t c = static_cast<uint8_t>(std::clamp(colour, 0, 255));
-  Blit(x, y, image, width, height, [c](uint8_t, uint8_t) { return c; });
+  Blit(x, y, image, width, height, SolidColour{static_cast<uint8_t>(std::clamp(colour, 0, 255))});
 }
 
 void DrawSpriteMix1(int x, int y, const uint8_t* image, int width, int height) {
-  BlitMix<0x0F, 1>(x, y, image, width, height);
+  BlitMix<1>(x, y, image, width, height);
 }
 void DrawSpriteMix2(int x, int y, const uint8_t* image, int width, int height) {
-  BlitMix<0x0F, 2>(x, y, image, width, height);
+  BlitMix<2>(x, y, image, width, height);
 }
 void DrawSpriteMix3(int x, int y, const uint8_t* image, int width, int height) {
-  BlitMix<0x0F, 3>(x, y, image, width, height);
+  BlitMix<3>(x, y, image, width, height);
 }
 void DrawSpriteMix4(int x, int y, const uint8_t* image, int width, int height) {
-  BlitMix<0x0F, 4>(x, y, image, width, height);
+  BlitMix<4>(x, y, image, width, height);
 }
 void DrawSpriteMix6(int x, int y, const uint8_t* image, int width, int height) {
-  BlitMix<0x0F, 6>(x, y, image, width, height);
+  BlitMix<6>(x, y, image, width, height);
 }
 
 namespace {
@@ -121,15 +205,12 @@ using SimpleBlit = void (*)(int, int, const uint8_t*, int, int);
 
 // Dimming level 3: only the background's two upper shade bits take part.
 void DrawSpriteDimMask(int x, int y, const uint8_t* image, int width, int height) {
-  Blit(x, y, image, width, height, [](uint8_t s, uint8_t d) -> uint8_t {
-    return static_cast<uint8_t>((s & 0xF0) + (((s & 0x0F) + (d & 0x0C)) >> 1));
-  });
+  Blit(x, y, image, width, height, Mix<0x0C, 1>());
 }
 
 // Glow level 42's last pass: the source's ramp at the shade already on the target.
 void DrawSpriteKeepShade(int x, int y, const uint8_t* image, int width, int height) {
-  Blit(x, y, image, width, height,
-       [](uint8_t s, uint8_t d) -> uint8_t { return static_cast<uint8_t>((s & 0xF0) + (d & 0x0F)); });
+  Blit(x, y, image, width, height, KeepShade());
 }
 
 // The passes of each dimming level 0..9, run in order; any other level is one Mix6 pass.

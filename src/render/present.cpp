@@ -1,14 +1,16 @@
 #include "render/present.h"
 
+#include <immintrin.h>
+
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/bmp.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/simd.h"
 #include "platform/sound.h"
 #include "render/images.h"
 
@@ -61,38 +63,94 @@ void ClearScreen(int colour, platform::ImageBuffer* target) {
   platform::UnlockScreen();
 }
 
+namespace {
+
+// Scale2x of one 320-pixel row into two 640-pixel rows, 16 source pixels at a time: the four
+// choices are byte masks from SSE2 compares, and each pair of output rows is written in one pass.
+// above and below are the rows holding B and H; D and F are the bytes just before and after E.
+void Scale2xRow(const uint8_t* above, const uint8_t* row, const uint8_t* below, uint8_t* out0,
+                uint8_t* out1) {
+  for (int c = 0; c < 320; c += 16) {
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + c));
+    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + c));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c - 1));
+    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c + 1));
+    // Where B = H or D = F every copy keeps E; "flat" masks those lanes out of every choice.
+    const __m128i flat = _mm_or_si128(_mm_cmpeq_epi8(b, h), _mm_cmpeq_epi8(d, f));
+    const __m128i take0 = _mm_andnot_si128(flat, _mm_cmpeq_epi8(d, b));
+    const __m128i take1 = _mm_andnot_si128(flat, _mm_cmpeq_epi8(b, f));
+    const __m128i take2 = _mm_andnot_si128(flat, _mm_cmpeq_epi8(d, h));
+    const __m128i take3 = _mm_andnot_si128(flat, _mm_cmpeq_epi8(h, f));
+    // E with the chosen neighbour where the mask is set: e ^ ((n ^ e) & mask).
+    const __m128i e0 = _mm_xor_si128(e, _mm_and_si128(_mm_xor_si128(d, e), take0));
+    const __m128i e1 = _mm_xor_si128(e, _mm_and_si128(_mm_xor_si128(f, e), take1));
+    const __m128i e2 = _mm_xor_si128(e, _mm_and_si128(_mm_xor_si128(d, e), take2));
+    const __m128i e3 = _mm_xor_si128(e, _mm_and_si128(_mm_xor_si128(f, e), take3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out0 + 2 * c), _mm_unpacklo_epi8(e0, e1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out0 + 2 * c + 16), _mm_unpackhi_epi8(e0, e1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out1 + 2 * c), _mm_unpacklo_epi8(e2, e3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out1 + 2 * c + 16), _mm_unpackhi_epi8(e2, e3));
+  }
+}
+
+// The same 32 source pixels at a time, for processors with AVX2. The unpacks work within each
+// 128-bit half, so the halves are put back in picture order before the stores.
+__attribute__((target("avx2"))) void Scale2xRowAvx2(const uint8_t* above, const uint8_t* row,
+                                                    const uint8_t* below, uint8_t* out0, uint8_t* out1) {
+  for (int c = 0; c < 320; c += 32) {
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + c));
+    const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + c));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c - 1));
+    const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c + 1));
+    const __m256i flat = _mm256_or_si256(_mm256_cmpeq_epi8(b, h), _mm256_cmpeq_epi8(d, f));
+    const __m256i de = _mm256_xor_si256(d, e), fe = _mm256_xor_si256(f, e);
+    const __m256i e0 =
+        _mm256_xor_si256(e, _mm256_and_si256(de, _mm256_andnot_si256(flat, _mm256_cmpeq_epi8(d, b))));
+    const __m256i e1 =
+        _mm256_xor_si256(e, _mm256_and_si256(fe, _mm256_andnot_si256(flat, _mm256_cmpeq_epi8(b, f))));
+    const __m256i e2 =
+        _mm256_xor_si256(e, _mm256_and_si256(de, _mm256_andnot_si256(flat, _mm256_cmpeq_epi8(d, h))));
+    const __m256i e3 =
+        _mm256_xor_si256(e, _mm256_and_si256(fe, _mm256_andnot_si256(flat, _mm256_cmpeq_epi8(h, f))));
+    const __m256i top_lo = _mm256_unpacklo_epi8(e0, e1), top_hi = _mm256_unpackhi_epi8(e0, e1);
+    const __m256i bottom_lo = _mm256_unpacklo_epi8(e2, e3), bottom_hi = _mm256_unpackhi_epi8(e2, e3);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out0 + 2 * c),
+                        _mm256_permute2x128_si256(top_lo, top_hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out0 + 2 * c + 32),
+                        _mm256_permute2x128_si256(top_lo, top_hi, 0x31));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out1 + 2 * c),
+                        _mm256_permute2x128_si256(bottom_lo, bottom_hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out1 + 2 * c + 32),
+                        _mm256_permute2x128_si256(bottom_lo, bottom_hi, 0x31));
+  }
+}
+
+}  // namespace
+
 void Scale2xUpscale() {
   const platform::ScreenInfo info = platform::GetScreenInfo();
   if (info.width != 640 || info.height != 480 || info.depth != 8) return;
   uint8_t* page = platform::WorkPage();
-  // The source quarter is overwritten by the result, so it is copied first.
-  static std::vector<uint8_t> source(320 * 240);
-  for (int r = 0; r < 240; ++r) std::memcpy(&source[r * 320], page + r * 640, 320);
+  // The source quarter is overwritten by the result, so it is copied first, as one 320-wide
+  // picture with a spare byte at each end: neighbours go by linear position, and past the
+  // picture's ends E stands in (the first pixel is its own D, the last its own F).
+  constexpr int kPixels = 320 * 240;
+  static uint8_t buffer[kPixels + 2];
+  uint8_t* source = buffer + 1;
+  for (int r = 0; r < 240; ++r) std::memcpy(source + r * 320, page + r * 640, 320);
+  source[-1] = source[0];
+  source[kPixels] = source[kPixels - 1];
+  const bool wide = platform::SimdLevel() >= platform::Simd::kAvx2;
   platform::LockScreen();
-  const int last = 320 * 240 - 1;
   for (int r = 0; r < 240; ++r) {
+    const uint8_t* row = source + r * 320;
+    // The top row is its own B, the bottom row its own H.
+    const uint8_t* above = r > 0 ? row - 320 : row;
+    const uint8_t* below = r < 239 ? row + 320 : row;
     uint8_t* out0 = page + (2 * r) * 640;
-    uint8_t* out1 = out0 + 640;
-    for (int c = 0; c < 320; ++c) {
-      const int i = r * 320 + c;
-      const uint8_t e = source[i];
-      // Neighbours go by linear position in the 320-wide picture; past its ends E stands in.
-      const uint8_t b = i >= 320 ? source[i - 320] : e;
-      const uint8_t h = i + 320 <= last ? source[i + 320] : e;
-      const uint8_t d = i > 0 ? source[i - 1] : e;
-      const uint8_t f = i < last ? source[i + 1] : e;
-      uint8_t e0 = e, e1 = e, e2 = e, e3 = e;
-      if (b != h && d != f) {
-        e0 = d == b ? d : e;
-        e1 = b == f ? f : e;
-        e2 = d == h ? d : e;
-        e3 = h == f ? f : e;
-      }
-      out0[2 * c] = e0;
-      out0[2 * c + 1] = e1;
-      out1[2 * c] = e2;
-      out1[2 * c + 1] = e3;
-    }
+    (wide ? Scale2xRowAvx2 : Scale2xRow)(above, row, below, out0, out0 + 640);
   }
   platform::UnlockScreen();
 }

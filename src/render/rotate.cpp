@@ -1,9 +1,13 @@
 #include "render/rotate.h"
 
+#include <immintrin.h>
+
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/screen.h"
+#include "platform/simd.h"
 
 namespace render {
 
@@ -39,6 +43,13 @@ int ToInt(float f) {
   return static_cast<int>(f);
 }
 
+// Rounded to the nearest integer, halves to even, as nearbyint does in the default rounding mode:
+// SSE2's conversion rounds by the same mode in one instruction, where nearbyint is a library call.
+int RoundToInt(float f) {
+  if (f > -2e9f && f < 2e9f) return _mm_cvtss_si32(_mm_set_ss(f));
+  return ToInt(std::nearbyint(f));
+}
+
 // Takes the next edge when the scan line has reached the walker's corner, skipping horizontal
 // edges.
 void StartEdgeIfAtCorner(Walker& w, const Corner* c, int y) {
@@ -67,58 +78,195 @@ struct Source {
   int w, h;
 };
 
-// Columns xs .. xe - 1 of one target row. The source column and row start at (col, row) and step
-// by an integer part plus a fraction in units of 1/10000 per pixel.
+// A step's fraction f (in units of 1/10000, 0..9999) as a 32-bit binary fraction that carries at
+// exactly the same steps: with F = ceil(f * 2^32 / 10000), (k * F) >> 32 equals k * f / 10000
+// rounded down for every k up to 429 496, far longer than any span. A carry is then the
+// overflow of one 32-bit addition, with no compare against 10 000 and no branch.
+uint32_t BinaryFraction(int f) {
+  return static_cast<uint32_t>(((static_cast<uint64_t>(f) << 32) + (kFractionUnit - 1)) / kFractionUnit);
+}
+
+// One axis of the span stepping: a start inside [0, size), a whole step and a fraction in units of
+// 1/10000 per pixel. Position k along the span is start + floor(k * (whole * 10000 + fraction) /
+// 10000), held inside [0, size) once it leaves: the steps all have one sign, so a coordinate that
+// has left the Image stays at the edge it crossed.
+struct Axis {
+  int start, whole, fraction, size;
+
+  int64_t Rate() const { return static_cast<int64_t>(whole) * kFractionUnit + fraction; }
+  // The first step at which the coordinate is outside [0, size), or limit when it stays inside.
+  int64_t Leaves(int64_t limit) const {
+    const int64_t rate = Rate();
+    int64_t k = limit;
+    if (rate > 0) k = ((static_cast<int64_t>(size) - start) * kFractionUnit + rate - 1) / rate;
+    if (rate < 0) k = static_cast<int64_t>(start) * kFractionUnit / -rate + 1;
+    return k < limit ? k : limit;
+  }
+  // The position after k steps, before it leaves.
+  int At(int64_t k) const {
+    const int64_t moved = k * Rate();
+    // Rounded down, also for negative rates.
+    const int64_t whole_moved =
+        moved >= 0 ? moved / kFractionUnit : -((-moved + kFractionUnit - 1) / kFractionUnit);
+    return static_cast<int>(start + whole_moved);
+  }
+  // The edge it is held at once it has left.
+  int Edge() const { return Rate() > 0 ? size - 1 : 0; }
+};
+
+// count pixels from one source pointer: each pixel adds step, plus 1 when the column fraction
+// carries and the row width when the row fraction carries. The carries are overflows of 32-bit
+// binary fractions (see BinaryFraction), started at the accumulators au and av.
+// Kept out of line: inlined into the rasteriser it loses registers to the scan-line state and
+// spills inside the loop.
+template <bool kTransparent>
+__attribute__((noinline)) void Walk(uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step,
+                                    ptrdiff_t row_width, uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
+                                    uint32_t av) {
+  for (int x = 0; x < count; ++x) {
+    const uint8_t s = *p;
+    // Colour 0 writes back what was there: a select, where a branch would be mispredicted at
+    // every edge of a sprite's see-through parts.
+    if (kTransparent) {
+      const uint8_t keep = static_cast<uint8_t>(-static_cast<int>(s == 0));
+      dst[x] = static_cast<uint8_t>(s | (dst[x] & keep));
+    } else {
+      dst[x] = s;
+    }
+    // A select and an add-with-carry rather than branches: the carries follow no pattern that a
+    // branch predictor could learn.
+    const uint32_t nv = av + fv_bits;
+    const ptrdiff_t down = static_cast<ptrdiff_t>(nv < av) * row_width;
+    const uint32_t nu = au + fu_bits;
+    p += step + down + (nu < au);
+    au = nu;
+    av = nv;
+  }
+}
+
+// The same walk eight pixels at a time with AVX2, for processors that have it: the eight source
+// offsets are stepped together (each lane's accumulators biased by 2^31, so that a signed compare
+// finds the unsigned overflow), and one gather fetches the eight pixels. The gather reads the 4
+// bytes ending at each pixel and keeps the top one: never past the pixel, and never before the
+// Image's 4-byte header.
+template <bool kTransparent>
+__attribute__((target("avx2"), noinline)) void WalkAvx2(uint8_t* dst, int count, const uint8_t* p,
+                                                        ptrdiff_t step, ptrdiff_t row_width, uint32_t fu_bits,
+                                                        uint32_t fv_bits, uint32_t au, uint32_t av) {
+  alignas(32) int32_t offset[8];
+  alignas(32) uint32_t lane_u[8], lane_v[8];
+  // Pixels 0..7 by single steps; offsets are relative to p and far inside 32 bits (an Image holds
+  // at most 8191 x 65535 bytes).
+  int32_t o = 0;
+  for (int i = 0; i < 8; ++i) {
+    offset[i] = o;
+    lane_u[i] = au ^ 0x80000000u;
+    lane_v[i] = av ^ 0x80000000u;
+    const uint32_t nu = au + fu_bits, nv = av + fv_bits;
+    o += static_cast<int32_t>(step + (nu < au) + (nv < av ? row_width : 0));
+    au = nu;
+    av = nv;
+  }
+  // Eight steps at once: the whole part of 8 * F, plus one where the lane's accumulator wraps.
+  const uint64_t eight_u = 8ull * fu_bits, eight_v = 8ull * fv_bits;
+  const __m256i add_u = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(eight_u)));
+  const __m256i add_v = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(eight_v)));
+  const __m256i whole = _mm256_set1_epi32(static_cast<int32_t>(
+      8 * step + static_cast<ptrdiff_t>(eight_u >> 32) + static_cast<ptrdiff_t>(eight_v >> 32) * row_width));
+  const __m256i width = _mm256_set1_epi32(static_cast<int32_t>(row_width));
+  // Byte 3 of each 32-bit lane to the front of its 128-bit half, then both halves together.
+  const __m256i top_bytes = _mm256_setr_epi8(3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
+                                             3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i halves = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
+  __m256i offsets = _mm256_load_si256(reinterpret_cast<const __m256i*>(offset));
+  __m256i bu = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_u));
+  __m256i bv = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_v));
+  const int* base = reinterpret_cast<const int*>(p - 3);
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i words = _mm256_i32gather_epi32(base, offsets, 1);
+    const __m128i pixels =
+        _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, top_bytes), halves));
+    __m128i out = pixels;
+    if (kTransparent) {
+      const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x));
+      const __m128i clear = _mm_cmpeq_epi8(pixels, _mm_setzero_si128());
+      out = _mm_or_si128(pixels, _mm_and_si128(clear, under));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), out);
+    const __m256i nu = _mm256_add_epi32(bu, add_u), nv = _mm256_add_epi32(bv, add_v);
+    const __m256i carry_u = _mm256_cmpgt_epi32(bu, nu), carry_v = _mm256_cmpgt_epi32(bv, nv);
+    bu = nu;
+    bv = nv;
+    offsets = _mm256_add_epi32(_mm256_sub_epi32(_mm256_add_epi32(offsets, whole), carry_u),
+                               _mm256_and_si256(carry_v, width));
+  }
+  // The last few pixels: the offsets of the next group are already known.
+  _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
+  for (int i = 0; x < count; ++i, ++x) {
+    const uint8_t s = p[offset[i]];
+    if (!kTransparent || s) dst[x] = s;
+  }
+}
+
+// The walk for this processor: short spans (most of a small sprite's) gain nothing from the
+// eight-pixel set-up.
+template <bool kTransparent>
+void WalkSpan(uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step, ptrdiff_t row_width,
+              uint32_t fu_bits, uint32_t fv_bits, uint32_t au, uint32_t av) {
+  if (count >= 16 && platform::SimdLevel() >= platform::Simd::kAvx2)
+    WalkAvx2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+  else
+    Walk<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+}
+
+// Columns xs .. xe - 1 of one target row. The source column and row start at (col, row), inside
+// the Image, and step by an integer part plus a fraction in units of 1/10000 per pixel; a
+// coordinate that leaves the Image is held at its edge.
 template <bool kTransparent>
 void DrawSpan(uint8_t* dst, int xs, int xe, const Source& src, int col, int row, int iu, int fu, int iv,
               int fv) {
+  // A fraction rounded up to a whole unit carries on every step.
+  if (fu == kFractionUnit) {
+    ++iu;
+    fu = 0;
+  }
+  if (fv == kFractionUnit) {
+    ++iv;
+    fv = 0;
+  }
   const int count = xe - xs;
-  // The stepping is monotone on each axis, so when both ends of the span lie inside the Image no
-  // pixel can leave it and the loop needs no clamping.
-  const int64_t last = count - 1;
-  const int64_t col_end = col + last * iu + last * fu / kFractionUnit;
-  const int64_t row_end = row + last * iv + last * fv / kFractionUnit;
-  int au = 0, av = 0;
-  if (col_end >= 0 && col_end < src.w && row_end >= 0 && row_end < src.h) {
-    int64_t offset = static_cast<int64_t>(row) * src.w + col;
-    const int64_t step = iu + static_cast<int64_t>(iv) * src.w;
-    for (int x = xs; x < xe; ++x) {
-      const uint8_t s = src.pixels[offset];
-      if (!kTransparent || s) dst[x] = s;
-      offset += step;
-      au += fu;
-      if (au >= kFractionUnit) {
-        offset += 1;
-        au -= kFractionUnit;
-      }
-      av += fv;
-      if (av >= kFractionUnit) {
-        offset += src.w;
-        av -= kFractionUnit;
-      }
-    }
+  // The fractions come from finite steps, so they are always 0..9999 here; anything else would be
+  // a broken caller, and drawing nothing is the safe answer.
+  if (fu < 0 || fu >= kFractionUnit || fv < 0 || fv >= kFractionUnit) return;
+  const Axis u{col, iu, fu, src.w}, v{row, iv, fv, src.h};
+  // Nearly every span stays inside the Image from end to end (the stepping is monotone, so both
+  // ends inside is enough): one walk.
+  const uint32_t fu_bits = BinaryFraction(fu), fv_bits = BinaryFraction(fv);
+  const int last_u = u.At(count - 1), last_v = v.At(count - 1);
+  if (last_u >= 0 && last_u < src.w && last_v >= 0 && last_v < src.h) {
+    WalkSpan<kTransparent>(dst + xs, count, src.pixels + static_cast<int64_t>(row) * src.w + col,
+                           iu + static_cast<ptrdiff_t>(iv) * src.w, src.w, fu_bits, fv_bits, 0, 0);
     return;
   }
-  // Rounding carried a coordinate past an edge of the Image: hold it inside.
-  for (int x = xs; x < xe; ++x) {
-    const uint8_t s = src.pixels[static_cast<int64_t>(row) * src.w + col];
-    if (!kTransparent || s) dst[x] = s;
-    col += iu;
-    row += iv;
-    au += fu;
-    if (au >= kFractionUnit) {
-      ++col;
-      au -= kFractionUnit;
-    }
-    av += fv;
-    if (av >= kFractionUnit) {
-      ++row;
-      av -= kFractionUnit;
-    }
-    if (col < 0) col = 0;
-    if (col > src.w - 1) col = src.w - 1;
-    if (row < 0) row = 0;
-    if (row > src.h - 1) row = src.h - 1;
+  // Otherwise up to three pieces: both coordinates inside, one held at an edge, both held.
+  const int64_t leave_u = u.Leaves(count), leave_v = v.Leaves(count);
+  int64_t k = 0;
+  while (k < count) {
+    const bool u_in = k < leave_u, v_in = k < leave_v;
+    int64_t end = count;
+    if (u_in && leave_u < end) end = leave_u;
+    if (v_in && leave_v < end) end = leave_v;
+    const int c = u_in ? u.At(k) : u.Edge();
+    const int r = v_in ? v.At(k) : v.Edge();
+    const uint32_t piece_u = u_in ? fu_bits : 0, piece_v = v_in ? fv_bits : 0;
+    // The binary accumulators after k steps, as if they had been stepped from 0.
+    const uint32_t au = static_cast<uint32_t>(k) * piece_u, av = static_cast<uint32_t>(k) * piece_v;
+    const ptrdiff_t step = (u_in ? iu : 0) + (v_in ? static_cast<ptrdiff_t>(iv) * src.w : 0);
+    WalkSpan<kTransparent>(dst + xs + k, static_cast<int>(end - k),
+                           src.pixels + static_cast<int64_t>(r) * src.w + c, step, v_in ? src.w : 0, piece_u,
+                           piece_v, au, av);
+    k = end;
   }
 }
 
@@ -152,6 +300,16 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
 
   const float half_w = static_cast<float>(w) / 2 * scale_x;
   const float half_h = static_cast<float>(h) / 2 * scale_y;
+  // Most calls of a busy frame are for sprites far outside the view. Turned by any angle, no
+  // corner lies farther than half_w + half_h from the centre on either axis, so when that square
+  // (and a pixel for the rounding) misses the target, the bounding-box test below would refuse
+  // the shape anyway: refuse it before the trigonometry.
+  const float reach = half_w + half_h + 2;
+  if (std::isfinite(reach) && (static_cast<float>(centre_x) - reach >= static_cast<float>(tw) ||
+                               static_cast<float>(centre_x) + reach < 0 ||
+                               static_cast<float>(centre_y) - reach >= static_cast<float>(th) ||
+                               static_cast<float>(centre_y) + reach < 0))
+    return;
   Corner c[4] = {
       {-half_w, -half_h, 0, 0},
       {+half_w, -half_h, static_cast<float>(w - 1), 0},
@@ -199,8 +357,8 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
     StartEdgeIfAtCorner(right, c, y);
     if (y >= 0) {
       // Halves go to even: 90.5 starts at 90, 91.5 at 92.
-      int xs = ToInt(std::nearbyint(left.x + 0.5f));
-      int xe = ToInt(std::nearbyint(right.x - 0.5f));
+      int xs = RoundToInt(left.x + 0.5f);
+      int xe = RoundToInt(right.x - 0.5f);
       if (!(xs >= tw || xe < 0 || xs == xe)) {
         const float n = static_cast<float>(xe - xs);
         const float du = (right.u - left.u) / n;
@@ -220,8 +378,8 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
         if (xe > xs) {
           const float du_floor = std::floor(du), dv_floor = std::floor(dv);
           const int iu = ToInt(du_floor), iv = ToInt(dv_floor);
-          const int fu = ToInt(std::nearbyint((du - du_floor) * kFractionUnit));
-          const int fv = ToInt(std::nearbyint((dv - dv_floor) * kFractionUnit));
+          const int fu = RoundToInt((du - du_floor) * kFractionUnit);
+          const int fv = RoundToInt((dv - dv_floor) * kFractionUnit);
           col = col < 0 ? 0 : (col > w - 1 ? w - 1 : col);
           row = row < 0 ? 0 : (row > h - 1 ? h - 1 : row);
           DrawSpan<kTransparent>(page + static_cast<int64_t>(y) * tw, xs, xe, src, col, row, iu, fu, iv, fv);

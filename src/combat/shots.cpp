@@ -6,6 +6,7 @@
 #include "combat/tables.h"
 #include "combat/targeting.h"
 #include "combat/view.h"
+#include "game/switches.h"
 #include "game/world.h"
 #include "platform/sound.h"
 #include "render/blit.h"
@@ -71,6 +72,8 @@ void HitEnemy(ShotRecord& s, int index) {
 void HitPlayer(ShotRecord& s, int p) {
   game::PlayerShip& ship = world.players[p];
   ship.shield -= s.damage;
+  // The test switch: the hit lands and costs shield, but never the last point.
+  if (game::switches.invulnerable && ship.shield < 1) ship.shield = 1;
   if (ship.shield <= 0) {
     ship.shield = 0;
     ship.alive = 0;

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "frame/startup.h"
+#include "frontend/autopilot_answers.h"
 #include "frontend/screens.h"
 #include "game/game.h"
 #include "game/snapshot.h"
+#include "game/switches.h"
 #include "game/trace.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -25,8 +27,18 @@ void PrintStats() {
   if (!print_stats) return;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-  std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f\n", platform::FramesShown(), platform::Now(), wall, cpu);
+  std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s\n", platform::FramesShown(), platform::Now(),
+              wall, cpu, platform::LongestFrameGap(), game::switches.invulnerable ? " invulnerable=1" : "");
   std::fflush(stdout);
+}
+
+// The title says when the game is not quite a person's: the pilot flies, or the ships cannot die.
+const char* WindowTitle() {
+  const game::Switches& s = game::switches;
+  if (s.autopilot && s.invulnerable) return "Quellmar (autopilot, invulnerable)";
+  if (s.autopilot) return "Quellmar (autopilot)";
+  if (s.invulnerable) return "Quellmar (invulnerable)";
+  return "Quellmar";
 }
 
 // The one snapshot line of a --replay-from file, checked; false with a message naming the problem.
@@ -102,8 +114,12 @@ int RunProgram(const CommandLine& cl) {
   if (!resuming) platform::SetKeyScript(std::move(events));
   platform::SetQuitHandler([] { Shutdown(); });
   SetExitReporter(PrintStats);
+  game::switches.autopilot = cl.autopilot;
+  game::switches.invulnerable = cl.invulnerable;
+  if (cl.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
 
   Startup(cl.has_seed ? cl.seed : ClockSeed());
+  platform::SetWindowTitle(WindowTitle());
   if (resuming) ResumePlay(resume_line, std::move(events));
   RunLogoScreen();
   frontend::RunMainMenu();  // never returns: EXIT ends the program through the shutdown

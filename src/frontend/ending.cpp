@@ -4,6 +4,7 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "game/screen_up.h"
 #include "game/world.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
@@ -102,6 +103,7 @@ void RunFade() {
 }
 
 void RunClosingText() {
+  game::ScreenUp(game::Screen::kEndingText);
   int p = 0;
   for (;;) {
     StepTick5Pair();
@@ -128,6 +130,7 @@ void RunClosingText() {
 }  // namespace
 
 void RunEnding() {
+  game::ScreenUp(game::Screen::kEnding);
   platform::StopMusic();
   RunFlash();
   RunFade();

@@ -5,6 +5,8 @@
 #include "frontend/hs_file.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "game/screen_up.h"
+#include "game/switches.h"
 #include "game/world.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
@@ -28,6 +30,7 @@ int32_t FinalScoreOf(int p) {
 
 // The prompt frames; true when the player answered Y, false for N (after its slide-out).
 bool AskToRecord(int p, int32_t score) {
+  game::ScreenUp(game::Screen::kFinalScore);
   const std::string figure = PromptScoreText(score);
   for (;;) {
     BeginStarFrame();
@@ -57,7 +60,8 @@ void RunFinalScore() {
     TakeHighScoreNumbers();
     const int32_t score = FinalScoreOf(p);
     const int rank = QualifyingRank(static_cast<float>(score));
-    if (rank == 0) continue;
+    // A test run that could not lose its ship has no score worth keeping.
+    if (rank == 0 || game::switches.invulnerable) continue;
     WaitForRelease(kKeyY);
     if (!AskToRecord(p, score)) continue;
     render::TransitionOut();

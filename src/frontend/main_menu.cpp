@@ -5,6 +5,7 @@
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
 #include "game/game.h"
+#include "game/screen_up.h"
 #include "game/world.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
@@ -52,6 +53,7 @@ void PlayStoryGame() {
 }  // namespace
 
 void RestartMainMenu() {
+  game::ScreenUp(game::Screen::kMenus);
   if (front.menu_selection == 1 || front.menu_selection == 2) platform::PlayMusic("Sound/atmosphere.mp3");
   for (int i = 1; i <= kLineCount; ++i) front.glow_levels[i] = 10;
 }

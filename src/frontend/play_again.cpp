@@ -1,6 +1,7 @@
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
 #include "frontend/shop.h"
+#include "game/screen_up.h"
 #include "game/world.h"
 #include "platform/keyboard.h"
 #include "render/present.h"
@@ -26,6 +27,7 @@ constexpr Line kPromptLines[] = {
 }  // namespace
 
 int RunPlayAgain() {
+  game::ScreenUp(game::Screen::kPlayAgain);
   for (;;) {
     BeginStarFrame();
     for (const Line& line : kPromptLines) render::DrawText(line.text, line.x, line.y, 0, 42);

@@ -6,6 +6,7 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "game/screen_up.h"
 #include "game/world.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -19,6 +20,12 @@
 #include "render/text.h"
 
 namespace frontend {
+
+// Record 1 is driven with the arrows and Enter, whoever's ship it holds.
+const ShopKeys kShopKeys[3] = {{0, 0, 0},
+                               {platform::kKeyUp, platform::kKeyDown, platform::kKeyEnter},
+                               {platform::kKeyE, platform::kKeyD, platform::kKeyQ}};
+
 namespace {
 
 using game::PlayerShip;
@@ -35,7 +42,7 @@ constexpr ShopLine kShopLines[] = {
     {"Exit", 90, nullptr, 6},
 };
 constexpr int kLineCount = 7;
-constexpr int kExitLine = 7;
+constexpr int kExitLine = kShopExitLine;
 constexpr float kLineX = 190;
 
 struct Label {
@@ -73,14 +80,6 @@ constexpr Model kModels[] = {
     {"Varny-X", 253, 215, [](const PlayerShip& s) { return s.battery_max == 20.0f; }},
 };
 constexpr int kModelCount = 16;
-
-struct ShopKeys {
-  int up, down, choose;
-};
-// Keys by record: record 1 is driven with the arrows and Enter, whoever's ship it holds.
-constexpr ShopKeys kKeysOfPlayer[3] = {{0, 0, 0},
-                                       {platform::kKeyUp, platform::kKeyDown, platform::kKeyEnter},
-                                       {platform::kKeyE, platform::kKeyD, platform::kKeyQ}};
 
 void CopyShipIntoRecord1() {
   game::World& w = game::world;
@@ -134,8 +133,9 @@ void DrawShopFigures(const PlayerShip& ship, int32_t shield_percent) {
 
 void RunShopTurn() {
   const int player = game::world.current_player;
-  const ShopKeys keys = kKeysOfPlayer[player == 2 ? 2 : 1];
+  const ShopKeys keys = kShopKeys[player == 2 ? 2 : 1];
   PlayerShip& ship = game::world.players[player];
+  game::ScreenUp(game::Screen::kShop);
   front.menu_selection = 1;
   front.key_latch = 0;
   for (int i = 1; i <= 10; ++i) front.glow_levels[i] = 7;
@@ -180,42 +180,57 @@ void SettleSurvivors() {
   }
 }
 
+bool CanPurchase(int line) {
+  const PlayerShip& s = game::world.players[game::world.current_player];
+  switch (line) {
+    case 1:
+      return s.reserve_energy >= 15 && s.shield < static_cast<float>(s.shield_max);
+    case 2:
+      return s.reserve_energy >= 500 && s.weapon_level < 4;
+    case 3:
+      return s.reserve_energy >= 500 && s.turn_divisor > 4.0f;
+    case 4:
+      return s.reserve_energy >= 450 && s.shield_max < 49;
+    case 5:
+      // thrust is a 32-bit float: after two upgrades it holds the float nearest 0.6, which lies
+      // just above 0.6, so a third upgrade is refused.
+      return s.reserve_energy >= 400 && s.thrust < 0.6;
+    case 6:
+      return s.reserve_energy >= 300 && s.battery_max < 20.0f;
+    default:
+      return false;
+  }
+}
+
 bool TryPurchase(int line) {
+  if (!CanPurchase(line)) return false;
   PlayerShip& s = game::world.players[game::world.current_player];
   switch (line) {
     case 1:
-      if (s.reserve_energy < 15 || !(s.shield < static_cast<float>(s.shield_max))) return false;
       s.reserve_energy -= 15;
       s.shield += 1.0f;
       if (s.shield > static_cast<float>(s.shield_max)) s.shield = static_cast<float>(s.shield_max);
       platform::PlaySound(11);
       return true;
     case 2:
-      if (s.reserve_energy < 500 || s.weapon_level >= 4) return false;
       s.weapon_level += 1;
       s.reserve_energy -= 500;
       break;
     case 3:
-      if (s.reserve_energy < 500 || !(s.turn_divisor > 4.0f)) return false;
       s.turn_divisor -= 2.0f;
       s.reserve_energy -= 500;
       break;
     case 4:
-      if (s.reserve_energy < 450 || s.shield_max >= 49) return false;
       s.shield_max += 7;
       s.shield = static_cast<float>(s.shield_max);
       s.reserve_energy -= 450;
       break;
     case 5:
-      // thrust is a 32-bit float: after two upgrades it holds the float nearest 0.6, which lies
-      // just above 0.6, so a third upgrade is refused.
-      if (s.reserve_energy < 400 || !(s.thrust < 0.6)) return false;
       s.thrust += 0.2f;
       s.reverse_max += 0.4f;
       s.reserve_energy -= 400;
       break;
     case 6:
-      if (s.reserve_energy < 300 || !(s.battery_max < 20.0f)) return false;
       s.battery_max += 5.0f;
       s.reserve_energy -= 300;
       break;

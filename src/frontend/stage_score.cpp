@@ -2,6 +2,7 @@
 
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "game/screen_up.h"
 #include "game/world.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
@@ -37,6 +38,7 @@ void RunPlayerStageScore(int player) {
   int32_t percent = 0;
   int32_t total = 0;
   int t = 0;
+  game::ScreenUp(game::Screen::kStageScore);
   for (;;) {
     render::SelectPages();
     if (t < kLastFrame) ++t;
@@ -62,7 +64,10 @@ void RunPlayerStageScore(int player) {
     if (t >= 151) render::DrawTextDim("  " + std::to_string(total), kValueX, 130, 0, 0, 0);
     percent = Percentage(ship.shield, ship.shield_max);
     total = StageTotal(ship.score, seconds, shots, percent);
-    if (t == kLastFrame) render::DrawTextDim("Press Fire", 20, 180, 0, 0, 0);
+    if (t == kLastFrame) {
+      render::DrawTextDim("Press Fire", 20, 180, 0, 0, 0);
+      game::ScreenUp(game::Screen::kPressFire);
+    }
     render::EndScreenFrame(kMenuPeriod, true, true);
     // No latch here: a fire key held from before ends the screen as soon as it may.
     if (t == kLastFrame && platform::KeyDown(fire_key)) break;

@@ -1,6 +1,7 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "game/screen_up.h"
 #include "game/world.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
@@ -107,6 +108,7 @@ void DrawStoryPage(int picture) {
 
 template <size_t N>
 void RunStoryPages(const StoryPage (&pages)[N], int end, bool screenshots, bool one_player_jump) {
+  game::ScreenUp(game::Screen::kStory);
   int p = 0;
   for (;;) {
     StepTick5Pair();

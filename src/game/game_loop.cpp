@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/play_frame.h"
+#include "game/screen_up.h"
 #include "game/ship.h"
 #include "game/snapshot.h"
 #include "game/trace.h"
@@ -213,6 +214,7 @@ bool PauseAsked() {
 }  // namespace
 
 FrameEnd PlayFrame() {
+  ScreenUp(Screen::kPlay);
   NoteFrameStartKeys();
   AdvanceCounters();
   CountFrameRate();

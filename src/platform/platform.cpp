@@ -11,6 +11,7 @@ namespace {
 
 PlatformOptions options;
 QuitHandler quit_handler = nullptr;
+KeyHook key_hook = nullptr;
 bool quitting = false;
 
 // Runs whenever the clock moves: window events, script keys, the quit-after limit.
@@ -19,6 +20,7 @@ void OnTick() {
   if (sdl::WindowOpen() && !sdl::PumpEvents()) RequestQuit();
   const double now = Now();
   PlayKeyScript(now);
+  if (key_hook) key_hook();
   if (options.quit_after >= 0 && now >= options.quit_after) RequestQuit();
 }
 
@@ -27,6 +29,7 @@ void OnTick() {
 void InitPlatform(const PlatformOptions& opts) {
   options = opts;
   quitting = false;
+  key_hook = nullptr;
   UseVirtualClock(opts.headless);
   SetTickHandler(OnTick);
 }
@@ -34,6 +37,10 @@ void InitPlatform(const PlatformOptions& opts) {
 bool IsHeadless() { return options.headless; }
 
 void SetQuitHandler(QuitHandler handler) { quit_handler = handler; }
+
+void SetKeyHook(KeyHook hook) { key_hook = hook; }
+
+void SetWindowTitle(const char* title) { sdl::SetTitle(title); }
 
 void RequestQuit() {
   quitting = true;  // the shutdown may wait on the clock; do not come back here

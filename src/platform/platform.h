@@ -3,8 +3,8 @@
 namespace platform {
 
 struct PlatformOptions {
-  bool headless = false;         // no window, virtual clock, keys only from the script
-  double quit_after = -1;        // end the program once the clock passes this (seconds); < 0: never
+  bool headless = false;   // no window, virtual clock, keys only from the script
+  double quit_after = -1;  // end the program once the clock passes this (seconds); < 0: never
 };
 
 // Sets up the clock and the backend choice; the screen opens later (OpenScreen).
@@ -18,7 +18,16 @@ void SetQuitHandler(QuitHandler handler);
 // Runs the quit handler (or exits with 0 if none is set).
 [[noreturn]] void RequestQuit();
 
+// A handler run on every clock move right after the key script (the built-in pilot); null: none.
+using KeyHook = void (*)();
+void SetKeyHook(KeyHook hook);
+// Sets the window's title; nothing happens without a window.
+void SetWindowTitle(const char* title);
+
 // Pages shown so far (for --stats).
 long long FramesShown();
+// The longest stretch of program clock, in seconds, with no page shown, counting the stretch from
+// the last shown page to now (for --stats: a screen stuck without drawing shows up here).
+double LongestFrameGap();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat_fixture.h"
+#include "game/switches.h"
 
 namespace combat_test {
 namespace {
@@ -106,6 +107,37 @@ TEST_F(CombatShots, EnemyShotHitsTheShipOfItsPass) {
   EXPECT_EQ(s.active, 0);
   EXPECT_FLOAT_EQ(game::world.players[2].shield, 0);
   EXPECT_EQ(game::world.players[2].alive, 0);
+}
+
+// The test switch --invulnerable: every hit lands and costs shield, but the last point stays.
+TEST_F(CombatShots, AnInvulnerableShipKeepsOnePointOfShield) {
+  struct Case {
+    bool invulnerable;
+    float shield, damage;
+    float shield_after;
+    int alive_after;
+  };
+  const Case cases[] = {
+      {true, 3.0f, 2.5f, 1.0f, 1},   // below 1 after the hit: back to 1
+      {true, 6.0f, 2.5f, 3.5f, 1},   // plenty left: an ordinary hit
+      {true, 1.0f, 3.7f, 1.0f, 1},   // already at 1
+      {false, 3.0f, 2.5f, 0.5f, 1},  // without the switch
+      {false, 2.0f, 2.5f, 0.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.invulnerable << " " << c.shield << " " << c.damage);
+    game::switches.invulnerable = c.invulnerable;
+    OnePlayer(1000, 1000);
+    game::world.players[1].shield = c.shield;
+    combat::ShotRecord& s = PlaceShot(5, 1010, 1012, 0, c.damage);
+    combat::UpdateShots();
+    EXPECT_EQ(s.active, 0) << "the hit lands";
+    EXPECT_EQ(ActiveExplosions(1), 1) << "and explodes";
+    EXPECT_FLOAT_EQ(game::world.players[1].shield, c.shield_after);
+    EXPECT_EQ(game::world.players[1].alive, c.alive_after);
+    combat::tables.Reset();
+  }
+  game::switches.invulnerable = false;
 }
 
 TEST_F(CombatShots, AnExpiredEnemyShotStillHitsInItsLastPass) {

@@ -1,0 +1,103 @@
+#include "frontend/autopilot_answers.h"
+
+#include <cmath>
+
+#include "frontend/front_state.h"
+#include "frontend/shop.h"
+#include "game/autopilot.h"
+#include "game/pilot_keys.h"
+#include "game/screen_up.h"
+#include "game/ship.h"
+#include "game/world.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+
+namespace frontend {
+namespace {
+
+using game::Screen;
+
+// Answers are taps: held for half the period, then let go for the other half, so the screens
+// that act once per press see one press, and the ones that wait for a release get it. Half a
+// period outlasts a frame of the slowest screen (the story pages, 1/22 s).
+constexpr double kTapPeriod = 0.12;
+
+bool TapDown() { return std::fmod(platform::Now(), kTapPeriod) < kTapPeriod / 2; }
+
+// The key of the current player's fire button (the stage score waits for it).
+constexpr int kFireOfPlayer = -1;
+
+struct Answer {
+  Screen screen;
+  int key;
+};
+constexpr Answer kAnswers[] = {
+    {Screen::kStory, platform::kKeyEsc},      {Screen::kPressFire, kFireOfPlayer},
+    {Screen::kEndingText, platform::kKeyEsc}, {Screen::kFinalScore, platform::kKeyN},
+    {Screen::kPlayAgain, platform::kKeyN},
+};
+
+int CurrentPlayer() { return game::world.current_player == 2 ? 2 : 1; }
+
+// The upgrades the pilot buys, in its order, each with how many steps of it the ship has fitted.
+struct Upgrade {
+  int line;
+  int (*fitted)(const game::PlayerShip&);
+};
+constexpr Upgrade kShoppingOrder[] = {
+    {2, [](const game::PlayerShip& s) { return s.weapon_level - 1; }},
+    {4, [](const game::PlayerShip& s) { return (s.shield_max - 35) / 7; }},
+    {5, [](const game::PlayerShip& s) { return static_cast<int>(std::lrint((s.thrust - 0.2f) / 0.2f)); }},
+    {3, [](const game::PlayerShip& s) { return static_cast<int>(std::lrint((8 - s.turn_divisor) / 2)); }},
+    {6, [](const game::PlayerShip& s) { return static_cast<int>(std::lrint((s.battery_max - 10) / 5)); }},
+};
+constexpr int kRepairLine = 1;
+
+// The shop line to choose next: of the upgrades the energy allows, the one with the fewest steps
+// fitted, in the order weapon, shield, engines, turning, battery (so a visit buys one of each in
+// that order before a second of any); then shield repairs; then Exit.
+int NextShopLine() {
+  const game::PlayerShip& ship = game::world.players[CurrentPlayer()];
+  int line = 0, fewest = 0;
+  for (const Upgrade& u : kShoppingOrder) {
+    if (!CanPurchase(u.line)) continue;
+    const int fitted = u.fitted(ship);
+    if (line == 0 || fitted < fewest) {
+      line = u.line;
+      fewest = fitted;
+    }
+  }
+  if (line != 0) return line;
+  return CanPurchase(kRepairLine) ? kRepairLine : kShopExitLine;
+}
+
+void AnswerShop(game::KeyChoice& keys) {
+  const ShopKeys& k = kShopKeys[CurrentPlayer()];
+  const int line = NextShopLine();
+  if (front.menu_selection < line)
+    keys.Hold(k.down);
+  else if (front.menu_selection > line)
+    keys.Hold(k.up);
+  else
+    keys.Hold(k.choose);
+}
+
+}  // namespace
+
+void AutopilotTick() {
+  game::KeyChoice keys;
+  const Screen screen = game::CurrentScreen();
+  if (screen == Screen::kPlay) {
+    game::ChooseFlightKeys(keys);
+  } else if (screen == Screen::kShop) {
+    if (TapDown()) AnswerShop(keys);
+  } else {
+    for (const Answer& answer : kAnswers) {
+      if (answer.screen != screen || !TapDown()) continue;
+      keys.Hold(answer.key == kFireOfPlayer ? game::kShipKeys[CurrentPlayer()].fire : answer.key);
+    }
+  }
+  game::PilotHold(keys);
+}
+
+}  // namespace frontend

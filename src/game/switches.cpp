@@ -1,0 +1,7 @@
+#include "game/switches.h"
+
+namespace game {
+
+Switches switches;
+
+}  // namespace game

@@ -14,6 +14,7 @@ constexpr float kTopSpeed = 4.4f;
 constexpr float kShipHalfWidth = 10, kShipHalfHeight = 8;  // the sprite's corner to its centre
 constexpr int kMissileKind = 9;                            // the homing missile among the shots
 
+// A point or a direction on the field.
 struct Vec {
   float x = 0, y = 0;
 };
@@ -30,6 +31,7 @@ inline float WrapDelta(float d) {
 // From one point to another the shortest way.
 inline Vec Toward(Vec from, Vec to) { return {WrapDelta(to.x - from.x), WrapDelta(to.y - from.y)}; }
 
+// Degrees brought into [0, 360).
 inline float Normalised(float degrees) {
   degrees = std::fmod(degrees, 360.0f);
   return degrees < 0 ? degrees + 360 : degrees;

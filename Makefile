@@ -1,8 +1,10 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test deps deps-test deps-bench bench fuzz fuzz-build clean
+.PHONY: run build test deps deps-test deps-bench bench fuzz fuzz-build soak sanitized clean
 FUZZ_SECONDS ?= 60
+SOAK_MINUTES ?= 60
+SOAK_SEED ?= 1
 
 build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUELLMAR_TESTS=OFF
@@ -11,10 +13,13 @@ build: deps
 run: build
 	cd build/game && ./quellmar
 
-test: deps-test
+sanitized: deps-test
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLMAR_SANITIZE=ON -DQUELLMAR_TESTS=ON
 	cmake --build build-test -j $(JOBS)
+
+test: sanitized
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+	tools/soak.sh build-test 3 $(SOAK_SEED)
 	$(MAKE) fuzz-build
 	tools/run-fuzz.sh build-fuzz 3
 
@@ -32,6 +37,10 @@ fuzz-build: deps-test
 
 fuzz: fuzz-build
 	tools/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# Random play through the sanitizer build: SOAK_MINUTES of program clock (tools/soak.sh).
+soak: sanitized
+	tools/soak.sh build-test $(SOAK_MINUTES) $(SOAK_SEED)
 
 deps:
 	@tools/install-deps.sh

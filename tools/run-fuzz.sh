@@ -21,8 +21,11 @@ printf '0\n0\n' > "$corpus/settings_fuzz/window"
 printf '1,0' > "$corpus/settings_fuzz/full"
 printf '# menu\n1500 down Enter\n1600 up Enter\n9000 type ALICE\n9100 down f1\n' > "$corpus/key_script_fuzz/basic"
 printf -- '--headless\0--seed\0001\0--quit-after\0002.5\0--stats' > "$corpus/command_line_fuzz/basic"
+# High-score tables written by the game's own writer.
+"$build/fuzz/fuzz-seeds" "$corpus" || { echo "fuzz-seeds failed"; exit 1; }
 status=0
 for target in "$build"/fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
   name=$(basename "$target")
   mkdir -p "$corpus/$name" "$build/artifacts/$name"
   log="$build/$name.log"

@@ -27,8 +27,8 @@ void PrintStats() {
   if (!print_stats) return;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-  std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f%s\n", platform::FramesShown(), platform::Now(), wall,
-              cpu, game::switches.invulnerable ? " invulnerable=1" : "");
+  std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s\n", platform::FramesShown(), platform::Now(),
+              wall, cpu, platform::LongestFrameGap(), game::switches.invulnerable ? " invulnerable=1" : "");
   std::fflush(stdout);
 }
 

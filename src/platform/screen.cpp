@@ -1,8 +1,10 @@
 #include "platform/screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/sdl_window.h"
 
@@ -25,10 +27,15 @@ ScreenState& State() {
 }
 
 long long frames_shown = 0;
+double last_shown = 0;
+double longest_gap = 0;
 
 void ShowVisible() {
   ScreenState& s = State();
   ++frames_shown;
+  const double now = Now();
+  longest_gap = std::max(longest_gap, now - last_shown);
+  last_shown = now;
   if (sdl::WindowOpen()) {
     sdl::ShowPage(s.pages[s.visible].data(), s.palette, s.palette_changed);
     s.palette_changed = false;
@@ -38,6 +45,8 @@ void ShowVisible() {
 }  // namespace
 
 long long FramesShown() { return frames_shown; }
+
+double LongestFrameGap() { return std::max(longest_gap, Now() - last_shown); }
 
 bool OpenScreen(int display_flags) {
   State().palette_changed = true;

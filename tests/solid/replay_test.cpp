@@ -1,0 +1,115 @@
+// Exact replays: the same seed and the same key script give the same game, byte for byte: three
+// headless runs of the program write identical traces and identical screenshots.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace solid_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Outcome {
+  int exit_code = -1;
+  std::string stats;  // the --stats line without its real-time fields
+  std::string trace;
+  std::vector<std::string> screenshots;  // screenshot1.bmp, screenshot2.bmp, ... in order
+  std::string stderr_text;
+};
+
+// Plays the script in a fresh folder that shares the game's art.
+Outcome Play(const std::string& script, uint64_t seed, double quit_after) {
+  char name[] = "/tmp/quellmar-replay-XXXXXX";
+  EXPECT_NE(mkdtemp(name), nullptr);
+  const fs::path dir = name;
+  const fs::path graphics = fs::path(QUELLMAR_GAME_DIR) / "Graphics";
+  fs::create_directory_symlink(graphics, dir / "Graphics");
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data/setup.dat") << "0\n0\n";
+  std::ofstream(dir / "keys.txt") << script;
+  const std::string command = "cd '" + dir.string() + "' && '" + QUELLMAR_GAME_BINARY +
+                              "' --headless --seed " + std::to_string(seed) +
+                              " --script keys.txt --trace trace.jsonl --stats --quit-after " +
+                              std::to_string(quit_after) + " > stats.txt 2> stderr.txt";
+  Outcome run;
+  const int status = std::system(command.c_str());
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  run.stats = ReadText(dir / "stats.txt");
+  run.stats = run.stats.substr(0, run.stats.find(" wall="));  // frames and program clock only
+  run.trace = ReadText(dir / "trace.jsonl");
+  run.stderr_text = ReadText(dir / "stderr.txt");
+  for (int n = 1; fs::exists(dir / ("screenshot" + std::to_string(n) + ".bmp")); ++n)
+    run.screenshots.push_back(ReadText(dir / ("screenshot" + std::to_string(n) + ".bmp")));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return run;
+}
+
+// A story game for two players: the menu, the mode selection, the intro skipped, then both ships
+// turning, thrusting and firing in a fixed pattern, with a screenshot every few seconds.
+std::string TwoPlayerFlight() {
+  std::ostringstream s;
+  auto tap = [&](int ms, const char* key) { s << ms << " down " << key << "\n" << ms + 100 << " up " << key << "\n"; };
+  tap(12500, "F1");  // the main menu
+  tap(13000, "Enter");
+  tap(15500, "Down");
+  tap(16000, "Enter");  // two players
+  tap(19000, "F1");     // the intro
+  tap(19500, "Esc");
+  const char* p1[] = {"Left", "Right"};
+  const char* p2[] = {"S", "F"};
+  for (int k = 0; k < 36; ++k) {
+    const int t = 22000 + k * 1000;
+    s << t << " down Up\n" << t << " down E\n";
+    s << t + 50 << " down " << p1[k % 2] << "\n" << t + 50 << " down " << p2[(k / 3) % 2] << "\n";
+    s << t + 100 << " down Enter\n" << t + 100 << " down Q\n";
+    s << t + 400 << " up " << p1[k % 2] << "\n" << t + 450 << " up Up\n";
+    s << t + 500 << " up " << p2[(k / 3) % 2] << "\n" << t + 600 << " up Enter\n";
+    s << t + 700 << " up E\n" << t + 800 << " up Q\n";
+    if (k % 9 == 4) s << t + 850 << " down F1\n" << t + 950 << " up F1\n";  // play
+  }
+  return s.str();
+}
+
+TEST(Replay, ThreeRunsOfOneSeedAndScriptAreIdentical) {
+  const std::string script = TwoPlayerFlight();
+  const Outcome first = Play(script, 77, 60);
+  ASSERT_EQ(first.exit_code, 0) << first.stderr_text;
+  EXPECT_EQ(first.stderr_text, "");
+  // The game was played: a trace line for every frame of play, pictures of the screens passed.
+  const size_t lines = static_cast<size_t>(std::count(first.trace.begin(), first.trace.end(), '\n'));
+  EXPECT_GT(lines, 1000u);
+  EXPECT_NE(first.trace.find("\"player_count\": 2"), std::string::npos);
+  EXPECT_EQ(first.screenshots.size(), 6u);  // menu, intro, four in play
+
+  for (int again = 2; again <= 3; ++again) {
+    const Outcome run = Play(script, 77, 60);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.stats, first.stats) << "run " << again;
+    EXPECT_TRUE(run.trace == first.trace) << "run " << again << ": the traces differ";
+    ASSERT_EQ(run.screenshots.size(), first.screenshots.size()) << "run " << again;
+    for (size_t i = 0; i < run.screenshots.size(); ++i)
+      EXPECT_TRUE(run.screenshots[i] == first.screenshots[i]) << "run " << again << ": screenshot " << i + 1;
+  }
+  // Another seed plays another game: the traces compare something that depends on the seed.
+  const Outcome other = Play(script, 78, 60);
+  EXPECT_FALSE(other.trace == first.trace);
+}
+
+}  // namespace
+}  // namespace solid_test

@@ -1,0 +1,39 @@
+#pragma once
+// Key moves that are safe whatever screen the game is really on.
+//
+// A script written ahead cannot see the screen: a ship may die early, a stage may end, and the
+// keys meant for play then land on the main menu, whose sixth line ends the program. The menu acts
+// on Enter only when the key latch is open, that is when Enter goes down in a frame after one with
+// none of Enter, Up and Down held. So the moves below press Enter either while Up or Down is held
+// (the arrow acts first and closes the latch) or right after Up seven times, which puts the menu
+// on line 1, and at most four Downs. Only ExitProgram reaches line 6.
+#include <string>
+
+#include "script.h"
+
+namespace soak {
+
+// Chooses line `line` (1-based) of a menu whose selection is unknown and presses Enter once.
+// In the main menu this lands on a line below 6 that is not OPTIONS (lines 3 and 6 are reached
+// from the bottom instead: Down seven times, then Up).
+void ChooseLine(Script& s, int line, int enter_presses = 1);
+// Up and Down pressed `count` times each.
+void Arrows(Script& s, const std::string& key, int count);
+// An arrow held, Enter pressed under it, the arrow released, Enter released: Enter is held without
+// acting in a latched menu (the stage score, the top scores and the name entry take it; the main
+// menu only moves its selection).
+void EnterUnder(Script& s, const std::string& arrow, int enter_hold_ms = 250);
+// Leaves an upgrade shop turn of player 1 (and of player 2 when two_players) from any line: Down
+// with the choose key held seven times; the shop leaves on line 7 with the key held. Up seven
+// times afterwards takes the main menu, if that is where the keys landed, back to line 1.
+void LeaveShop(Script& s, bool two_players);
+// Brings the game back to the main menu from play, the pause prompt, the story pages, the ending,
+// the final score prompt, the name entry, the top scores, the stage score and the shop; does
+// nothing harmful in the main menu itself.
+void BackToMenu(Script& s, Random& random, bool two_players);
+// From the main menu: Down five times and Enter; the program ends.
+void ExitProgram(Script& s);
+// A name of 1..8 letters, sometimes in lower case.
+std::string RandomName(Random& random);
+
+}  // namespace soak

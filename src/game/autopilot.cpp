@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "combat/tables.h"
+#include "game/pilot_dodge.h"
+#include "game/pilot_flight.h"
 #include "game/ship.h"
 #include "game/world.h"
 
@@ -11,16 +13,10 @@ namespace {
 
 using combat::tables;
 
-constexpr float kPi = 3.14159265f;
-constexpr float kHalfField = kFieldSize / 2;
-
-// What the pilot knows of the ship's handling and its guns (the flight rules of ship.cpp).
-constexpr float kTurnRate = 22.5f;  // degrees per frame, divided by turn_divisor
-constexpr float kTopSpeed = 4.4f;
+// What the pilot knows of the ship's guns (the firing rules of ship.cpp).
 constexpr float kShotSpeed = 3.5f;  // added to the ship's own speed
 constexpr float kShotLife = 45;
 constexpr float kShotCost = 0.52f;
-constexpr float kShipHalfWidth = 10, kShipHalfHeight = 8;
 
 // The gun offsets of one trigger pull by weapon level, in player degrees; kNoGun ends a row.
 constexpr float kNoGun = 1000;
@@ -39,51 +35,6 @@ constexpr FightRange kCarefulRange = {130, 200};  // with the shield low
 constexpr int kLowShieldPercent = 30;
 constexpr float kModuleDetour = 260;  // a module is fetched first when the fight is this far away
 constexpr int kVortexPlaced = 6;      // exit_timer value at which the vortex opens
-constexpr int kMissileKind = 9;       // the homing missile among the enemy shot kinds
-
-// Dodging: the ship looks this many frames ahead for enemy shots that would meet it, trying each
-// way of holding the keys. A shot meets the ship when their centres are this close on each axis.
-constexpr int kLookAhead = 24;
-constexpr float kHitX = 14, kHitY = 12;
-
-struct Vec {
-  float x = 0, y = 0;
-};
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-Vec operator*(Vec a, float k) { return {a.x * k, a.y * k}; }
-float Length(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
-// The shortest way across the wrapping field.
-float WrapDelta(float d) {
-  if (d > kHalfField) return d - kFieldSize;
-  if (d < -kHalfField) return d + kFieldSize;
-  return d;
-}
-Vec Toward(Vec from, Vec to) { return {WrapDelta(to.x - from.x), WrapDelta(to.y - from.y)}; }
-
-float Normalised(float degrees) {
-  degrees = std::fmod(degrees, 360.0f);
-  return degrees < 0 ? degrees + 360 : degrees;
-}
-// The player heading (0 up, growing to the left) that points along v.
-float HeadingOf(Vec v) { return Normalised(std::atan2(-v.x, -v.y) * 180 / kPi); }
-// The turn from one heading to another, in (-180, 180]; positive turns left.
-float TurnBetween(float from, float to) {
-  const float d = Normalised(to - from);
-  return d > 180 ? d - 360 : d;
-}
-
-Vec ShipCentre(const PlayerShip& s) { return {s.x + kShipHalfWidth, s.y + kShipHalfHeight}; }
-Vec ShipVelocity(const PlayerShip& s) {
-  const float a = GameRadians(s.heading);
-  return {-std::sin(a) * s.speed, -std::cos(a) * s.speed};
-}
-// Enemy headings grow clockwise; they move by their speed rounded.
-Vec EnemyVelocity(const combat::EnemyRecord& e) {
-  const float a = GameRadians(e.heading);
-  const float step = std::nearbyint(e.speed);
-  return {std::sin(a) * step, -std::cos(a) * step};
-}
 
 // Something to shoot at: where it is, how it moves and how wide it is.
 struct Mark {
@@ -106,13 +57,6 @@ bool Shielded(const combat::EnemyRecord& e) { return e.kind == 13 && tables.enem
 Mark EnemyMark(const combat::EnemyRecord& e) {
   const float half = static_cast<float>(e.hit_dx < e.hit_dy ? e.hit_dx : e.hit_dy);
   return {{e.x, e.y}, EnemyVelocity(e), half > 4 ? half : 4};
-}
-
-// Enemy shots fly along their heading (clockwise from up); a homing missile moves twice a frame.
-Vec ShotVelocity(const combat::ShotRecord& s) {
-  const float a = GameRadians(s.heading);
-  const float speed = s.kind == kMissileKind ? 2 * s.speed : s.speed;
-  return {std::sin(a) * speed, -std::cos(a) * speed};
 }
 
 // In a duel the other ship comes first: it is the one being hunted.
@@ -170,105 +114,6 @@ bool ShotWouldHit(const PlayerShip& s, const Marks& marks) {
     }
   }
   return false;
-}
-
-// Steering and engine for one frame.
-struct Controls {
-  int turn = 0;    // +1 left, -1 right
-  int engine = 0;  // +1 thrust, -1 reverse
-  bool fire = false;
-};
-
-// An enemy shot seen from the ship's centre.
-struct Threat {
-  Vec at, velocity;
-  int life = 0;
-  float damage = 0;
-};
-struct Threats {
-  Threat list[combat::kShotCount];
-  int count = 0;
-};
-
-Threats ThreatsTo(Vec centre) {
-  Threats threats;
-  constexpr float kReach = 8.0f * kLookAhead + 40;  // no shot flies 8 a frame
-  for (int i = 1; i <= combat::kShotCount; ++i) {
-    const combat::ShotRecord& s = tables.shots[i];
-    if (s.active != 1 || s.kind < 3) continue;
-    const Vec at = Toward(centre, {s.x, s.y});
-    if (std::fabs(at.x) > kReach || std::fabs(at.y) > kReach) continue;
-    threats.list[threats.count++] = {at, ShotVelocity(s), s.life + 1, s.damage};
-  }
-  return threats;
-}
-
-// The ship's flight rules (ship.cpp) for one frame of held keys, from its centre's point of view.
-struct Flight {
-  Vec at;
-  float heading, speed;
-};
-void FlyOneFrame(const PlayerShip& s, int turn, int engine, Flight& f) {
-  f.heading += static_cast<float>(turn) * kTurnRate / s.turn_divisor;
-  if (engine > 0) {
-    f.speed += s.thrust;
-  } else if (engine < 0) {
-    f.speed -= 0.7f * s.thrust;
-  } else {
-    if (f.speed > 0) f.speed -= 0.5f * s.thrust;
-    if (f.speed < 0) f.speed += 0.5f * s.thrust;
-    if (std::fabs(f.speed - s.thrust) <= s.thrust) f.speed = 0;
-  }
-  if (f.speed > kTopSpeed) f.speed = kTopSpeed;
-  if (f.speed < -s.reverse_max) f.speed = -s.reverse_max;
-  const float a = GameRadians(f.heading);
-  f.at.x -= std::sin(a) * f.speed;
-  f.at.y -= std::cos(a) * f.speed;
-}
-
-// Shield the ship would lose over the look-ahead holding these keys. Each frame the shots move
-// and hit before the ship moves.
-float Danger(const PlayerShip& s, const Threats& threats, int turn, int engine) {
-  Flight f = {{0, 0}, s.heading, s.speed};
-  bool hit[combat::kShotCount] = {};
-  float lost = 0;
-  for (int t = 1; t <= kLookAhead; ++t) {
-    for (int i = 0; i < threats.count; ++i) {
-      const Threat& th = threats.list[i];
-      if (hit[i] || t > th.life) continue;
-      const Vec q = th.at + th.velocity * static_cast<float>(t);
-      if (std::fabs(q.x - f.at.x) < kHitX && std::fabs(q.y - f.at.y) < kHitY) {
-        hit[i] = true;
-        // Sooner hits weigh more: later ones may yet be dodged another way.
-        lost += th.damage * static_cast<float>(2 * kLookAhead - t);
-      }
-    }
-    FlyOneFrame(s, turn, engine, f);
-  }
-  return lost;
-}
-
-// Keeps the wanted keys unless a shot would land; then the way of holding the keys that loses
-// the least, the nearest to the wanted one among equals.
-void Dodge(const PlayerShip& s, Controls& c) {
-  const Threats threats = ThreatsTo(ShipCentre(s));
-  if (threats.count == 0) return;
-  float best = Danger(s, threats, c.turn, c.engine);
-  if (best == 0) return;
-  const Controls wanted = c;
-  int best_likeness = 3;
-  for (int turn = -1; turn <= 1; ++turn) {
-    for (int engine = -1; engine <= 1; ++engine) {
-      const float d = Danger(s, threats, turn, engine);
-      const int likeness = (turn == wanted.turn ? 2 : 0) + (engine == wanted.engine ? 1 : 0);
-      if (d < best || (d == best && likeness > best_likeness)) {
-        best = d;
-        best_likeness = likeness;
-        c.turn = turn;
-        c.engine = engine;
-      }
-    }
-  }
 }
 
 void TurnToward(const PlayerShip& s, float heading, Controls& c) {

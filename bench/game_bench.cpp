@@ -22,14 +22,16 @@ namespace {
 
 using game::world;
 
-// Runs in the game's folder when it can be found, so that the art is drawn.
-void EnterGameFolder() {
+// Runs in the game's folder, so that the art is drawn. False when no folder with the art is found:
+// the frames would then draw no sprites at all, and their times would mean nothing.
+bool EnterGameFolder() {
   for (const char* dir : {".", "game", "build/game"}) {
     if (std::filesystem::exists(std::filesystem::path(dir) / "Graphics" / "main.spr")) {
       std::filesystem::current_path(dir);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 struct Scene {
@@ -38,10 +40,12 @@ struct Scene {
 };
 
 // Stage 4, wave 3, every enemy placed on a ring around the ships, both ships firing and turning.
+bool have_art = false;
+
 Scene MakeScene(int players) {
   static bool started = false;
   if (!started) {
-    EnterGameFolder();
+    have_art = EnterGameFolder();
     platform::InitPlatform({.headless = true, .quit_after = -1});
     frame::Startup(1);
     started = true;
@@ -89,6 +93,10 @@ Scene MakeScene(int players) {
 
 void RunFrames(benchmark::State& state, int players) {
   const Scene scene = MakeScene(players);
+  if (!have_art) {
+    state.SkipWithError("no Graphics/ with the art: build the art target, run from build/");
+    return;
+  }
   int frames = 0;
   for (auto _ : state) {
     // Every 60 frames the scene starts again, so the fight never ends or moves on.

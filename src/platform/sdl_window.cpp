@@ -167,7 +167,7 @@ void PresentDirect(const uint8_t* page) {
     must_present = true;
   }
   // Runs of changed rows, joined across short gaps so that the window system gets few rectangles.
-  constexpr int kJoinGap = 16;
+  constexpr int kJoinGap = 4;
   SDL_Rect runs[kScreenHeight / kJoinGap + 2];
   int run_count = 0, run_start = -1, last_changed = -kJoinGap - 1;
   for (int y = 0; y <= kScreenHeight; ++y) {

@@ -64,6 +64,19 @@ void BackToMenu(Script& s, Random& random, bool two_players) {
   }
 }
 
+void StartGame(Script& s, int players) {
+  if (players == 0) {
+    ChooseLine(s, 2);
+    s.Wait(2000);  // the slides out of the menu and into the game
+    return;
+  }
+  ChooseLine(s, 1);
+  s.Wait(2000);  // into the mode selection
+  Arrows(s, players == 1 ? "Up" : "Down", 1);
+  s.Tap("Enter");
+  s.Wait(2000);
+}
+
 void ExitProgram(Script& s) {
   s.ReleaseAll();
   s.Wait(300);

@@ -31,6 +31,9 @@ void LeaveShop(Script& s, bool two_players);
 // the final score prompt, the name entry, the top scores, the stage score and the shop; does
 // nothing harmful in the main menu itself.
 void BackToMenu(Script& s, Random& random, bool two_players);
+// From the main menu starts a story game for `players` (1 or 2), or a head-on-head game for 0.
+// Elsewhere these keys are a few thrusts and shots, shop purchases, or nothing.
+void StartGame(Script& s, int players);
 // From the main menu: Down five times and Enter; the program ends.
 void ExitProgram(Script& s);
 // A name of 1..8 letters, sometimes in lower case.

@@ -115,7 +115,8 @@ bool Play(Script& s, Random& r, int64_t duration_ms, const PlayStyle& style) {
         ++i;
       }
     }
-    for (int p = 0; p < count; ++p) ships[p].Step(s, r);
+    if (!style.autopilot)
+      for (int p = 0; p < count; ++p) ships[p].Step(s, r);
 
     if (Every(r, 150)) tap("F1");
     if (Every(r, 80)) tap("F2");
@@ -134,12 +135,21 @@ bool Play(Script& s, Random& r, int64_t duration_ms, const PlayStyle& style) {
         return false;
       }
       s.Tap("N");
-    } else if (style.story && Every(r, 45)) {  // buys something if this is the shop
+    } else if (style.story && !style.autopilot && Every(r, 45)) {  // buys something if this is the shop
       release_everything();
       ChooseLine(s, r.Between(1, 6), r.Between(1, 4));
-    } else if (style.story && Every(r, 40)) {
+    } else if (style.story && !style.autopilot && Every(r, 40)) {
       release_everything();
       LeaveShop(s, count == 2);
+    } else if (Every(r, 75)) {  // a new game if the last one is over and this is the main menu
+      release_everything();
+      StartGame(s, style.story ? count : 0);
+      if (style.story) {  // skips the intro; in play it is a pause, answered N
+        s.Wait(r.Between(1000, 5000));
+        s.Tap("Esc");
+        s.Wait(1000);
+        s.Tap("N");
+      }
     }
     s.Wait(kTickMs);
   }

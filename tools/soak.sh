@@ -5,9 +5,9 @@
 # program not finishing in real time), a game that never played one of the two kinds, or resident
 # memory that grows.
 # Usage: tools/soak.sh [BUILD_DIR [MINUTES [SEED [--autopilot]]]]   (defaults: build-test 60 1)
-# With --autopilot the game runs with its built-in pilot, which flies and answers the screens
-# between stages, so the games reach the later stages, the shop, the boss and the ending; the run
-# then also fails if no game got past stage 1.
+# With --autopilot the game runs with its built-in pilot and --invulnerable: the pilot flies and
+# answers the screens between stages, so the games reach the later stages, the shop, the boss and
+# the ending; the run then also fails if no game got past stage 1.
 # SOAK_KEEP=1 keeps the run's folder (keys, trace, screenshots) even when it passes.
 set -u
 build=${1:-build-test}
@@ -38,7 +38,7 @@ wall_limit=$(awk -v e="$exit_at" 'BEGIN { printf "%d", e * 2 + 300 }')
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:quarantine_size_mb=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 echo "soak: seed $seed, $minutes minutes of program clock${pilot:+ with $pilot}, EXIT planned at ${exit_at} s, in $dir"
-(cd "$dir" && exec "$game" --headless $pilot --seed "$seed" --script keys.txt --quit-after "$quit_after" \
+(cd "$dir" && exec "$game" --headless $pilot ${pilot:+--invulnerable} --seed "$seed" --script keys.txt --quit-after "$quit_after" \
    --stats --trace trace.jsonl > stats.txt 2> stderr.txt) &
 pid=$!
 
@@ -86,10 +86,12 @@ stage=$(grep -o '"stage": [0-9]*' "$dir/trace.jsonl" | sort -u | grep -o '[0-9]*
 shots=$(ls "$dir" | grep -c '^screenshot[0-9]*\.bmp$')
 table="no"
 [ -f "$dir/data/hs.dat" ] && table="yes"
+boss="no"  # the boss stage ends 5 frames after the boss falls, into the ending
+grep '"stage": 5' "$dir/trace.jsonl" | grep -q '"exit_timer": 5' && boss="yes"
 echo "soak: $stats"
 echo "soak: ended $ending after $wall s of real time"
 echo "soak: frames of play: $story story, $duel head-on-head, $two with two players; highest stage ${stage:-0}"
-echo "soak: $shots screenshots; a high score recorded: $table"
+echo "soak: $shots screenshots; a high score recorded: $table; the boss destroyed: $boss"
 [ "$story" -gt 0 ] && [ "$duel" -gt 0 ] || fail "the script did not play both kinds of game"
 [ -z "$pilot" ] || [ "${stage:-0}" -ge 2 ] || fail "the pilot never got past stage 1"
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "menu_check.h"
 #include "moves.h"
 #include "play.h"
 #include "script.h"
@@ -49,7 +50,7 @@ void Tour(Script& s, Random& r) {
   s.Wait(kScreenChangeMs + 800);
 
   s.Comment("instructions");
-  ChooseLine(s, 5);
+  ChooseMenuLine(s, 5);
   s.Wait(kScreenChangeMs);
   for (int i = r.Between(5, 20); i > 0; --i) {
     s.Tap(r.Chance(0.7) ? "Right" : "Left");
@@ -60,7 +61,7 @@ void Tour(Script& s, Random& r) {
   s.Wait(kScreenChangeMs);
 
   s.Comment("top scores");
-  ChooseLine(s, 4);
+  ChooseMenuLine(s, 4);
   s.Wait(kScreenChangeMs);
   s.Wait(r.Between(200, 3000));
   EnterUnder(s, "Up");
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
   s.Comment(title);
   s.now = kMenuReadyMs;
   Tour(s, r);
+  const int64_t tour_end = s.now;
   // Both kinds of game come first, in a random order, then any kind.
   // With the pilot the story game comes first and takes most of a short run, to get past stage 1.
   Kind first[2] = {Kind::kDuel, r.Chance(0.5) ? Kind::kStory1 : Kind::kStory2};
@@ -165,6 +167,11 @@ int main(int argc, char** argv) {
   }
   s.Comment("EXIT");
   ExitProgram(s);
+  std::string why;
+  if (!NeverExitsEarly(s.Text(), tour_end, why)) {
+    std::fprintf(stderr, "soak-script: this script could end the program early: %s\n", why.c_str());
+    return 1;
+  }
   std::fputs(s.Text().c_str(), stdout);
   std::fprintf(stderr, "soak-script: %.1f minutes of keys, EXIT at %.1f s\n", s.now / 60000.0, s.now / 1000.0);
   return 0;

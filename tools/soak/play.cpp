@@ -137,7 +137,7 @@ bool Play(Script& s, Random& r, int64_t duration_ms, const PlayStyle& style) {
       s.Tap("N");
     } else if (style.story && !style.autopilot && Every(r, 45)) {  // buys something if this is the shop
       release_everything();
-      ChooseLine(s, r.Between(1, 6), r.Between(1, 4));
+      ChooseShopLine(s, r.Between(1, 6), r.Between(1, 4));
     } else if (style.story && !style.autopilot && Every(r, 40)) {
       release_everything();
       LeaveShop(s, count == 2);

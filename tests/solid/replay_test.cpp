@@ -42,8 +42,8 @@ Outcome Play(const std::string& script, uint64_t seed, double quit_after, const 
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data/setup.dat") << "0\n0\n";
   std::ofstream(dir / "keys.txt") << script;
-  const std::string command = "cd '" + dir.string() + "' && '" + QUELLMAR_GAME_BINARY +
-                              "' --headless " + options + " --seed " + std::to_string(seed) +
+  const std::string command = "cd '" + dir.string() + "' && '" + QUELLMAR_GAME_BINARY + "' --headless " +
+                              options + " --seed " + std::to_string(seed) +
                               " --script keys.txt --trace trace.jsonl --stats --quit-after " +
                               std::to_string(quit_after) + " > stats.txt 2> stderr.txt";
   Outcome run;
@@ -64,7 +64,9 @@ Outcome Play(const std::string& script, uint64_t seed, double quit_after, const 
 // turning, thrusting and firing in a fixed pattern, with a screenshot every few seconds.
 std::string TwoPlayerFlight() {
   std::ostringstream s;
-  auto tap = [&](int ms, const char* key) { s << ms << " down " << key << "\n" << ms + 100 << " up " << key << "\n"; };
+  auto tap = [&](int ms, const char* key) {
+    s << ms << " down " << key << "\n" << ms + 100 << " up " << key << "\n";
+  };
   tap(12500, "F1");  // the main menu
   tap(13000, "Enter");
   tap(15500, "Down");
@@ -87,7 +89,8 @@ std::string TwoPlayerFlight() {
 }
 
 // Plays the script three times and compares every run with the first.
-Outcome PlayThreeTimes(const std::string& script, uint64_t seed, double quit_after, const std::string& options = "") {
+Outcome PlayThreeTimes(const std::string& script, uint64_t seed, double quit_after,
+                       const std::string& options = "") {
   const Outcome first = Play(script, seed, quit_after, options);
   EXPECT_EQ(first.exit_code, 0) << first.stderr_text;
   EXPECT_EQ(first.stderr_text, "");
@@ -103,7 +106,9 @@ Outcome PlayThreeTimes(const std::string& script, uint64_t seed, double quit_aft
   return first;
 }
 
-size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+size_t Lines(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 TEST(Replay, ThreeRunsOfAScriptedGameAreIdentical) {
   const std::string script = TwoPlayerFlight();
@@ -121,7 +126,9 @@ TEST(Replay, ThreeRunsOfAScriptedGameAreIdentical) {
 // stage 2; a screenshot every 15 s catches the menu, the intro, play and the screens between.
 TEST(Replay, ThreeRunsOfAPilotedGameIntoStageTwoAreIdentical) {
   std::ostringstream s;
-  auto tap = [&](int ms, const char* key) { s << ms << " down " << key << "\n" << ms + 100 << " up " << key << "\n"; };
+  auto tap = [&](int ms, const char* key) {
+    s << ms << " down " << key << "\n" << ms + 100 << " up " << key << "\n";
+  };
   tap(12000, "F1");  // the main menu
   tap(12500, "Enter");
   tap(15000, "Down");

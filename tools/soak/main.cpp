@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
   Random r(seed);
   Script s;
   char title[100];
-  std::snprintf(title, sizeof title, "soak-script --seed %llu --minutes %g%s", static_cast<unsigned long long>(seed),
-                minutes, autopilot ? " --autopilot" : "");
+  std::snprintf(title, sizeof title, "soak-script --seed %llu --minutes %g%s",
+                static_cast<unsigned long long>(seed), minutes, autopilot ? " --autopilot" : "");
   s.Comment(title);
   s.now = kMenuReadyMs;
   Tour(s, r);
@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fputs(s.Text().c_str(), stdout);
-  std::fprintf(stderr, "soak-script: %.1f minutes of keys, EXIT at %.1f s\n", s.now / 60000.0, s.now / 1000.0);
+  std::fprintf(stderr, "soak-script: %.1f minutes of keys, EXIT at %.1f s\n", s.now / 60000.0,
+               s.now / 1000.0);
   return 0;
 }

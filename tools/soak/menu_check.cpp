@@ -90,7 +90,8 @@ bool NeverExitsEarly(const std::string& script, int64_t from_ms, std::string& wh
       }
     }
     for (int line = 1; line <= 6; ++line)
-      for (int latch = 0; latch <= 1; ++latch) alive[line][latch] = now[line][latch], came[line][latch] = now_came[line][latch];
+      for (int latch = 0; latch <= 1; ++latch)
+        alive[line][latch] = now[line][latch], came[line][latch] = now_came[line][latch];
   }
   return true;
 }

@@ -89,8 +89,7 @@ bool Every(Random& r, double mean_seconds) { return r.Chance(kTickMs / 1000.0 / 
 }  // namespace
 
 bool Play(Script& s, Random& r, int64_t duration_ms, const PlayStyle& style) {
-  Ship ships[2] = {{{"Left", "Right"}, {"Up", "Down"}, "Enter", true},
-                   {{"S", "F"}, {"E", "D"}, "Q", false}};
+  Ship ships[2] = {{{"Left", "Right"}, {"Up", "Down"}, "Enter", true}, {{"S", "F"}, {"E", "D"}, "Q", false}};
   const int count = style.players;
   std::vector<std::pair<int64_t, std::string>> taps;  // keys to release at a time
   auto tap = [&](const std::string& key) {

@@ -39,7 +39,8 @@ void Script::ReleaseAll() {
 void Script::Type(const std::string& text) { text_ += std::to_string(now) + " type " + text + "\n"; }
 
 void Script::Comment(const std::string& text) {
-  text_ += "# " + std::to_string(now / 1000.0).substr(0, std::to_string(now / 1000).size() + 2) + " s: " + text + "\n";
+  text_ += "# " + std::to_string(now / 1000.0).substr(0, std::to_string(now / 1000).size() + 2) +
+           " s: " + text + "\n";
 }
 
 void Script::Tap(const std::string& key, int hold_ms, int rest_ms) {

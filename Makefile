@@ -20,6 +20,7 @@ sanitized: deps-test
 test: sanitized
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 	tools/soak.sh build-test 3 $(SOAK_SEED)
+	tools/soak.sh build-test 8 $(SOAK_SEED) --autopilot
 	$(MAKE) fuzz-build
 	tools/run-fuzz.sh build-fuzz 3
 
@@ -38,9 +39,11 @@ fuzz-build: deps-test
 fuzz: fuzz-build
 	tools/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
-# Random play through the sanitizer build: SOAK_MINUTES of program clock (tools/soak.sh).
+# Random play through the sanitizer build: SOAK_MINUTES of program clock with the script's keys,
+# then as long again with the built-in pilot flying (tools/soak.sh).
 soak: sanitized
 	tools/soak.sh build-test $(SOAK_MINUTES) $(SOAK_SEED)
+	tools/soak.sh build-test $(SOAK_MINUTES) $(SOAK_SEED) --autopilot
 
 deps:
 	@tools/install-deps.sh

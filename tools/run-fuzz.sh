@@ -23,6 +23,15 @@ printf '# menu\n1500 down Enter\n1600 up Enter\n9000 type ALICE\n9100 down f1\n'
 printf -- '--headless\0--seed\0001\0--quit-after\0002.5\0--stats' > "$corpus/command_line_fuzz/basic"
 # High-score tables written by the game's own writer.
 "$build/fuzz/fuzz-seeds" "$corpus" || { echo "fuzz-seeds failed"; exit 1; }
+# Snapshot lines of a short two-player story game, written by the game itself.
+mkdir -p "$corpus/snapshot_fuzz"
+if [ -x "$build/game/quellmar" ] && [ ! -f "$corpus/snapshot_fuzz/frame300" ]; then
+  printf '12000 down Enter\n12100 up Enter\n14500 down Down\n14600 up Down\n15000 down Enter\n15100 up Enter\n' \
+    > "$build/snapshot-keys.txt"
+  (cd "$build/game" && ASAN_OPTIONS=detect_leaks=0 ./quellmar --headless --seed 3 --autopilot \
+     --script ../snapshot-keys.txt --snapshot ../snapshot-seed.jsonl --quit-after 40 > /dev/null) &&
+  for n in 1 100 300; do sed -n "${n}p" "$build/snapshot-seed.jsonl" > "$corpus/snapshot_fuzz/frame$n"; done
+fi
 status=0
 for target in "$build"/fuzz/*_fuzz; do
   [ -x "$target" ] || continue

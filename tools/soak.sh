@@ -4,12 +4,17 @@
 # report, an exit code other than 0, a hang (10 s of program clock without a frame shown, or the
 # program not finishing in real time), a game that never played one of the two kinds, or resident
 # memory that grows.
-# Usage: tools/soak.sh [BUILD_DIR [MINUTES [SEED]]]   (defaults: build-test 60 1)
+# Usage: tools/soak.sh [BUILD_DIR [MINUTES [SEED [--autopilot]]]]   (defaults: build-test 60 1)
+# With --autopilot the game runs with its built-in pilot and --invulnerable: the pilot flies and
+# answers the screens between stages, so the games reach the later stages, the shop, the boss and
+# the ending; the run then also fails if no game got past stage 1.
 # SOAK_KEEP=1 keeps the run's folder (keys, trace, screenshots) even when it passes.
 set -u
 build=${1:-build-test}
 minutes=${2:-60}
 seed=${3:-1}
+pilot=${4:-}
+[ -z "$pilot" ] || [ "$pilot" = --autopilot ] || { echo "soak: unknown option $pilot"; exit 1; }
 game=$(cd "$build/game" 2>/dev/null && pwd)/quellmar
 writer=$build/soak-script
 if [ ! -x "$game" ] || [ ! -x "$writer" ]; then
@@ -20,7 +25,7 @@ dir=$(mktemp -d /tmp/quellmar-soak-XXXXXX)
 ln -s "$(cd "$build/game" && pwd)/Graphics" "$dir/Graphics"
 mkdir -p "$dir/data"
 printf '0\n0\n' > "$dir/data/setup.dat"
-"$writer" --seed "$seed" --minutes "$minutes" > "$dir/keys.txt" 2> "$dir/writer.txt" || {
+"$writer" --seed "$seed" --minutes "$minutes" $pilot > "$dir/keys.txt" 2> "$dir/writer.txt" || {
   echo "soak: soak-script failed"; cat "$dir/writer.txt"; exit 1; }
 # "soak-script: ... EXIT at 3603.7 s"
 exit_at=$(sed -n 's/.*EXIT at \([0-9.]*\) s.*/\1/p' "$dir/writer.txt")
@@ -32,8 +37,8 @@ wall_limit=$(awk -v e="$exit_at" 'BEGIN { printf "%d", e * 2 + 300 }')
 # and hide the program's own resident memory under it.
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:quarantine_size_mb=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
-echo "soak: seed $seed, $minutes minutes of program clock, EXIT planned at ${exit_at} s, in $dir"
-(cd "$dir" && exec "$game" --headless --seed "$seed" --script keys.txt --quit-after "$quit_after" \
+echo "soak: seed $seed, $minutes minutes of program clock${pilot:+ with $pilot}, EXIT planned at ${exit_at} s, in $dir"
+(cd "$dir" && exec "$game" --headless $pilot ${pilot:+--invulnerable} --seed "$seed" --script keys.txt --quit-after "$quit_after" \
    --stats --trace trace.jsonl > stats.txt 2> stderr.txt) &
 pid=$!
 
@@ -81,22 +86,27 @@ stage=$(grep -o '"stage": [0-9]*' "$dir/trace.jsonl" | sort -u | grep -o '[0-9]*
 shots=$(ls "$dir" | grep -c '^screenshot[0-9]*\.bmp$')
 table="no"
 [ -f "$dir/data/hs.dat" ] && table="yes"
+boss="no"  # the boss stage ends 5 frames after the boss falls, into the ending
+grep '"stage": 5' "$dir/trace.jsonl" | grep -q '"exit_timer": 5' && boss="yes"
 echo "soak: $stats"
 echo "soak: ended $ending after $wall s of real time"
 echo "soak: frames of play: $story story, $duel head-on-head, $two with two players; highest stage ${stage:-0}"
-echo "soak: $shots screenshots; a high score recorded: $table"
+echo "soak: $shots screenshots; a high score recorded: $table; the boss destroyed: $boss"
 [ "$story" -gt 0 ] && [ "$duel" -gt 0 ] || fail "the script did not play both kinds of game"
+[ -z "$pilot" ] || [ "${stage:-0}" -ge 2 ] || fail "the pilot never got past stage 1"
 
-# Resident memory after the first tenth of the run (at least a minute: every screen and table is
-# in use by then) and at the end; growth beyond 2 MB and 3 % fails.
-from=$(awk -v e="$exit_at" 'BEGIN { s = e / 10; if (s < 60) s = 60; print s }')
+# Resident memory after the first quarter of the run (at least a minute: by then every screen and
+# table is in use and the allocator has settled) and at the end; growth beyond 2 MB and 3 % fails.
+from=$(awk -v e="$exit_at" 'BEGIN { s = e / 4; if (s < 60) s = 60; print s }')
 first=$(awk -v f="$from" '$1 >= f { print; exit }' "$dir/rss.txt")
 last=$(tail -n 1 "$dir/rss.txt")
 rss_start=$(echo "$first" | awk '{ print $2 }')
 rss_end=$(echo "$last" | awk '{ print $2 }')
 if [ -n "$rss_start" ] && [ -n "$rss_end" ]; then
+  range=$(awk -v f="$from" '$1 >= f { if (lo == "" || $2 < lo) lo = $2; if ($2 > hi) hi = $2 }
+    END { printf "%d..%d", lo, hi }' "$dir/rss.txt")
   echo "soak: resident memory ${rss_start} kB at $(echo "$first" | awk '{ printf "%d", $1 }') s," \
-    "${rss_end} kB at $(echo "$last" | awk '{ printf "%d", $1 }') s"
+    "${rss_end} kB at $(echo "$last" | awk '{ printf "%d", $1 }') s (from then to the end: $range kB)"
   awk -v a="$rss_start" -v b="$rss_end" 'BEGIN { exit !(b <= a * 1.03 + 2048) }' ||
     fail "resident memory grew from $rss_start kB to $rss_end kB"
 else

@@ -26,8 +26,8 @@ void SetWindowTitle(const char* title);
 
 // Pages shown so far (for --stats).
 long long FramesShown();
-// The longest stretch of program clock, in seconds, with no page shown, counting the stretch from
-// the last shown page to now (for --stats: a screen stuck without drawing shows up here).
+// The longest stretch of program clock, in seconds, between two shown pages or from the last one to
+// now; the whole clock when none was shown (for --stats: a screen stuck without drawing shows here).
 double LongestFrameGap();
 
 }  // namespace platform

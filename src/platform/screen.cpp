@@ -33,8 +33,10 @@ double longest_gap = 0;
 void ShowVisible() {
   ScreenState& s = State();
   ++frames_shown;
+  // Measured from the first page on, so a clock restored at start-up (play resumed from a
+  // snapshot) is no stretch without pages.
   const double now = Now();
-  longest_gap = std::max(longest_gap, now - last_shown);
+  if (frames_shown > 1) longest_gap = std::max(longest_gap, now - last_shown);
   last_shown = now;
   if (sdl::WindowOpen()) {
     sdl::ShowPage(s.pages[s.visible].data(), s.palette, s.palette_changed);

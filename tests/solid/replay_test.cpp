@@ -33,7 +33,7 @@ struct Outcome {
 };
 
 // Plays the script in a fresh folder that shares the game's art.
-Outcome Play(const std::string& script, uint64_t seed, double quit_after) {
+Outcome Play(const std::string& script, uint64_t seed, double quit_after, const std::string& options = "") {
   char name[] = "/tmp/quellmar-replay-XXXXXX";
   EXPECT_NE(mkdtemp(name), nullptr);
   const fs::path dir = name;
@@ -42,8 +42,8 @@ Outcome Play(const std::string& script, uint64_t seed, double quit_after) {
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data/setup.dat") << "0\n0\n";
   std::ofstream(dir / "keys.txt") << script;
-  const std::string command = "cd '" + dir.string() + "' && '" + QUELLMAR_GAME_BINARY +
-                              "' --headless --seed " + std::to_string(seed) +
+  const std::string command = "cd '" + dir.string() + "' && '" + QUELLMAR_GAME_BINARY + "' --headless " +
+                              options + " --seed " + std::to_string(seed) +
                               " --script keys.txt --trace trace.jsonl --stats --quit-after " +
                               std::to_string(quit_after) + " > stats.txt 2> stderr.txt";
   Outcome run;
@@ -64,7 +64,9 @@ Outcome Play(const std::string& script, uint64_t seed, double quit_after) {
 // turning, thrusting and firing in a fixed pattern, with a screenshot every few seconds.
 std::string TwoPlayerFlight() {
   std::ostringstream s;
-  auto tap = [&](int ms, const char* key) { s << ms << " down " << key << "\n" << ms + 100 << " up " << key << "\n"; };
+  auto tap = [&](int ms, const char* key) {
+    s << ms << " down " << key << "\n" << ms + 100 << " up " << key << "\n";
+  };
   tap(12500, "F1");  // the main menu
   tap(13000, "Enter");
   tap(15500, "Down");
@@ -86,29 +88,55 @@ std::string TwoPlayerFlight() {
   return s.str();
 }
 
-TEST(Replay, ThreeRunsOfOneSeedAndScriptAreIdentical) {
-  const std::string script = TwoPlayerFlight();
-  const Outcome first = Play(script, 77, 60);
-  ASSERT_EQ(first.exit_code, 0) << first.stderr_text;
+// Plays the script three times and compares every run with the first.
+Outcome PlayThreeTimes(const std::string& script, uint64_t seed, double quit_after,
+                       const std::string& options = "") {
+  const Outcome first = Play(script, seed, quit_after, options);
+  EXPECT_EQ(first.exit_code, 0) << first.stderr_text;
   EXPECT_EQ(first.stderr_text, "");
-  // The game was played: a trace line for every frame of play, pictures of the screens passed.
-  const size_t lines = static_cast<size_t>(std::count(first.trace.begin(), first.trace.end(), '\n'));
-  EXPECT_GT(lines, 1000u);
-  EXPECT_NE(first.trace.find("\"player_count\": 2"), std::string::npos);
-  EXPECT_EQ(first.screenshots.size(), 6u);  // menu, intro, four in play
-
   for (int again = 2; again <= 3; ++again) {
-    const Outcome run = Play(script, 77, 60);
+    const Outcome run = Play(script, seed, quit_after, options);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.stats, first.stats) << "run " << again;
     EXPECT_TRUE(run.trace == first.trace) << "run " << again << ": the traces differ";
-    ASSERT_EQ(run.screenshots.size(), first.screenshots.size()) << "run " << again;
-    for (size_t i = 0; i < run.screenshots.size(); ++i)
+    EXPECT_EQ(run.screenshots.size(), first.screenshots.size()) << "run " << again;
+    for (size_t i = 0; i < run.screenshots.size() && i < first.screenshots.size(); ++i)
       EXPECT_TRUE(run.screenshots[i] == first.screenshots[i]) << "run " << again << ": screenshot " << i + 1;
   }
+  return first;
+}
+
+size_t Lines(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(Replay, ThreeRunsOfAScriptedGameAreIdentical) {
+  const std::string script = TwoPlayerFlight();
+  const Outcome first = PlayThreeTimes(script, 77, 60);
+  // The game was played: a trace line for every frame of play, pictures of the screens passed.
+  EXPECT_GT(Lines(first.trace), 1000u);
+  EXPECT_NE(first.trace.find("\"player_count\": 2"), std::string::npos);
+  EXPECT_EQ(first.screenshots.size(), 6u);  // menu, intro, four in play
   // Another seed plays another game: the traces compare something that depends on the seed.
   const Outcome other = Play(script, 78, 60);
   EXPECT_FALSE(other.trace == first.trace);
+}
+
+// The built-in pilot flies a two-player story game through stage 1, its stage score and shop, into
+// stage 2; a screenshot every 15 s catches the menu, the intro, play and the screens between.
+TEST(Replay, ThreeRunsOfAPilotedGameIntoStageTwoAreIdentical) {
+  std::ostringstream s;
+  auto tap = [&](int ms, const char* key) {
+    s << ms << " down " << key << "\n" << ms + 100 << " up " << key << "\n";
+  };
+  tap(12000, "F1");  // the main menu
+  tap(12500, "Enter");
+  tap(15000, "Down");
+  tap(15500, "Enter");  // two players
+  for (int ms = 18000; ms < 200000; ms += 15000) tap(ms, "F1");
+  const Outcome first = PlayThreeTimes(s.str(), 77, 200, "--autopilot");
+  EXPECT_NE(first.trace.find("\"stage\": 2"), std::string::npos) << "the pilot did not reach stage 2";
+  EXPECT_GT(first.screenshots.size(), 10u);
 }
 
 }  // namespace

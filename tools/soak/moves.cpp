@@ -6,15 +6,16 @@ void Arrows(Script& s, const std::string& key, int count) {
   for (int i = 0; i < count; ++i) s.Tap(key, 120, 120);
 }
 
-void ChooseLine(Script& s, int line, int enter_presses) {
-  if (line == 3 || line == 6) {
-    Arrows(s, "Down", 7);
-    Arrows(s, "Up", 7 - line);
-  } else {
-    Arrows(s, "Up", 7);
-    Arrows(s, "Down", line - 1);
-  }
-  for (int i = 0; i < enter_presses; ++i) s.Tap("Enter", 150, 200);
+void ChooseMenuLine(Script& s, int line) {
+  Arrows(s, "Down", 7);
+  Arrows(s, "Up", 6 - line);
+  s.Tap("Enter", 150, 200);
+}
+
+void ChooseShopLine(Script& s, int line, int presses) {
+  Arrows(s, "Down", 7);
+  Arrows(s, "Up", 7 - line);
+  for (int i = 0; i < presses; ++i) s.Tap("Enter", 150, 200);
 }
 
 void EnterUnder(Script& s, const std::string& arrow, int enter_hold_ms) {
@@ -62,6 +63,20 @@ void BackToMenu(Script& s, Random& random, bool two_players) {
     LeaveShop(s, two_players);
     s.Wait(1000);
   }
+}
+
+void StartGame(Script& s, int players) {
+  if (players == 0) {
+    ChooseMenuLine(s, 2);
+    s.Wait(2000);  // the slides out of the menu and into the game
+    return;
+  }
+  ChooseMenuLine(s, 1);
+  s.Wait(2000);  // into the mode selection
+  Arrows(s, "Up", 7);
+  if (players == 2) Arrows(s, "Down", 1);
+  s.Tap("Enter");
+  s.Wait(2000);
 }
 
 void ExitProgram(Script& s) {

@@ -5,18 +5,21 @@
 // keys meant for play then land on the main menu, whose sixth line ends the program. The menu acts
 // on Enter only when the key latch is open, that is when Enter goes down in a frame after one with
 // none of Enter, Up and Down held. So the moves below press Enter either while Up or Down is held
-// (the arrow acts first and closes the latch) or right after Up seven times, which puts the menu
-// on line 1, and at most four Downs. Only ExitProgram reaches line 6.
+// (the arrow acts first and closes the latch) or after Down seven times and then Up at least once,
+// which leaves the menu on a line above 6 wherever it stood, even if it came up halfway through.
+// Only ExitProgram ends on line 6 (menu_check.h checks every script for it).
 #include <string>
 
 #include "script.h"
 
 namespace soak {
 
-// Chooses line `line` (1-based) of a menu whose selection is unknown and presses Enter once.
-// In the main menu this lands on a line below 6 that is not OPTIONS (lines 3 and 6 are reached
-// from the bottom instead: Down seven times, then Up).
-void ChooseLine(Script& s, int line, int enter_presses = 1);
+// Chooses line `line` (1..5) of the main menu from any line and presses Enter: Down seven times,
+// then Up 6 - line times. In the shop (seven lines) this chooses line + 1.
+void ChooseMenuLine(Script& s, int line);
+// Chooses line `line` (1..6) of the shop from any line and presses Enter `presses` times: Down
+// seven times, then Up 7 - line times. In the main menu this chooses line - 1 (line 1 stays).
+void ChooseShopLine(Script& s, int line, int presses);
 // Up and Down pressed `count` times each.
 void Arrows(Script& s, const std::string& key, int count);
 // An arrow held, Enter pressed under it, the arrow released, Enter released: Enter is held without
@@ -31,6 +34,11 @@ void LeaveShop(Script& s, bool two_players);
 // the final score prompt, the name entry, the top scores, the stage score and the shop; does
 // nothing harmful in the main menu itself.
 void BackToMenu(Script& s, Random& random, bool two_players);
+// From the main menu starts a story game for `players` (1 or 2), or a head-on-head game for 0.
+// Elsewhere these keys are a few thrusts and shots, shop purchases, or nothing. Two players are
+// chosen with Up seven times and one Down in the mode selection: a menu that came up just before
+// that Down, after a game, stands on line 1 or 2 and moves only to 2 or 3.
+void StartGame(Script& s, int players);
 // From the main menu: Down five times and Enter; the program ends.
 void ExitProgram(Script& s);
 // A name of 1..8 letters, sometimes in lower case.

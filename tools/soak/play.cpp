@@ -89,8 +89,7 @@ bool Every(Random& r, double mean_seconds) { return r.Chance(kTickMs / 1000.0 / 
 }  // namespace
 
 bool Play(Script& s, Random& r, int64_t duration_ms, const PlayStyle& style) {
-  Ship ships[2] = {{{"Left", "Right"}, {"Up", "Down"}, "Enter", true},
-                   {{"S", "F"}, {"E", "D"}, "Q", false}};
+  Ship ships[2] = {{{"Left", "Right"}, {"Up", "Down"}, "Enter", true}, {{"S", "F"}, {"E", "D"}, "Q", false}};
   const int count = style.players;
   std::vector<std::pair<int64_t, std::string>> taps;  // keys to release at a time
   auto tap = [&](const std::string& key) {
@@ -115,7 +114,8 @@ bool Play(Script& s, Random& r, int64_t duration_ms, const PlayStyle& style) {
         ++i;
       }
     }
-    for (int p = 0; p < count; ++p) ships[p].Step(s, r);
+    if (!style.autopilot)
+      for (int p = 0; p < count; ++p) ships[p].Step(s, r);
 
     if (Every(r, 150)) tap("F1");
     if (Every(r, 80)) tap("F2");
@@ -134,12 +134,21 @@ bool Play(Script& s, Random& r, int64_t duration_ms, const PlayStyle& style) {
         return false;
       }
       s.Tap("N");
-    } else if (style.story && Every(r, 45)) {  // buys something if this is the shop
+    } else if (style.story && !style.autopilot && Every(r, 45)) {  // buys something if this is the shop
       release_everything();
-      ChooseLine(s, r.Between(1, 6), r.Between(1, 4));
-    } else if (style.story && Every(r, 40)) {
+      ChooseShopLine(s, r.Between(1, 6), r.Between(1, 4));
+    } else if (style.story && !style.autopilot && Every(r, 40)) {
       release_everything();
       LeaveShop(s, count == 2);
+    } else if (Every(r, 75)) {  // a new game if the last one is over and this is the main menu
+      release_everything();
+      StartGame(s, style.story ? count : 0);
+      if (style.story) {  // skips the intro; in play it is a pause, answered N
+        s.Wait(r.Between(1000, 5000));
+        s.Tap("Esc");
+        s.Wait(1000);
+        s.Tap("N");
+      }
     }
     s.Wait(kTickMs);
   }

@@ -10,7 +10,8 @@ namespace soak {
 
 struct PlayStyle {
   int players = 1;
-  bool story = true;  // shop moves and Q for player 2's stage score
+  bool story = true;       // shop moves and Q for player 2's stage score
+  bool autopilot = false;  // the built-in pilot flies and shops; only the extras come from here
 };
 
 // Plays for duration_ms from the script's cursor. Returns false if it quit at the pause prompt

@@ -1,6 +1,7 @@
 #include "script.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace soak {
 
@@ -39,7 +40,9 @@ void Script::ReleaseAll() {
 void Script::Type(const std::string& text) { text_ += std::to_string(now) + " type " + text + "\n"; }
 
 void Script::Comment(const std::string& text) {
-  text_ += "# " + std::to_string(now / 1000.0).substr(0, std::to_string(now / 1000).size() + 2) + " s: " + text + "\n";
+  char at[32];
+  std::snprintf(at, sizeof at, "# %.1f s: ", now / 1000.0);
+  text_ += at + text + "\n";
 }
 
 void Script::Tap(const std::string& key, int hold_ms, int rest_ms) {

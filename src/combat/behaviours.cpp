@@ -26,7 +26,6 @@ struct Salvo {
 };
 
 // clang-format off
-constexpr Salvo kNoSalvo      = {0, {}};
 constexpr Salvo kKind1Gun     = {1, {{3, 35, 0, 3, 0, 0}}};
 constexpr Salvo kKind2Pair    = {2, {{4, 40, 5, 0, 0, 0}, {4, 40, -5, 0, 0, 0}}};
 constexpr Salvo kKind12Pair   = {2, {{14, 43, 5, 0, 0, 0}, {14, 43, -5, 0, 0, 0}}};

@@ -122,15 +122,35 @@ void CaptureBossScreen(int p) {
     platform::GrabImage(100, 20, 539, 459, images.screen_capture[p]);
 }
 
+namespace {
+
+// The part of the turned view that is shown, corners included.
+struct ShownPart {
+  int x1, y1, x2, y2;
+};
+ShownPart ShownPartOfView() {
+  if (world.player_count == 2) return {240, 120, 400, 360};
+  return {160, 120, 480, 360};
+}
+
+}  // namespace
+
 void DrawRotatedView(int p) {
-  render::DrawRotatedOpaque(320, 240, images.view_capture[p].Data(), world.players[p].heading);
+  const uint8_t* view = images.view_capture[p].Data();
+  const float heading = world.players[p].heading;
+  if (turn_whole_view) {
+    render::DrawRotatedOpaque(320, 240, view, heading);
+    return;
+  }
+  // The turned view fills the page, but only this part is captured; skipping the rest saves most
+  // of the turning's work.
+  const ShownPart part = ShownPartOfView();
+  render::DrawRotatedOpaqueInside(320, 240, view, heading, {part.x1, part.y1, part.x2 + 1, part.y2 + 1});
 }
 
 void CaptureShownPart(int p) {
-  if (world.player_count == 2)
-    platform::GrabImage(240, 120, 400, 360, images.view_capture[p]);
-  else
-    platform::GrabImage(160, 120, 480, 360, images.view_capture[1]);
+  const ShownPart part = ShownPartOfView();
+  platform::GrabImage(part.x1, part.y1, part.x2, part.y2, images.view_capture[world.player_count == 2 ? p : 1]);
 }
 
 void PresentViews() {

@@ -15,8 +15,11 @@ void DrawOtherShip(int p);
 void CaptureViewSquare(int p);
 // Boss stage: at exit_timer[p] = 3 the same square goes into screen_capture[p] for the ending.
 void CaptureBossScreen(int p);
-// Draws view_capture[p] turned by p's heading around (320, 240), every pixel written.
+// Draws view_capture[p] turned by p's heading around (320, 240), every pixel written; only the
+// part that CaptureShownPart keeps, since the presentation writes over all the rest of the page.
 void DrawRotatedView(int p);
+// Tests set this to turn the whole view, to show that the part drawn is all that is seen.
+inline bool turn_whole_view = false;
 // Copies the part shown into view_capture[p]: (160, 120)-(480, 360) with one player,
 // (240, 120)-(400, 360) with two.
 void CaptureShownPart(int p);

@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -224,12 +225,12 @@ void WalkSpan(bool wide, uint8_t* dst, int count, const uint8_t* p, ptrdiff_t st
     Walk<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
 }
 
-// Columns xs .. xe - 1 of one target row. The source column and row start at (col, row), inside
-// the Image, and step by an integer part plus a fraction in units of 1/10000 per pixel; a
-// coordinate that leaves the Image is held at its edge.
+// Columns xs + first .. xe - 1 of the span xs .. xe - 1 of one target row. The source column and
+// row start at (col, row) at column xs, inside the Image, and step by an integer part plus a
+// fraction in units of 1/10000 per pixel; a coordinate that leaves the Image is held at its edge.
 template <bool kTransparent>
-void DrawSpan(bool wide, uint8_t* dst, int xs, int xe, const Source& src, int col, int row, int iu, int fu,
-              int iv, int fv) {
+void DrawSpan(bool wide, uint8_t* dst, int xs, int xe, int first, const Source& src, int col, int row, int iu,
+              int fu, int iv, int fv) {
   // A fraction rounded up to a whole unit carries on every step.
   if (fu == kFractionUnit) {
     ++iu;
@@ -240,6 +241,7 @@ void DrawSpan(bool wide, uint8_t* dst, int xs, int xe, const Source& src, int co
     fv = 0;
   }
   const int count = xe - xs;
+  if (first < 0 || first >= count) return;
   // The fractions come from finite steps, so they are always 0..9999 here; anything else would be
   // a broken caller, and drawing nothing is the safe answer.
   if (fu < 0 || fu >= kFractionUnit || fv < 0 || fv >= kFractionUnit) return;
@@ -248,14 +250,14 @@ void DrawSpan(bool wide, uint8_t* dst, int xs, int xe, const Source& src, int co
   // ends inside is enough): one walk.
   const uint32_t fu_bits = BinaryFraction(fu), fv_bits = BinaryFraction(fv);
   const int last_u = u.At(count - 1), last_v = v.At(count - 1);
-  if (last_u >= 0 && last_u < src.w && last_v >= 0 && last_v < src.h) {
+  if (first == 0 && last_u >= 0 && last_u < src.w && last_v >= 0 && last_v < src.h) {
     WalkSpan<kTransparent>(wide, dst + xs, count, src.pixels + static_cast<int64_t>(row) * src.w + col,
                            iu + static_cast<ptrdiff_t>(iv) * src.w, src.w, fu_bits, fv_bits, 0, 0);
     return;
   }
   // Otherwise up to three pieces: both coordinates inside, one held at an edge, both held.
   const int64_t leave_u = u.Leaves(count), leave_v = v.Leaves(count);
-  int64_t k = 0;
+  int64_t k = first;
   while (k < count) {
     const bool u_in = k < leave_u, v_in = k < leave_v;
     int64_t end = count;
@@ -275,9 +277,11 @@ void DrawSpan(bool wide, uint8_t* dst, int xs, int xe, const Source& src, int co
 }
 
 // The one algorithm behind the four operations.
+// Only the pixels inside window (target coordinates) are written; each of them gets the same
+// colour as when the whole shape is drawn.
 template <bool kTransparent>
 void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, float scale_y, double angle,
-               bool rotate, platform::ImageBuffer* target) {
+               bool rotate, platform::ImageBuffer* target, const DrawWindow& window = kWholeTarget) {
   if (!image) return;
   if (!(scale_x >= kSmallestScale)) scale_x = kSmallestScale;
   if (!(scale_y >= kSmallestScale)) scale_y = kSmallestScale;
@@ -361,19 +365,20 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
   // overlap the chains of a whole batch instead of waiting for each in turn.
   struct Span {
     uint8_t* line;
-    int xs, xe, col, row, iu, fu, iv, fv;
+    int xs, xe, first, col, row, iu, fu, iv, fv;
   };
   constexpr int kBatch = 32;
   Span batch[kBatch];
-  // Scanning stops at the target's last line.
-  const int end_y = max_y < th ? max_y : th;
+  // Scanning stops at the target's (or the window's) last line.
+  const int end_y = std::min({max_y, th, window.y1});
+  const int first_y = std::max(0, window.y0);
   platform::LockScreen();
   for (int y = min_y; y < end_y;) {
     int spans = 0;
     for (; y < end_y && spans < kBatch; ++y) {
       StartEdgeIfAtCorner(left, c, y);
       StartEdgeIfAtCorner(right, c, y);
-      if (y >= 0) {
+      if (y >= first_y) {
         // Halves go to even: 90.5 starts at 90, 91.5 at 92.
         int xs = RoundToInt(left.x + 0.5f);
         int xe = RoundToInt(right.x - 0.5f);
@@ -393,7 +398,10 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
             row = FloorToInt(left.v);
           }
           if (xe > tw) xe = tw;
-          if (xe > xs) {
+          // The window's columns: the span is stepped from xs as before, and drawn from first.
+          const int first = std::max(0, window.x0 - xs);
+          if (xe > window.x1) xe = window.x1;
+          if (xe - xs > first) {
             const int iu = FloorToInt(du), iv = FloorToInt(dv);
             // The float of the floored step is floor(du) exactly while |du| < 2^24.
             const float du_floor = std::fabs(du) < 1e7f ? static_cast<float>(iu) : std::floor(du);
@@ -402,7 +410,7 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
             const int fv = RoundToInt((dv - dv_floor) * kFractionUnit);
             col = col < 0 ? 0 : (col > w - 1 ? w - 1 : col);
             row = row < 0 ? 0 : (row > h - 1 ? h - 1 : row);
-            batch[spans++] = {page + static_cast<int64_t>(y) * tw, xs, xe, col, row, iu, fu, iv, fv};
+            batch[spans++] = {page + static_cast<int64_t>(y) * tw, xs, xe, first, col, row, iu, fu, iv, fv};
           }
         }
       }
@@ -415,7 +423,7 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
     }
     for (int i = 0; i < spans; ++i) {
       const Span& b = batch[i];
-      DrawSpan<kTransparent>(wide, b.line, b.xs, b.xe, src, b.col, b.row, b.iu, b.fu, b.iv, b.fv);
+      DrawSpan<kTransparent>(wide, b.line, b.xs, b.xe, b.first, src, b.col, b.row, b.iu, b.fu, b.iv, b.fv);
     }
   }
   platform::UnlockScreen();
@@ -434,6 +442,10 @@ void DrawRotated(int x, int y, const uint8_t* image, double angle, platform::Ima
 
 void DrawRotatedOpaque(int x, int y, const uint8_t* image, double angle, platform::ImageBuffer* target) {
   Rasterise<false>(x, y, image, 1.0f, 1.0f, angle, true, target);
+}
+
+void DrawRotatedOpaqueInside(int x, int y, const uint8_t* image, double angle, const DrawWindow& window) {
+  Rasterise<false>(x, y, image, 1.0f, 1.0f, angle, true, nullptr, window);
 }
 
 void DrawScaledOpaque(int x, int y, const uint8_t* image, float scale_x, float scale_y,

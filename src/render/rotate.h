@@ -10,6 +10,12 @@
 
 namespace render {
 
+// A rectangle of the target, x0 <= x < x1 and y0 <= y < y1.
+struct DrawWindow {
+  int x0, y0, x1, y1;
+};
+inline constexpr DrawWindow kWholeTarget{0, 0, 1 << 30, 1 << 30};
+
 // Rotated and scaled (scales below 0.001 count as 0.001), colour 0 transparent; draws the ships.
 void DrawRotatedScaled(int x, int y, const uint8_t* image, float scale_x, float scale_y, double angle,
                        platform::ImageBuffer* target = nullptr);
@@ -18,6 +24,9 @@ void DrawRotated(int x, int y, const uint8_t* image, double angle, platform::Ima
 // Rotated at scale 1, every pixel written (colour 0 too); the rotated view and minimap pictures.
 void DrawRotatedOpaque(int x, int y, const uint8_t* image, double angle,
                        platform::ImageBuffer* target = nullptr);
+// DrawRotatedOpaque onto the work page, writing only the pixels inside window, each with the colour
+// the whole drawing gives it: for callers that use only part of the turned picture.
+void DrawRotatedOpaqueInside(int x, int y, const uint8_t* image, double angle, const DrawWindow& window);
 // Scaled without rotation, every pixel written; the STRETCH presentation of the in-game views.
 void DrawScaledOpaque(int x, int y, const uint8_t* image, float scale_x, float scale_y,
                       platform::ImageBuffer* target = nullptr);

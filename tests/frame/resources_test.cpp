@@ -77,7 +77,7 @@ TEST_F(ResourcesTest, TruncatedLastImageIsNotAFrame) {
   Bytes data;
   AppendImage(data, 4, 4, 3);
   AppendImage(data, 10, 10, 4);
-  data.resize(data.size() - 30);
+  data.erase(data.end() - 30, data.end());
   render::SpriteSheet sheet;
   frame::OpenSheet(sheet, Write("t.spr", SheetFile(data)));
   EXPECT_EQ(sheet.last_frame, 0);

@@ -122,8 +122,9 @@ void CheckStoryGame(const std::vector<Json>& frames, size_t end, int players) {
       const double total = StageTotal(before, frames[vanished]["stage_seconds"]());
       EXPECT_EQ(after["score"](), total) << "stage " << stage - 1 << " player " << p + 1;
       EXPECT_NE(after["score"](), before["score"]()) << "stage " << stage - 1 << " player " << p + 1;
-      if (ShopWouldSell(before))
+      if (ShopWouldSell(before)) {
         EXPECT_LT(after["reserve_energy"](), before["reserve_energy"]()) << "stage " << stage - 1;
+      }
       EXPECT_FALSE(ShopWouldSell(after)) << "stage " << stage - 1 << " player " << p + 1;
       upgrades += static_cast<int>(after["weapon_level"]() - before["weapon_level"]());
     }

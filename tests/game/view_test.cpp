@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "game/game.h"
+#include "game/play_frame.h"
 #include "game_fixture.h"
 #include "platform/draw.h"
 #include "platform/screen.h"
@@ -191,6 +195,44 @@ TEST_F(ViewTest, OtherShipCopiesAppearOnlyNearTheMatchingEdge) {
   render::ClearScreen(0);
   game::DrawOtherShip(1);
   EXPECT_EQ(CountColour(kShip) + CountColour(kFlame), 0);
+}
+
+// Both pages after each of 40 frames of a game with the art, the ships turning, flying and firing.
+std::vector<std::vector<uint8_t>> PlayedPages(int players, int mode) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(QUELLMAR_GAME_DIR);  // the art is read at start-up
+  platform::ResetScreen();
+  game_test::StartHeadless();
+  std::filesystem::current_path(here);
+  world.player_count = players;
+  game::NewStoryGame();
+  game::settings.graphic_mode = mode;
+  for (int key : {platform::kKeyEnter, platform::kKeyLeft, platform::kKeyUp, platform::kKeyQ, platform::kKeyF})
+    platform::SetKey(key, true);
+  std::vector<std::vector<uint8_t>> pages;
+  for (int frame = 0; frame < 40; ++frame) {
+    game::PlayFrame();
+    for (int page : {0, 1}) pages.emplace_back(platform::Page(page), platform::Page(page) + platform::kPageBytes);
+  }
+  platform::ResetKeyboard();
+  return pages;
+}
+
+TEST_F(ViewTest, TurningOnlyTheShownPartLeavesEveryFrameTheSame) {
+  for (int players : {1, 2})
+    for (int mode : {1, 2}) {
+      game::turn_whole_view = true;
+      const auto whole = PlayedPages(players, mode);
+      game::turn_whole_view = false;
+      const auto part = PlayedPages(players, mode);
+      ASSERT_EQ(whole.size(), part.size());
+      for (size_t i = 0; i < whole.size(); ++i) {
+        const auto diff = std::mismatch(whole[i].begin(), whole[i].end(), part[i].begin());
+        ASSERT_TRUE(diff.first == whole[i].end())
+            << players << " players, mode " << mode << ", frame " << i / 2 + 1 << ", page " << i % 2 << ", pixel "
+            << (diff.first - whole[i].begin()) % 640 << "," << (diff.first - whole[i].begin()) / 640;
+      }
+    }
 }
 
 }  // namespace

@@ -60,6 +60,13 @@ void BM_RotateOpaque440(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RotateOpaque440)->Arg(0)->Arg(17)->Arg(45)->Arg(90)->Arg(133);
+// The same on the x86-64 baseline alone, for processors without AVX2.
+void BM_RotateOpaque440_SSE2(benchmark::State& state) {
+  platform::LimitSimd(platform::Simd::kSse2);
+  BM_RotateOpaque440(state);
+  platform::LimitSimd(platform::ProcessorSimd());
+}
+BENCHMARK(BM_RotateOpaque440_SSE2)->Arg(17)->Arg(45);
 
 // 300 transparent sprites of 16 to 32 pixels a side, scattered over the page (some clipped).
 void BM_Sprites300(benchmark::State& state) {

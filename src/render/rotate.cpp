@@ -213,6 +213,74 @@ __attribute__((target("avx2"), noinline)) void WalkAvx2(uint8_t* dst, int count,
   }
 }
 
+// The same eight-pixel stepping on the x86-64 baseline, which has no gather: the offsets are
+// stepped four lanes at a time with SSE2 and the eight pixels are read one by one. It saves the
+// scalar walk's per-pixel carry arithmetic.
+template <bool kTransparent>
+__attribute__((noinline)) void WalkSse2(uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step,
+                                        ptrdiff_t row_width, uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
+                                        uint32_t av) {
+  alignas(16) int32_t offset[8];
+  alignas(16) uint32_t lane_u[8], lane_v[8];
+  int32_t o = 0;
+  for (int i = 0; i < 8; ++i) {
+    offset[i] = o;
+    lane_u[i] = au ^ 0x80000000u;
+    lane_v[i] = av ^ 0x80000000u;
+    const uint32_t nu = au + fu_bits, nv = av + fv_bits;
+    o += static_cast<int32_t>(step + (nu < au) + (nv < av ? row_width : 0));
+    au = nu;
+    av = nv;
+  }
+  const uint64_t eight_u = 8ull * fu_bits, eight_v = 8ull * fv_bits;
+  const __m128i add_u = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(eight_u)));
+  const __m128i add_v = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(eight_v)));
+  const __m128i whole = _mm_set1_epi32(static_cast<int32_t>(
+      8 * step + static_cast<ptrdiff_t>(eight_u >> 32) + static_cast<ptrdiff_t>(eight_v >> 32) * row_width));
+  const __m128i width = _mm_set1_epi32(static_cast<int32_t>(row_width));
+  __m128i offsets[2], bu[2], bv[2];
+  for (int h = 0; h < 2; ++h) {
+    offsets[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(offset + 4 * h));
+    bu[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(lane_u + 4 * h));
+    bv[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(lane_v + 4 * h));
+  }
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    // Two offsets per 64-bit move out of the vectors; the two halves assembled side by side.
+    uint32_t half[2];
+    for (int h = 0; h < 2; ++h) {
+      const uint64_t o01 = static_cast<uint64_t>(_mm_cvtsi128_si64(offsets[h]));
+      const uint64_t o23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets[h], offsets[h])));
+      half[h] = static_cast<uint32_t>(p[static_cast<int32_t>(o01)]) |
+                static_cast<uint32_t>(p[static_cast<int32_t>(o01 >> 32)]) << 8 |
+                static_cast<uint32_t>(p[static_cast<int32_t>(o23)]) << 16 |
+                static_cast<uint32_t>(p[static_cast<int32_t>(o23 >> 32)]) << 24;
+    }
+    __m128i out = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(half[0])),
+                                     _mm_cvtsi32_si128(static_cast<int32_t>(half[1])));
+    if (kTransparent) {
+      const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x));
+      const __m128i clear = _mm_cmpeq_epi8(out, _mm_setzero_si128());
+      out = _mm_or_si128(out, _mm_and_si128(clear, under));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), out);
+    for (int h = 0; h < 2; ++h) {
+      const __m128i nu = _mm_add_epi32(bu[h], add_u), nv = _mm_add_epi32(bv[h], add_v);
+      const __m128i carry_u = _mm_cmpgt_epi32(bu[h], nu), carry_v = _mm_cmpgt_epi32(bv[h], nv);
+      bu[h] = nu;
+      bv[h] = nv;
+      offsets[h] = _mm_add_epi32(_mm_sub_epi32(_mm_add_epi32(offsets[h], whole), carry_u),
+                                 _mm_and_si128(carry_v, width));
+    }
+  }
+  _mm_store_si128(reinterpret_cast<__m128i*>(offset), offsets[0]);
+  _mm_store_si128(reinterpret_cast<__m128i*>(offset + 4), offsets[1]);
+  for (int i = 0; x < count; ++i, ++x) {
+    const uint8_t s = p[offset[i]];
+    if (!kTransparent || s) dst[x] = s;
+  }
+}
+
 // The walk for this processor (wide: AVX2 is there): short spans (most of a small sprite's) gain
 // nothing from the eight-pixel set-up.
 constexpr int kWideSpan = 32;
@@ -221,6 +289,8 @@ void WalkSpan(bool wide, uint8_t* dst, int count, const uint8_t* p, ptrdiff_t st
               uint32_t fu_bits, uint32_t fv_bits, uint32_t au, uint32_t av) {
   if (wide && count >= kWideSpan)
     WalkAvx2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+  else if (count >= kWideSpan)
+    WalkSse2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
   else
     Walk<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
 }

@@ -148,6 +148,37 @@ __attribute__((noinline)) void Walk(uint8_t* dst, int count, const uint8_t* p, p
   }
 }
 
+// The start of an eight-pixel walk: pixels 0..7 by single steps, their offsets relative to p (far
+// inside 32 bits: an Image holds at most 8191 x 65535 bytes) and their accumulators biased by 2^31,
+// so that a signed compare finds the unsigned overflow; then what eight steps at once add: the
+// whole part of 8 * F, plus one where a lane's accumulator wraps.
+struct EightLanes {
+  alignas(32) int32_t offset[8];
+  alignas(32) uint32_t u[8];
+  alignas(32) uint32_t v[8];
+  int32_t whole;
+  uint32_t add_u, add_v;
+};
+
+inline void StartEightLanes(EightLanes& lanes, ptrdiff_t step, ptrdiff_t row_width, uint32_t fu_bits,
+                            uint32_t fv_bits, uint32_t au, uint32_t av) {
+  int32_t o = 0;
+  for (int i = 0; i < 8; ++i) {
+    lanes.offset[i] = o;
+    lanes.u[i] = au ^ 0x80000000u;
+    lanes.v[i] = av ^ 0x80000000u;
+    const uint32_t nu = au + fu_bits, nv = av + fv_bits;
+    o += static_cast<int32_t>(step + (nu < au) + (nv < av ? row_width : 0));
+    au = nu;
+    av = nv;
+  }
+  const uint64_t eight_u = 8ull * fu_bits, eight_v = 8ull * fv_bits;
+  lanes.add_u = static_cast<uint32_t>(eight_u);
+  lanes.add_v = static_cast<uint32_t>(eight_v);
+  lanes.whole = static_cast<int32_t>(8 * step + static_cast<ptrdiff_t>(eight_u >> 32) +
+                                     static_cast<ptrdiff_t>(eight_v >> 32) * row_width);
+}
+
 // The same walk eight pixels at a time with AVX2, for processors that have it: the eight source
 // offsets are stepped together (each lane's accumulators biased by 2^31, so that a signed compare
 // finds the unsigned overflow), and one gather fetches the eight pixels. The gather reads the 4
@@ -157,34 +188,20 @@ template <bool kTransparent>
 __attribute__((target("avx2"), noinline)) void WalkAvx2(uint8_t* dst, int count, const uint8_t* p,
                                                         ptrdiff_t step, ptrdiff_t row_width, uint32_t fu_bits,
                                                         uint32_t fv_bits, uint32_t au, uint32_t av) {
-  alignas(32) int32_t offset[8];
-  alignas(32) uint32_t lane_u[8], lane_v[8];
-  // Pixels 0..7 by single steps; offsets are relative to p and far inside 32 bits (an Image holds
-  // at most 8191 x 65535 bytes).
-  int32_t o = 0;
-  for (int i = 0; i < 8; ++i) {
-    offset[i] = o;
-    lane_u[i] = au ^ 0x80000000u;
-    lane_v[i] = av ^ 0x80000000u;
-    const uint32_t nu = au + fu_bits, nv = av + fv_bits;
-    o += static_cast<int32_t>(step + (nu < au) + (nv < av ? row_width : 0));
-    au = nu;
-    av = nv;
-  }
-  // Eight steps at once: the whole part of 8 * F, plus one where the lane's accumulator wraps.
-  const uint64_t eight_u = 8ull * fu_bits, eight_v = 8ull * fv_bits;
-  const __m256i add_u = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(eight_u)));
-  const __m256i add_v = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(eight_v)));
-  const __m256i whole = _mm256_set1_epi32(static_cast<int32_t>(
-      8 * step + static_cast<ptrdiff_t>(eight_u >> 32) + static_cast<ptrdiff_t>(eight_v >> 32) * row_width));
+  EightLanes lanes;
+  StartEightLanes(lanes, step, row_width, fu_bits, fv_bits, au, av);
+  int32_t* offset = lanes.offset;
+  const __m256i add_u = _mm256_set1_epi32(static_cast<int32_t>(lanes.add_u));
+  const __m256i add_v = _mm256_set1_epi32(static_cast<int32_t>(lanes.add_v));
+  const __m256i whole = _mm256_set1_epi32(lanes.whole);
   const __m256i width = _mm256_set1_epi32(static_cast<int32_t>(row_width));
   // Byte 3 of each 32-bit lane to the front of its 128-bit half, then both halves together.
   const __m256i top_bytes = _mm256_setr_epi8(3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
                                              3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
   const __m256i halves = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
   __m256i offsets = _mm256_load_si256(reinterpret_cast<const __m256i*>(offset));
-  __m256i bu = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_u));
-  __m256i bv = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_v));
+  __m256i bu = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.u));
+  __m256i bv = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.v));
   const int* base = reinterpret_cast<const int*>(p - 3);
   int x = 0;
   for (; x + 8 <= count; x += 8) {
@@ -220,29 +237,18 @@ template <bool kTransparent>
 __attribute__((noinline)) void WalkSse2(uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step,
                                         ptrdiff_t row_width, uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
                                         uint32_t av) {
-  alignas(16) int32_t offset[8];
-  alignas(16) uint32_t lane_u[8], lane_v[8];
-  int32_t o = 0;
-  for (int i = 0; i < 8; ++i) {
-    offset[i] = o;
-    lane_u[i] = au ^ 0x80000000u;
-    lane_v[i] = av ^ 0x80000000u;
-    const uint32_t nu = au + fu_bits, nv = av + fv_bits;
-    o += static_cast<int32_t>(step + (nu < au) + (nv < av ? row_width : 0));
-    au = nu;
-    av = nv;
-  }
-  const uint64_t eight_u = 8ull * fu_bits, eight_v = 8ull * fv_bits;
-  const __m128i add_u = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(eight_u)));
-  const __m128i add_v = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(eight_v)));
-  const __m128i whole = _mm_set1_epi32(static_cast<int32_t>(
-      8 * step + static_cast<ptrdiff_t>(eight_u >> 32) + static_cast<ptrdiff_t>(eight_v >> 32) * row_width));
+  EightLanes lanes;
+  StartEightLanes(lanes, step, row_width, fu_bits, fv_bits, au, av);
+  int32_t* offset = lanes.offset;
+  const __m128i add_u = _mm_set1_epi32(static_cast<int32_t>(lanes.add_u));
+  const __m128i add_v = _mm_set1_epi32(static_cast<int32_t>(lanes.add_v));
+  const __m128i whole = _mm_set1_epi32(lanes.whole);
   const __m128i width = _mm_set1_epi32(static_cast<int32_t>(row_width));
   __m128i offsets[2], bu[2], bv[2];
   for (int h = 0; h < 2; ++h) {
     offsets[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(offset + 4 * h));
-    bu[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(lane_u + 4 * h));
-    bv[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(lane_v + 4 * h));
+    bu[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.u + 4 * h));
+    bv[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.v + 4 * h));
   }
   int x = 0;
   for (; x + 8 <= count; x += 8) {
@@ -346,8 +352,7 @@ void DrawSpan(bool wide, uint8_t* dst, int xs, int xe, int first, const Source& 
   }
 }
 
-// The one algorithm behind the four operations.
-// Only the pixels inside window (target coordinates) are written; each of them gets the same
+// The one algorithm behind the five operations. Only the pixels inside window (target coordinates) are written; each of them gets the same
 // colour as when the whole shape is drawn.
 template <bool kTransparent>
 void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, float scale_y, double angle,

@@ -170,26 +170,22 @@ void PageToArgbScaled(const uint8_t* page, int width, int height, const uint32_t
         // the first.
         auto* second = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(first) + out_pitch);
         int x = 0;
-        // A window's pixels are written and not read back here: streaming stores skip fetching
-        // each cache line first, which halves the memory traffic (they need 16-byte alignment).
-        if (((reinterpret_cast<uintptr_t>(first) | reinterpret_cast<uintptr_t>(second)) & 15) == 0) {
+        // Four pixels at a time, each written twice across on both rows.
+        const auto double_pixels = [&](auto store) {
           for (; x + 4 <= width; x += 4) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
             const __m128i lo = _mm_unpacklo_epi32(v, v), hi = _mm_unpackhi_epi32(v, v);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(first + 2 * x), lo);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(first + 2 * x + 4), hi);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(second + 2 * x), lo);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(second + 2 * x + 4), hi);
+            store(first + 2 * x, lo);
+            store(first + 2 * x + 4, hi);
+            store(second + 2 * x, lo);
+            store(second + 2 * x + 4, hi);
           }
-        }
-        for (; x + 4 <= width; x += 4) {
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
-          const __m128i lo = _mm_unpacklo_epi32(v, v), hi = _mm_unpackhi_epi32(v, v);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x), lo);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x + 4), hi);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 2 * x), lo);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 2 * x + 4), hi);
-        }
+        };
+        // A window's pixels are written and not read back here: streaming stores skip fetching
+        // each cache line first, which halves the memory traffic (they need 16-byte alignment).
+        if (((reinterpret_cast<uintptr_t>(first) | reinterpret_cast<uintptr_t>(second)) & 15) == 0)
+          double_pixels([](uint32_t* to, __m128i v) { _mm_stream_si128(reinterpret_cast<__m128i*>(to), v); });
+        double_pixels([](uint32_t* to, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v); });
         for (; x < width; ++x) first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] = line[x];
         continue;
       }

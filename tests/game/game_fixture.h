@@ -12,6 +12,7 @@
 
 #include "combat/tables.h"
 #include "frame/startup.h"
+#include "game/json_reader.h"
 #include "game/world.h"
 #include "platform/clock.h"
 #include "platform/key_script.h"
@@ -37,67 +38,15 @@ struct Json {
   double operator()() const { return number; }
 };
 
-class JsonReader {
- public:
-  explicit JsonReader(const std::string& text) : s_(text) {}
-  bool Parse(Json& out) {
-    const bool ok = Value(out);
-    Skip();
-    return ok && i_ == s_.size();
-  }
-
- private:
-  void Skip() {
-    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n')) ++i_;
-  }
-  bool Eat(char c) {
-    Skip();
-    if (i_ < s_.size() && s_[i_] == c) {
-      ++i_;
-      return true;
-    }
-    return false;
-  }
-  bool String(std::string& out) {
-    if (!Eat('"')) return false;
-    const size_t end = s_.find('"', i_);
-    if (end == std::string::npos) return false;
-    out = s_.substr(i_, end - i_);
-    i_ = end + 1;
-    return true;
-  }
-  bool Value(Json& out) {
-    Skip();
-    if (Eat('{')) {
-      if (Eat('}')) return true;
-      do {
-        std::string name;
-        if (!String(name) || !Eat(':') || !Value(out.fields[name])) return false;
-      } while (Eat(','));
-      return Eat('}');
-    }
-    if (Eat('[')) {
-      if (Eat(']')) return true;
-      do {
-        out.items.emplace_back();
-        if (!Value(out.items.back())) return false;
-      } while (Eat(','));
-      return Eat(']');
-    }
-    if (s_.compare(i_, 4, "null") == 0) {
-      i_ += 4;
-      out.is_null = true;
-      return true;
-    }
-    char* end = nullptr;
-    out.number = std::strtod(s_.c_str() + i_, &end);
-    if (end == s_.c_str() + i_) return false;
-    i_ = static_cast<size_t>(end - s_.c_str());
-    return true;
-  }
-  const std::string& s_;
-  size_t i_ = 0;
-};
+// The game's own reader's value in the shape the tests read it.
+inline Json ToJson(const game::JsonValue& value) {
+  Json out;
+  out.is_null = value.type == game::JsonValue::Type::kNull;
+  if (value.type == game::JsonValue::Type::kNumber) out.number = std::strtod(value.text.c_str(), nullptr);
+  for (const game::JsonValue& item : value.items) out.items.push_back(ToJson(item));
+  for (const game::JsonMember& member : value.fields) out.fields[member.first] = ToJson(member.second);
+  return out;
+}
 
 // Every line of a trace file, parsed; a line that is not JSON fails the test.
 inline std::vector<Json> ReadTrace(const std::string& path) {
@@ -105,9 +54,10 @@ inline std::vector<Json> ReadTrace(const std::string& path) {
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
-    Json j;
-    EXPECT_TRUE(JsonReader(line).Parse(j)) << line;
-    frames.push_back(std::move(j));
+    game::JsonValue value;
+    std::string error;
+    EXPECT_TRUE(game::ParseJson(line, value, error)) << error << ": " << line;
+    frames.push_back(ToJson(value));
   }
   return frames;
 }

@@ -44,7 +44,7 @@ const char* UsageText() {
          "  --autopilot           the built-in pilot flies every ship\n"
          "  --invulnerable        shields never drop below 1 (a test switch)\n"
          "  --simd-path NAME      force the pixel loops' paths instead of timing them at start-up:\n"
-         "                        scalar, sse2, avx2 or avx512 for every loop, or pairs such as\n"
+         "                        scalar, sse2, avx2, avx2loads or avx512 for every loop, or pairs like\n"
          "                        rotate=sse2,scale2x=avx2,palette=sse2 (also QUELLMAR_SIMD_PATH)\n";
 }
 

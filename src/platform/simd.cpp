@@ -18,8 +18,8 @@ Simd Detect() {
 }
 
 constexpr const char* kLoopNames[kLoopCount] = {"scale2x", "rotate", "palette"};
-constexpr Path kAllPaths[] = {Path::kScalar, Path::kSse2, Path::kAvx2, Path::kAvx512};
-constexpr const char* kPathNames[] = {"scalar", "sse2", "avx2", "avx512"};
+constexpr Path kAllPaths[] = {Path::kScalar, Path::kSse2, Path::kAvx2, Path::kAvx2Loads, Path::kAvx512};
+constexpr const char* kPathNames[] = {"scalar", "sse2", "avx2", "avx2loads", "avx512"};
 
 struct LoopState {
   bool chosen = false;  // measured or set
@@ -89,7 +89,7 @@ std::vector<Path> LoopPaths(Loop loop) {
     case Loop::kScale2x:
       return {Path::kSse2, Path::kAvx2};
     case Loop::kRotatedSpans:
-      return {Path::kScalar, Path::kSse2, Path::kAvx2};
+      return {Path::kScalar, Path::kSse2, Path::kAvx2, Path::kAvx2Loads};
     case Loop::kPageToArgb:
       return {Path::kSse2, Path::kAvx2, Path::kAvx512};
   }
@@ -102,6 +102,7 @@ bool ProcessorRuns(Path path) {
     case Path::kSse2:
       return true;
     case Path::kAvx2:
+    case Path::kAvx2Loads:
       return QUELLMAR_X86_WIDE && ProcessorSimd() >= Simd::kAvx2;
     case Path::kAvx512:
       return QUELLMAR_X86_WIDE && ProcessorSimd() >= Simd::kAvx512Vbmi;
@@ -173,7 +174,8 @@ bool ForcePaths(const std::string& text, std::string& error) {
     Path path;
     if (eq == std::string::npos || !ParseLoop(pair.substr(0, eq), loop) ||
         !ParsePath(pair.substr(eq + 1), path)) {
-      error = "\"" + pair + "\" is not a path (scalar, sse2, avx2, avx512) nor LOOP=PATH with LOOP one of " +
+      error = "\"" + pair +
+              "\" is not a path (scalar, sse2, avx2, avx2loads, avx512) nor LOOP=PATH with LOOP one of " +
               "scale2x, rotate, palette";
       return false;
     }

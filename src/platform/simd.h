@@ -34,14 +34,15 @@ enum class Loop {
 inline constexpr int kLoopCount = 3;
 
 enum class Path {
-  kScalar,  // one pixel at a time, no vectors
-  kSse2,    // the x86-64 baseline's vectors
-  kAvx2,    // AVX2 (gathers where the loop reads scattered pixels)
-  kAvx512,  // AVX-512 (VBMI byte permutes)
+  kScalar,     // one pixel at a time, no vectors
+  kSse2,       // the x86-64 baseline's vectors
+  kAvx2,       // AVX2 (gathers where the loop reads scattered pixels)
+  kAvx2Loads,  // AVX2 arithmetic, scattered pixels read one by one (for slow gathers)
+  kAvx512,     // AVX-512 (VBMI byte permutes)
 };
 
 // Short names, as the switch and the reports spell them: "scale2x", "rotate", "palette";
-// "scalar", "sse2", "avx2", "avx512".
+// "scalar", "sse2", "avx2", "avx2loads", "avx512".
 const char* LoopName(Loop loop);
 const char* PathName(Path path);
 // The paths a loop has on this build, slowest kind first.
@@ -61,9 +62,10 @@ void UsePath(Loop loop, Path path);
 double ChooseByMeasuring(Loop loop, void (*trial)(Path));
 
 // Forces paths from the switch's text: "measure" (the default: nothing forced), a path name for
-// every loop ("sse2": each loop takes that path, or its nearest slower one when it has no such
-// path), or LOOP=PATH pairs separated by commas ("rotate=scalar,palette=sse2"). False with a
-// one-line message when the text names something unknown or a path the processor cannot run.
+// every loop ("sse2": each loop takes that path, or when it has none the nearest one before it in
+// the order scalar, sse2, avx2, avx2loads, avx512), or LOOP=PATH pairs separated by commas
+// ("rotate=scalar,palette=sse2"). False with a one-line message when the text names something unknown or a
+// path the processor cannot run.
 bool ForcePaths(const std::string& text, std::string& error);
 // Whether the loop's path was forced.
 bool PathForced(Loop loop);

@@ -212,6 +212,55 @@ __attribute__((target("avx2"), noinline)) void WalkAvx2(uint8_t* dst, int count,
     if (!kTransparent || s) dst[x] = s;
   }
 }
+// The AVX2 stepping without the gather, for processors whose gathers are slow: the eight offsets
+// come out of the vector two at a time and the pixels are read one by one.
+template <bool kTransparent>
+__attribute__((target("avx2"), noinline)) void WalkAvx2Loads(uint8_t* dst, int count, const uint8_t* p,
+                                                             ptrdiff_t step, ptrdiff_t row_width,
+                                                             uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
+                                                             uint32_t av) {
+  EightLanes lanes;
+  StartEightLanes(lanes, step, row_width, fu_bits, fv_bits, au, av);
+  int32_t* offset = lanes.offset;
+  const __m256i add_u = _mm256_set1_epi32(static_cast<int32_t>(lanes.add_u));
+  const __m256i add_v = _mm256_set1_epi32(static_cast<int32_t>(lanes.add_v));
+  const __m256i whole = _mm256_set1_epi32(lanes.whole);
+  const __m256i width = _mm256_set1_epi32(static_cast<int32_t>(row_width));
+  __m256i offsets = _mm256_load_si256(reinterpret_cast<const __m256i*>(offset));
+  __m256i bu = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.u));
+  __m256i bv = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.v));
+  // The pixel at the offset in the low or high half of a pair.
+  const auto low = [p](uint64_t pair) { return static_cast<uint64_t>(p[static_cast<int32_t>(pair)]); };
+  const auto high = [p](uint64_t pair) { return static_cast<uint64_t>(p[static_cast<int32_t>(pair >> 32)]); };
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m128i lo = _mm256_castsi256_si128(offsets), hi = _mm256_extracti128_si256(offsets, 1);
+    const uint64_t o01 = static_cast<uint64_t>(_mm_cvtsi128_si64(lo));
+    const uint64_t o23 = static_cast<uint64_t>(_mm_extract_epi64(lo, 1));
+    const uint64_t o45 = static_cast<uint64_t>(_mm_cvtsi128_si64(hi));
+    const uint64_t o67 = static_cast<uint64_t>(_mm_extract_epi64(hi, 1));
+    const __m256i nu = _mm256_add_epi32(bu, add_u), nv = _mm256_add_epi32(bv, add_v);
+    const __m256i carry_u = _mm256_cmpgt_epi32(bu, nu), carry_v = _mm256_cmpgt_epi32(bv, nv);
+    bu = nu;
+    bv = nv;
+    offsets = _mm256_add_epi32(_mm256_sub_epi32(_mm256_add_epi32(offsets, whole), carry_u),
+                               _mm256_and_si256(carry_v, width));
+    const uint64_t eight = low(o01) | high(o01) << 8 | low(o23) << 16 | high(o23) << 24 | low(o45) << 32 |
+                           high(o45) << 40 | low(o67) << 48 | high(o67) << 56;
+    __m128i out = _mm_cvtsi64_si128(static_cast<long long>(eight));
+    if (kTransparent) {
+      const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x));
+      const __m128i clear = _mm_cmpeq_epi8(out, _mm_setzero_si128());
+      out = _mm_or_si128(out, _mm_and_si128(clear, under));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), out);
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
+  for (int i = 0; x < count; ++i, ++x) {
+    const uint8_t s = p[offset[i]];
+    if (!kTransparent || s) dst[x] = s;
+  }
+}
 #endif
 
 // The same eight-pixel stepping on the x86-64 baseline, which has no gather: the offsets are
@@ -282,6 +331,10 @@ void WalkSpan(platform::Path path, uint8_t* dst, int count, const uint8_t* p, pt
 #if QUELLMAR_X86_WIDE
     if (path == platform::Path::kAvx2) {
       WalkAvx2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+      return;
+    }
+    if (path == platform::Path::kAvx2Loads) {
+      WalkAvx2Loads<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
       return;
     }
 #endif

@@ -815,10 +815,20 @@ TEST(PathChoiceTest, TheSwitchForcesPathsByNameOrByLoop) {
   EXPECT_EQ(platform::ChosenPath(Loop::kRotatedSpans), Path::kScalar);
   EXPECT_FALSE(platform::PathForced(Loop::kPageToArgb));
   // The widest paths only where the processor runs them.
-  for (const Path wide : {Path::kAvx2, Path::kAvx512}) {
+  for (const Path wide : {Path::kAvx2, Path::kAvx2Loads, Path::kAvx512}) {
     platform::ResetPaths();
     EXPECT_EQ(platform::ForcePaths(platform::PathName(wide), error), platform::ProcessorRuns(wide));
-    if (platform::ProcessorRuns(wide)) EXPECT_EQ(platform::ChosenPath(Loop::kPageToArgb), wide);
+    if (!platform::ProcessorRuns(wide)) continue;
+    for (int i = 0; i < platform::kLoopCount; ++i) {
+      const Loop loop = static_cast<Loop>(i);
+      const std::vector<Path> own = platform::LoopPaths(loop);
+      if (std::find(own.begin(), own.end(), wide) != own.end()) EXPECT_EQ(platform::ChosenPath(loop), wide);
+    }
+  }
+  if (platform::ProcessorRuns(Path::kAvx2Loads)) {
+    platform::ResetPaths();
+    ASSERT_TRUE(platform::ForcePaths("avx2loads", error));
+    EXPECT_EQ(platform::DescribePaths(), "scale2x=avx2,rotate=avx2loads,palette=avx2");
   }
 }
 

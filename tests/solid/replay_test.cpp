@@ -131,8 +131,8 @@ TEST(Replay, EveryForcedPixelLoopPathPlaysTheSameGame) {
   const Outcome chosen = Play(script, 77, 45);
   ASSERT_EQ(chosen.exit_code, 0) << chosen.stderr_text;
   ASSERT_GE(chosen.screenshots.size(), 4u);
-  for (const platform::Path path :
-       {platform::Path::kScalar, platform::Path::kSse2, platform::Path::kAvx2, platform::Path::kAvx512}) {
+  for (const platform::Path path : {platform::Path::kScalar, platform::Path::kSse2, platform::Path::kAvx2,
+                                    platform::Path::kAvx2Loads, platform::Path::kAvx512}) {
     if (!platform::ProcessorRuns(path)) continue;
     const Outcome forced = Play(script, 77, 45, std::string("--simd-path ") + platform::PathName(path));
     EXPECT_EQ(forced.exit_code, 0) << forced.stderr_text;

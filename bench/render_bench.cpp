@@ -38,13 +38,19 @@ void BM_ClearScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearScreen);
 
-// The front end's and the game's enlargement, on a picture with flat areas and edges.
+// The front end's and the game's enlargement, on a picture with flat areas and edges. The loops
+// have no branch that depends on the pixels, so their time does not depend on the picture: it is
+// put back (untimed) only every 64 runs, since pausing the timer every run costs a few
+// microseconds of timer reads, a good part of the figure.
 void BM_Scale2x(benchmark::State& state) {
   const auto picture = bench::MakePicture(320, 240);
+  int runs = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    platform::PutImageOpaque(0, 0, picture.data());
-    state.ResumeTiming();
+    if (runs++ % 64 == 0) {
+      state.PauseTiming();
+      platform::PutImageOpaque(0, 0, picture.data());
+      state.ResumeTiming();
+    }
     render::Scale2xUpscale();
     benchmark::ClobberMemory();
   }

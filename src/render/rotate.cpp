@@ -35,16 +35,15 @@ struct Corner {
 struct Walker {
   int step;     // -1 left walker, +1 right walker
   int current;  // corner the edge ends at (once started)
+  int turn_y;   // the line of that corner, where the next edge starts
   float x = 0, u = 0, v = 0;
   float dx = 0, du = 0, dv = 0;
 };
 
 int Wrap(int index) { return (index + 4) % 4; }
 
-// Takes the next edge when the scan line has reached the walker's corner, skipping horizontal
-// edges.
-void StartEdgeIfAtCorner(Walker& w, const Corner* c, int y) {
-  if (y != static_cast<int>(c[w.current].y)) return;
+// Takes the next edge (the scan line has reached the walker's corner), skipping horizontal edges.
+__attribute__((noinline)) void StartEdge(Walker& w, const Corner* c) {
   int next = Wrap(w.current + w.step);
   for (int guard = 0; guard < 4 && c[next].y == c[w.current].y; ++guard) {
     w.current = next;
@@ -62,6 +61,12 @@ void StartEdgeIfAtCorner(Walker& w, const Corner* c, int y) {
     w.dv = (to.v - from.v) / dy;
   }
   w.current = next;
+  w.turn_y = static_cast<int>(c[next].y);
+}
+
+// The test is inline: most lines pass no corner.
+inline void StartEdgeIfAtCorner(Walker& w, const Corner* c, int y) {
+  if (y == w.turn_y) StartEdge(w, c);
 }
 
 struct Source {
@@ -571,7 +576,7 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
   }
   if (min_y == max_y || min_y >= th || max_y < 0 || min_x == max_x || min_x >= tw || max_x < 0) return;
 
-  Walker left{-1, top}, right{+1, top};
+  Walker left{-1, top, static_cast<int>(c[top].y)}, right{+1, top, static_cast<int>(c[top].y)};
   const Source src{image + 4, w, h};
   // Scanning stops at the target's (or the window's) last line; lines above the first drawn one
   // are stepped, not drawn.

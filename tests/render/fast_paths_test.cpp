@@ -759,7 +759,7 @@ TEST(PathChoiceTest, MeasuringKeepsTheFastestPathUnlessOneIsForced) {
   EXPECT_FALSE(platform::PathForced(Loop::kScale2x));
 }
 
-TEST(PathChoiceTest, StartUpChoosesARunnablePathOfEveryLoopQuickly) {
+TEST(PathChoiceTest, StartUpChoosesARunnablePathOfEveryLoop) {
   const ResetAfter reset;
   platform::ResetPaths();
   const double seconds = render::ChooseFastestPaths();

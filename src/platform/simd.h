@@ -45,12 +45,12 @@ enum class Path {
 // "scalar", "sse2", "avx2", "avx2loads", "avx512".
 const char* LoopName(Loop loop);
 const char* PathName(Path path);
-// The paths a loop has on this build, slowest kind first.
+// The paths a loop has on this build, in the order scalar, sse2, avx2, avx2loads, avx512.
 std::vector<Path> LoopPaths(Loop loop);
 // Whether this processor runs the path.
 bool ProcessorRuns(Path path);
 
-// The path the loop uses now: until chosen, the widest one the processor runs.
+// The path the loop uses now: until chosen, the last of its paths the processor runs.
 Path ChosenPath(Loop loop);
 // Uses path for loop from now on (a path the loop lacks or the processor cannot run is ignored);
 // for the tests and benchmarks that compare the paths.

@@ -552,7 +552,10 @@ TEST_F(FastPathsTest, ScaledShapesMatchIncludingSpansThatRunOffTheImage) {
   // stepping then often carries a coordinate past the Image's last row or column, where it must be
   // held at the edge exactly as the per-pixel loop holds it.
   const auto image = PatternImage(23, 19, Pattern::kNoise, 11);
-  const float scales[][2] = {{2, 2}, {0.5f, 0.5f}, {1.7f, 0.3f}, {3.1f, 2.9f}, {0.01f, 5}, {1, 1}};
+  // The last three make shapes far larger than the page, cut at every edge (the four-line span
+  // set-ups then meet long hidden stretches and very small steps).
+  const float scales[][2] = {{2, 2}, {0.5f, 0.5f}, {1.7f, 0.3f}, {3.1f, 2.9f}, {0.01f, 5},
+                             {1, 1}, {40, 0.2f},   {0.2f, 40},   {120, 97}};
   int compared = 0;
   for (const Path level : PathsOf(Loop::kRotatedSpans))
     for (const auto& sc : scales)
@@ -571,7 +574,7 @@ TEST_F(FastPathsTest, ScaledShapesMatchIncludingSpansThatRunOffTheImage) {
             << sc[0] << "x" << sc[1] << " angle " << angle << " level " << static_cast<int>(level);
         ++compared;
       }
-  EXPECT_EQ(compared, static_cast<int>(PathsOf(Loop::kRotatedSpans).size()) * 6 * 52);
+  EXPECT_EQ(compared, static_cast<int>(PathsOf(Loop::kRotatedSpans).size() * std::size(scales)) * 52);
 }
 
 TEST_F(FastPathsTest, RotationIntoAnImageTargetMatches) {
@@ -805,7 +808,9 @@ TEST(PathChoiceTest, TheSwitchForcesPathsByNameOrByLoop) {
     EXPECT_EQ(platform::ForcePaths(c.text, error), c.ok) << c.text;
     EXPECT_EQ(error.empty(), c.ok) << c.text << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
-    if (c.paths) EXPECT_EQ(platform::DescribePaths(), c.paths) << c.text;
+    if (c.paths) {
+      EXPECT_EQ(platform::DescribePaths(), c.paths) << c.text;
+    }
   }
   // A failed switch leaves every loop as it was.
   platform::ResetPaths();
@@ -822,7 +827,9 @@ TEST(PathChoiceTest, TheSwitchForcesPathsByNameOrByLoop) {
     for (int i = 0; i < platform::kLoopCount; ++i) {
       const Loop loop = static_cast<Loop>(i);
       const std::vector<Path> own = platform::LoopPaths(loop);
-      if (std::find(own.begin(), own.end(), wide) != own.end()) EXPECT_EQ(platform::ChosenPath(loop), wide);
+      if (std::find(own.begin(), own.end(), wide) != own.end()) {
+        EXPECT_EQ(platform::ChosenPath(loop), wide) << platform::LoopName(loop);
+      }
     }
   }
   if (platform::ProcessorRuns(Path::kAvx2Loads)) {

@@ -1,13 +1,13 @@
 // The generated art: every file in the form the game reads, holding what the game draws.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "frame/resources.h"
 #include "platform/files.h"
@@ -19,10 +19,10 @@ namespace {
 const std::string kGameDir = QUELLMAR_GAME_DIR;
 const std::string kGraphics = kGameDir + "/Graphics/";
 
-const char* const kAllFiles[] = {"main.spr",     "misc1.spr",    "misc2.spr",      "ships.spr",    "projs.spr",
-                                 "charset1.fnt", "planets.spr",  "pickups.spr",    "normal.pal",   "bright.pal",
-                                 "LOGO.BMP",     "QUELLMAR.BGR", "UPGRADESCR.BGR", "SCSTORY1.BGR", "SCSTORY2.BGR",
-                                 "ENDGAME.BGR",  "GAMESCRN.BGR"};
+const char* const kAllFiles[] = {
+    "main.spr",       "misc1.spr",    "misc2.spr",    "ships.spr",   "projs.spr",   "charset1.fnt",
+    "planets.spr",    "pickups.spr",  "normal.pal",   "bright.pal",  "LOGO.BMP",    "QUELLMAR.BGR",
+    "UPGRADESCR.BGR", "SCSTORY1.BGR", "SCSTORY2.BGR", "ENDGAME.BGR", "GAMESCRN.BGR"};
 
 std::vector<uint8_t> Read(const std::string& path) { return platform::ReadFileBytes(path); }
 int Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
@@ -58,6 +58,9 @@ platform::Rgb PalEntry(const std::vector<uint8_t>& pal, int i) {
   return {expand(pal[i * 4]), expand(pal[i * 4 + 1]), expand(pal[i * 4 + 2])};
 }
 
+// Perceived brightness of a colour, for comparing shades.
+int Luma(platform::Rgb c) { return c.r * 3 + c.g * 6 + c.b; }
+
 // Loads a picture onto a cleared work page and returns the page.
 const uint8_t* LoadOntoCleanPage(const std::string& file) {
   platform::ResetScreen();
@@ -72,7 +75,8 @@ struct Rect {
 };
 
 // Counts the page's non-zero pixels inside the rectangles and outside all of them.
-void CountPixels(const uint8_t* page, const std::vector<Rect>& rects, std::vector<int>& inside, int& outside) {
+void CountPixels(const uint8_t* page, const std::vector<Rect>& rects, std::vector<int>& inside,
+                 int& outside) {
   inside.assign(rects.size(), 0);
   outside = 0;
   for (int y = 0; y < platform::kScreenHeight; ++y)
@@ -110,7 +114,7 @@ TEST(ArtFiles, EverySheetHasTheFramesTheGameDrawsAndNoneIsEmpty) {
     const char* file;
     int frames;
   };
-  const Expect kSheets[] = {{"main.spr", 7},  {"misc1.spr", 18},  {"misc2.spr", 4},   {"ships.spr", 14},
+  const Expect kSheets[] = {{"main.spr", 7},   {"misc1.spr", 18},   {"misc2.spr", 4},   {"ships.spr", 14},
                             {"projs.spr", 13}, {"planets.spr", 10}, {"pickups.spr", 12}};
   for (const Expect& e : kSheets) {
     SCOPED_TRACE(e.file);
@@ -136,23 +140,108 @@ TEST(ArtFiles, FramesHaveTheBoxesTheGamePlacesThemBy) {
   // Enemies are hit-tested with their unrotated picture at (x - hit_dx, y - hit_dy), so each
   // picture is 2 hit_dx x 2 hit_dy of its kind; the boss (kind 13) shows frames 14 and 13.
   const Box kBoxes[] = {
-      {"ships.spr", 1, 10, 12},  {"ships.spr", 2, 12, 10},  {"ships.spr", 3, 26, 14},   {"ships.spr", 4, 16, 38},
-      {"ships.spr", 5, 36, 20},  {"ships.spr", 6, 32, 32},  {"ships.spr", 7, 32, 32},   {"ships.spr", 8, 18, 14},
-      {"ships.spr", 9, 24, 24},  {"ships.spr", 10, 44, 26}, {"ships.spr", 11, 100, 76}, {"ships.spr", 12, 14, 14},
-      {"ships.spr", 13, 44, 44}, {"ships.spr", 14, 44, 44},
+      {"ships.spr", 1, 10, 12},
+      {"ships.spr", 2, 12, 10},
+      {"ships.spr", 3, 26, 14},
+      {"ships.spr", 4, 16, 38},
+      {"ships.spr", 5, 36, 20},
+      {"ships.spr", 6, 32, 32},
+      {"ships.spr", 7, 32, 32},
+      {"ships.spr", 8, 18, 14},
+      {"ships.spr", 9, 24, 24},
+      {"ships.spr", 10, 44, 26},
+      {"ships.spr", 11, 100, 76},
+      {"ships.spr", 12, 14, 14},
+      {"ships.spr", 13, 44, 44},
+      {"ships.spr", 14, 44, 44},
       // The ship's centre is taken as (x + 10, y + 8) and the flame shares its box.
-      {"main.spr", 1, 21, 17},   {"main.spr", 2, 21, 17},   {"main.spr", 3, 21, 17},    {"main.spr", 4, 21, 17},
-      {"main.spr", 5, 21, 17},   {"main.spr", 6, 21, 17},   {"main.spr", 7, 21, 17},
+      {"main.spr", 1, 21, 17},
+      {"main.spr", 2, 21, 17},
+      {"main.spr", 3, 21, 17},
+      {"main.spr", 4, 21, 17},
+      {"main.spr", 5, 21, 17},
+      {"main.spr", 6, 21, 17},
+      {"main.spr", 7, 21, 17},
       // Shots are hit-tested at (x - 3, y - 5).
-      {"projs.spr", 1, 7, 11},   {"projs.spr", 9, 7, 11},   {"projs.spr", 13, 7, 11},
-      // Small impacts are placed 5 up and left of the shot, large ones 10.
-      {"misc1.spr", 1, 10, 10},  {"misc1.spr", 5, 10, 10},  {"misc1.spr", 11, 20, 20},  {"misc1.spr", 17, 20, 20},
+      {"projs.spr", 1, 7, 11},
+      {"projs.spr", 9, 7, 11},
+      {"projs.spr", 13, 7, 11},
+      // Small impacts are placed 5 up and left of the shot, large ones 10; sparks 5 up and left
+      // of their debris piece, with the piece's point at their centre pixel (5, 5).
+      {"misc1.spr", 1, 10, 10},
+      {"misc1.spr", 5, 10, 10},
+      {"misc1.spr", 11, 20, 20},
+      {"misc1.spr", 15, 20, 20},
+      {"misc1.spr", 16, 11, 11},
+      {"misc1.spr", 17, 11, 11},
+      {"misc1.spr", 18, 11, 11},
   };
   for (const Box& b : kBoxes) {
     render::SpriteSheet sheet = Open(b.file);
     Frame f = View(render::SheetFrame(sheet, b.frame));
     EXPECT_EQ(f.w, b.w) << b.file << " frame " << b.frame;
     EXPECT_EQ(f.h, b.h) << b.file << " frame " << b.frame;
+  }
+}
+
+// A debris piece leaves a spark drawn 5 up and left of it: the spark's hottest pixel must be the
+// piece's point, pixel (5, 5), and its light gathered round that point, not 5 pixels away.
+TEST(ArtFiles, DebrisSparksShineOnTheirPoint) {
+  render::SpriteSheet sheet = Open("misc1.spr");
+  std::vector<uint8_t> pal = Read(kGraphics + "normal.pal");
+  ASSERT_EQ(pal.size(), 1024u);
+  for (int n = 16; n <= 18; ++n) {
+    SCOPED_TRACE(n);
+    Frame f = View(render::SheetFrame(sheet, n));
+    ASSERT_NE(f.px, nullptr);
+    ASSERT_GT(f.w, 5);
+    ASSERT_GT(f.h, 5);
+    int best = -1, bx = -1, by = -1;
+    double sx = 0, sy = 0, sum = 0;
+    for (int y = 0; y < f.h; ++y)
+      for (int x = 0; x < f.w; ++x) {
+        int p = f.px[y * f.w + x];
+        if (!p) continue;
+        int l = Luma(PalEntry(pal, p));
+        if (l > best) best = l, bx = x, by = y;
+        sx += l * (x + 0.5), sy += l * (y + 0.5), sum += l;
+      }
+    EXPECT_EQ(bx, 5);
+    EXPECT_EQ(by, 5);
+    ASSERT_GT(sum, 0);
+    EXPECT_NEAR(sx / sum, 5.5, 1.0);
+    EXPECT_NEAR(sy / sum, 5.5, 1.0);
+  }
+}
+
+// The banking frames must read as a bank at play size: the dipping wing visibly shorter than the
+// raised one, and a good part of the ship drawn differently from the level frame.
+TEST(ArtFiles, BankingFramesShowTheBank) {
+  render::SpriteSheet sheet = Open("main.spr");
+  struct Bank {
+    int frame, level;
+    bool left_dips;
+  };
+  for (const Bank& k : {Bank{1, 2, true}, Bank{3, 2, false}, Bank{5, 6, true}, Bank{7, 6, false}}) {
+    SCOPED_TRACE(k.frame);
+    Frame f = View(render::SheetFrame(sheet, k.frame)), level = View(render::SheetFrame(sheet, k.level));
+    ASSERT_TRUE(f.w == level.w && f.h == level.h && f.w == 21);
+    int minx = f.w, maxx = -1, ink = 0, changed = 0;
+    for (int y = 0; y < f.h; ++y)
+      for (int x = 0; x < f.w; ++x) {
+        int p = f.px[y * f.w + x], q = level.px[y * f.w + x];
+        if (p) minx = std::min(minx, x), maxx = std::max(maxx, x);
+        if (q) ++ink;
+        if (p != q) ++changed;
+      }
+    // The ship's centre column is 10.
+    int left_span = 10 - minx, right_span = maxx - 10;
+    if (k.left_dips) {
+      EXPECT_GE(right_span - left_span, 3);
+    } else {
+      EXPECT_GE(left_span - right_span, 3);
+    }
+    EXPECT_GE(changed * 3, ink) << "a third of the ship must change";
   }
 }
 
@@ -200,9 +289,6 @@ TEST(ArtFiles, EveryPrintableGlyphHasInkAndFitsTheAdvance) {
   }
 }
 
-// Perceived brightness of a colour, for comparing shades.
-int Luma(platform::Rgb c) { return c.r * 3 + c.g * 6 + c.b; }
-
 TEST(ArtFiles, PalettesKeepTheRampsTheGameReliesOn) {
   for (const char* file : {"normal.pal", "bright.pal"}) {
     SCOPED_TRACE(file);
@@ -220,8 +306,8 @@ TEST(ArtFiles, PalettesKeepTheRampsTheGameReliesOn) {
             << "ramp " << ramp << " shade " << s << " must not be darker than the one before";
     // The hue of each ramp the game names, tested at a middle shade.
     auto mid = [&](int ramp) { return PalEntry(pal, ramp * 16 + 9); };
-    platform::Rgb grey = mid(0), red = mid(2), green = mid(4), cyan = mid(6), yellow = mid(7), orange = mid(8),
-                  sky = mid(10);
+    platform::Rgb grey = mid(0), red = mid(2), green = mid(4), cyan = mid(6), yellow = mid(7),
+                  orange = mid(8), sky = mid(10);
     EXPECT_TRUE(grey.r == grey.g && grey.g == grey.b);
     EXPECT_TRUE(red.r > 2 * red.g && red.r > 2 * red.b);
     EXPECT_TRUE(green.g > green.r && green.g > green.b);
@@ -241,6 +327,48 @@ TEST(ArtFiles, PalettesKeepTheRampsTheGameReliesOn) {
     if ((i & 15) < 6 && Luma(PalEntry(bright, i)) > Luma(PalEntry(normal, i)) + 50) ++lifted_dark;
   }
   EXPECT_GT(lifted_dark, 80);
+}
+
+// The minimap marks enemies 47, planets 143, suns 127, the vortex 175, the other ship 111 and the
+// centre 79: shade 15 of six ramps. Pale tints of them would all read as the same white dot.
+TEST(ArtFiles, MinimapShadesAreBrightSaturatedHues) {
+  struct Mark {
+    const char* what;
+    int index;
+    bool (*ok)(double r, double g, double b);
+  };
+  const Mark kMarks[] = {
+      {"enemies (red)", 47, [](double r, double g, double b) { return r >= 1.6 * g && r >= 1.6 * b; }},
+      {"planets (orange)", 143,
+       [](double r, double g, double b) { return r > 180 && g >= 0.35 * r && g <= 0.85 * r && b < 0.6 * g; }},
+      {"suns (yellow)", 127,
+       [](double r, double g, double b) { return r > 180 && g > 160 && b < 0.75 * (r < g ? r : g); }},
+      {"vortex (sky blue)", 175,
+       [](double r, double g, double b) { return b > 170 && b >= g && g > 100 && r < b; }},
+      {"other ship (cyan)", 111,
+       [](double r, double g, double b) { return g > 150 && b > 150 && r < 0.8 * (g < b ? g : b); }},
+      {"centre (green)", 79, [](double r, double g, double b) { return g >= 1.3 * r && g >= 1.3 * b; }},
+  };
+  for (const char* file : {"normal.pal", "bright.pal"}) {
+    std::vector<uint8_t> pal = Read(kGraphics + file);
+    ASSERT_EQ(pal.size(), 1024u) << file;
+    for (const Mark& m : kMarks) {
+      platform::Rgb c = PalEntry(pal, m.index);
+      EXPECT_TRUE(m.ok(c.r, c.g, c.b)) << file << ": " << m.what << " colour " << m.index << " is ("
+                                       << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+      // Still the top of its ramp: no shade below it is brighter.
+      int ramp = m.index & 0xF0;
+      for (int s = 0; s < 15; ++s)
+        EXPECT_LE(Luma(PalEntry(pal, ramp + s)), Luma(c)) << file << ": " << m.what << " shade " << s;
+    }
+    // The marks differ from each other at a glance: no two closer than 80 in every component.
+    for (size_t i = 0; i < std::size(kMarks); ++i)
+      for (size_t j = i + 1; j < std::size(kMarks); ++j) {
+        platform::Rgb a = PalEntry(pal, kMarks[i].index), b = PalEntry(pal, kMarks[j].index);
+        int far = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        EXPECT_GE(far, 80) << file << ": " << kMarks[i].what << " and " << kMarks[j].what;
+      }
+  }
 }
 
 TEST(ArtFiles, LogoCarriesTheNormalPaletteAndStaysInItsRectangles) {
@@ -271,7 +399,12 @@ TEST(ArtFiles, FullScreenPicturesFillTheirCutRectangles) {
   };
   const Expect kPictures[] = {
       {"UPGRADESCR.BGR",
-       {{1, 1, 74, 80}, {76, 1, 149, 80}, {151, 1, 224, 80}, {226, 1, 299, 80}, {1, 82, 74, 161}, {76, 82, 149, 161}}},
+       {{1, 1, 74, 80},
+        {76, 1, 149, 80},
+        {151, 1, 224, 80},
+        {226, 1, 299, 80},
+        {1, 82, 74, 161},
+        {76, 82, 149, 161}}},
       {"SCSTORY1.BGR", {{0, 4, 157, 102}, {159, 4, 316, 102}, {0, 104, 157, 202}, {159, 104, 316, 202}}},
       {"SCSTORY2.BGR", {{0, 4, 157, 102}, {159, 4, 316, 102}, {0, 104, 157, 202}}},
       {"ENDGAME.BGR", {{0, 0, 188, 112}}},
@@ -307,7 +440,8 @@ TEST(ArtFiles, TitleLeavesTheMenuLinesOnStars) {
 TEST(ArtFiles, TwoRunsWriteTheSameBytes) {
   const std::string artgen = kGameDir + "/../artgen";
   ASSERT_TRUE(std::filesystem::exists(artgen)) << artgen;
-  const std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("quellmar_artgen_test_" + std::to_string(::getpid()));
+  const std::filesystem::path tmp =
+      std::filesystem::temp_directory_path() / ("quellmar_artgen_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(tmp);
   const std::string a = (tmp / "a").string(), b = (tmp / "b").string();
   ASSERT_EQ(std::system((artgen + " " + a + " 2>/dev/null").c_str()), 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "detmath.h"
+#include "palette.h"
 
 namespace artgen {
 namespace {
@@ -200,8 +201,10 @@ double Coverage(const Shape& s, int x, int y) {
 void Render(ShadeBuf& buf, const Part& p) {
   Light L = MainLight();
   const Shape& s = p.shape;
-  int x0 = std::max(0, static_cast<int>(Floor(s.x0)) - 1), x1 = std::min(buf.w - 1, static_cast<int>(Floor(s.x1)) + 1);
-  int y0 = std::max(0, static_cast<int>(Floor(s.y0)) - 1), y1 = std::min(buf.h - 1, static_cast<int>(Floor(s.y1)) + 1);
+  int x0 = std::max(0, static_cast<int>(Floor(s.x0)) - 1),
+      x1 = std::min(buf.w - 1, static_cast<int>(Floor(s.x1)) + 1);
+  int y0 = std::max(0, static_cast<int>(Floor(s.y0)) - 1),
+      y1 = std::min(buf.h - 1, static_cast<int>(Floor(s.y1)) + 1);
   double cx = (s.x0 + s.x1) / 2, cy = (s.y0 + s.y1) / 2;
   auto height = [&](double x, double y) {
     double d = -s(x, y);
@@ -245,13 +248,42 @@ void RenderSphere(ShadeBuf& buf, double cx, double cy, double r,
     }
 }
 
+void RenderEvenSphere(ShadeBuf& buf, double cx, double cy, double r,
+                      const std::function<SphereSurface(double, double, double)>& surface, double limb) {
+  int x0 = static_cast<int>(Floor(cx - r)) - 1, x1 = static_cast<int>(Floor(cx + r)) + 1;
+  int y0 = static_cast<int>(Floor(cy - r)) - 1, y1 = static_cast<int>(Floor(cy + r)) + 1;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      double nx = (x + 0.5 - cx) / r, ny = (y + 0.5 - cy) / r;
+      double d2 = nx * nx + ny * ny;
+      if (d2 >= 1.0) continue;
+      double nz = Sqrt(1.0 - d2);
+      SphereSurface s = surface(nx, ny, nz);
+      buf.Put(x, y, s.ramp, s.shade * (1.0 - limb * (1.0 - Pow(nz, 0.7))), true);
+    }
+}
+
 }  // namespace artgen
 
 namespace artgen {
 
-void RenderGlow(ShadeBuf& buf, const Shape& s, int ramp, double inner, double outer, double depth, bool dither) {
-  int x0 = std::max(0, static_cast<int>(Floor(s.x0)) - 1), x1 = std::min(buf.w - 1, static_cast<int>(Floor(s.x1)) + 1);
-  int y0 = std::max(0, static_cast<int>(Floor(s.y0)) - 1), y1 = std::min(buf.h - 1, static_cast<int>(Floor(s.y1)) + 1);
+void Whiten(ShadeBuf& buf, double from, int hot, const Shape* area) {
+  for (int y = 0; y < buf.h; ++y)
+    for (int x = 0; x < buf.w; ++x) {
+      if (!buf.Has(x, y) || buf.ShadeAt(x, y) < from) continue;
+      int r = buf.RampAt(x, y);
+      if (r != kRed && r != kGreen && r != kCyan && r != kYellow && r != kOrange && r != kSky) continue;
+      if (area && Coverage(*area, x, y) < 0.5) continue;
+      buf.ramp[y * buf.w + x] = static_cast<int16_t>(hot);
+    }
+}
+
+void RenderGlow(ShadeBuf& buf, const Shape& s, int ramp, double inner, double outer, double depth,
+                bool dither) {
+  int x0 = std::max(0, static_cast<int>(Floor(s.x0)) - 1),
+      x1 = std::min(buf.w - 1, static_cast<int>(Floor(s.x1)) + 1);
+  int y0 = std::max(0, static_cast<int>(Floor(s.y0)) - 1),
+      y1 = std::min(buf.h - 1, static_cast<int>(Floor(s.y1)) + 1);
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
       if (Coverage(s, x, y) < 0.5) continue;

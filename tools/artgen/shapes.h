@@ -49,12 +49,12 @@ Light MainLight();
 struct Part {
   Shape shape;
   int ramp = 0;
-  double base = 8;    // shade of a level surface
-  double gain = 8;    // shade change per unit of n.L against a level surface
-  double bevel = 2;   // width of the rounded edge, pixels (0 = flat)
-  double slope = 1;   // steepness of the rounded edge
-  double sheen = 0;   // extra shade where the surface faces the light squarely
-  double tilt = 0;    // shade gradient along the light, per 10 pixels from the part's centre
+  double base = 8;   // shade of a level surface
+  double gain = 8;   // shade change per unit of n.L against a level surface
+  double bevel = 2;  // width of the rounded edge, pixels (0 = flat)
+  double slope = 1;  // steepness of the rounded edge
+  double sheen = 0;  // extra shade where the surface faces the light squarely
+  double tilt = 0;   // shade gradient along the light, per 10 pixels from the part's centre
   bool dither = false;
   std::function<double(double, double)> tex;  // shade offset per pixel (noise, panel lines)
 };
@@ -72,8 +72,12 @@ struct SphereSurface {
   double shade;
 };
 void RenderSphere(ShadeBuf& buf, double cx, double cy, double r,
-                  const std::function<SphereSurface(double, double, double)>& surface,
-                  double ambient = 0.25, double contrast = 1.0);
+                  const std::function<SphereSurface(double, double, double)>& surface, double ambient = 0.25,
+                  double contrast = 1.0);
+// The same sphere with no light direction, for bodies the game turns: an even limb darkening
+// (shade times 1 - limb * (1 - nz^0.7)) and no terminator, so turning it only turns its surface.
+void RenderEvenSphere(ShadeBuf& buf, double cx, double cy, double r,
+                      const std::function<SphereSurface(double, double, double)>& surface, double limb = 0.5);
 
 }  // namespace artgen
 
@@ -81,6 +85,11 @@ namespace artgen {
 // A glowing shape: shade `inner` deep inside, `outer` at the rim, reached over `depth` pixels.
 void RenderGlow(ShadeBuf& buf, const Shape& shape, int ramp, double inner, double outer, double depth,
                 bool dither = false);
+// White-hot highlights: every pixel of red, green, cyan, yellow, orange or sky blue at shade
+// `from` or above (inside `area` when given) moves to the ramp `hot`, keeping its shade. The hue ramps end in
+// saturated colours, so the palest light of a fire, an eye or a gleam is drawn in grey, silver, blue or flame
+// instead.
+void Whiten(ShadeBuf& buf, double from, int hot, const Shape* area = nullptr);
 // A lit part in one call: shape, ramp, base shade, edge width.
 Part Lit(const Shape& shape, int ramp, double base, double bevel = 1.5, double gain = 8);
 }  // namespace artgen

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -242,6 +243,38 @@ TEST(ArtFiles, BankingFramesShowTheBank) {
       EXPECT_GE(left_span - right_span, 3);
     }
     EXPECT_GE(changed * 3, ink) << "a third of the ship must change";
+  }
+}
+
+// Planets, suns and the vortex are drawn turned by their spin, so their shading must not point
+// anywhere: the four quarters of the ring between half and 0.95 of the radius are about as bright
+// as each other (a light from one side makes them differ several times over).
+TEST(ArtFiles, BodiesTheGameTurnsAreLitEvenly) {
+  render::SpriteSheet sheet = Open("planets.spr");
+  std::vector<uint8_t> pal = Read(kGraphics + "normal.pal");
+  ASSERT_EQ(pal.size(), 1024u);
+  for (int n = 1; n <= 10; ++n) {
+    SCOPED_TRACE(n);
+    Frame f = View(render::SheetFrame(sheet, n));
+    ASSERT_NE(f.px, nullptr);
+    const double c = f.w / 2.0, r = c - 1.5;
+    double sum[4] = {0, 0, 0, 0}, count[4] = {0, 0, 0, 0};
+    for (int y = 0; y < f.h; ++y)
+      for (int x = 0; x < f.w; ++x) {
+        int p = f.px[y * f.w + x];
+        double dx = x + 0.5 - c, dy = y + 0.5 - c, d = std::sqrt(dx * dx + dy * dy) / r;
+        if (!p || d < 0.5 || d > 0.95) continue;
+        int q = (dx < 0 ? 0 : 1) + (dy < 0 ? 0 : 2);
+        sum[q] += Luma(PalEntry(pal, p));
+        count[q] += 1;
+      }
+    double lo = 1e9, hi = 0;
+    for (int q = 0; q < 4; ++q) {
+      ASSERT_GT(count[q], 0);
+      lo = std::min(lo, sum[q] / count[q]);
+      hi = std::max(hi, sum[q] / count[q]);
+    }
+    EXPECT_LT(hi, lo * 1.5) << "quarters from " << lo << " to " << hi;
   }
 }
 

@@ -181,9 +181,12 @@ def main():
     # One game flown by the pilot through the menus; its snapshot for the resumed frames.
     write_script(os.path.join(work, "story.txt"), menu_script(False, False, []))
     run(work, ["--seed", "1", "--autopilot", "--invulnerable", "--script", "story.txt", "--snapshot", "story.jsonl",
-               "--trace", "story-trace.jsonl", "--quit-after", "640"])
+               "--trace", "story-trace.jsonl", "--quit-after", "700"])
     snapshot = os.path.join(work, "story.jsonl")
     play, carrier, boss = pick_frames(snapshot)
+    if not carrier:
+        print("the pilot did not destroy the carrier within the run", file=sys.stderr)
+        return 1
     shots = {"play": [(play, None, 0)], "carrier": [(carrier[0], 11, 45)], "boss": [(boss, 13, 90)]}
     if len(carrier) > 1:
         shots["carrier"] = [(carrier[1], 11, 45)]

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/resources.h"
+#include "app/resources.h"
 #include "platform/files.h"
 #include "platform/screen.h"
 #include "render/sheet.h"
@@ -49,7 +49,7 @@ Frame View(const uint8_t* image) {
 
 render::SpriteSheet Open(const std::string& file) {
   render::SpriteSheet sheet;
-  frame::OpenSheet(sheet, kGraphics + file);
+  app::OpenSheet(sheet, kGraphics + file);
   return sheet;
 }
 
@@ -66,7 +66,7 @@ int Luma(platform::Rgb c) { return c.r * 3 + c.g * 6 + c.b; }
 const uint8_t* LoadOntoCleanPage(const std::string& file) {
   platform::ResetScreen();
   platform::SetWorkPage(0);
-  frame::LoadPicture(kGraphics + file);
+  app::LoadPicture(kGraphics + file);
   return platform::WorkPage();
 }
 

@@ -139,7 +139,7 @@ int ParseDisplayFlags(const std::string& text) {
 }
 
 void ReadSettings() {
-  const std::vector<uint8_t> file = platform::ReadFileBytes("data/setup.dat");
+  const std::vector<uint8_t> file = platform::ReadFileBytes("data/setup.dat", platform::kMaxSettingsBytes);
   game::settings.display_flags =
       ParseDisplayFlags(std::string(file.begin(), file.begin() + std::min<size_t>(file.size(), 4096)));
 }

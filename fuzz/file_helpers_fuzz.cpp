@@ -248,7 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 3; ++i) Plant(target + ".tmp-" + suffixes[i], data[1] >> (2 * i), old);
   Plant(target + ".lock", data[2], old);
   fail_at = data[3] % 40;
-  static const int kErrors[] = {EIO, ENOSPC, EINTR, EACCES, EEXIST, ENOENT};
+  // Failures that say nothing false about what is there (an injected ENOENT or EEXIST would).
+  static const int kErrors[] = {EIO, ENOSPC, EINTR, EACCES, EROFS, EPERM};
   fail_errno = kErrors[data[4] % 6];
   chunk = data[5] % 8;
   capacity = data[6] < 200 ? size_t{1} << 20 : data[6] - 200u;

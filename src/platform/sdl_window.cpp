@@ -162,6 +162,10 @@ bool OpenWindow(int display_flags) {
 }
 
 void CloseWindow() {
+  // A window destroyed from outside is left as it is: destroying it again only brings the X
+  // server's error back after SDL has put Xlib's default handler back, which ends the program
+  // with code 1. The program is ending anyway.
+  if (window_lost) return;
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);

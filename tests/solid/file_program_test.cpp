@@ -149,8 +149,10 @@ TEST_F(FileProgram, OddFilesInPlaceOfEachInputNeverStopTheGame) {
       // EXIT was chosen: the whole tour ran, not the time limit.
       const std::string stats = Get(dir_ / "out.txt");
       const size_t clock = stats.find("clock=");
-      ASSERT_NE(clock, std::string::npos) << stats;
-      EXPECT_LT(std::stod(stats.substr(clock + 6)), 40.0) << stats;
+      EXPECT_NE(clock, std::string::npos) << stats;
+      if (clock != std::string::npos) {
+        EXPECT_LT(std::stod(stats.substr(clock + 6)), 40.0) << stats;
+      }
       std::error_code ec;
       fs::remove_all(path, ec);
       if (had_link) fs::create_symlink(was, path);

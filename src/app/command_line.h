@@ -1,0 +1,37 @@
+#pragma once
+// The command line.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+  bool headless = false;
+  bool has_seed = false;
+  uint64_t seed = 0;
+  std::string script_file;
+  double quit_after = -1;
+  bool stats = false;
+  std::string trace_file;
+  std::string snapshot_file;
+  std::string replay_from;
+  bool autopilot = false;
+  bool invulnerable = false;
+  bool help = false;
+};
+
+// Parses argv. On a mistake returns false with a one-line message naming the problem.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+// Refuses (false, a one-line message) an output (--trace, --snapshot) that names an input
+// (--script, --replay-from), the other output, or the high-score table table_file: one would
+// overwrite the other. Names are compared as files (links and ".." resolved); a device such as
+// /dev/null may serve as both outputs.
+bool CheckFileRoles(const CommandLine& cl, const std::string& table_file, std::string& error);
+// text fit for a one-line message on a terminal: control bytes, NUL, DEL and bytes that are not
+// UTF-8 become \xNN, and a backslash becomes "\\"; printable text and UTF-8 stay as they are.
+std::string Printable(const std::string& text);
+// The usage text for --help.
+const char* UsageText();
+
+}  // namespace app

@@ -1,0 +1,168 @@
+#include "app/run.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "app/startup.h"
+#include "frontend/autopilot_answers.h"
+#include "frontend/hs_file.h"
+#include "frontend/screens.h"
+#include "frontend/story_session.h"
+#include "game/game.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/key_script.h"
+#include "platform/platform.h"
+#include "record/snapshot.h"
+#include "record/trace.h"
+#include "state/switches.h"
+
+namespace app {
+namespace {
+
+bool print_stats = false;
+std::chrono::steady_clock::time_point wall_start;
+std::string trace_name, snapshot_name;  // for the message when one cannot be written
+
+// Prints one line naming an output that could not be written; true when there was one.
+bool ReportOutputError(const char* what, const std::string& file, int error) {
+  if (error == 0) return false;
+  std::fprintf(stderr, "quellmar: cannot write the %s %s: %s\n", what, Printable(file).c_str(),
+               std::strerror(error));
+  return true;
+}
+
+// At exit: the --stats line, then every output closed and checked; 2 when one could not be written.
+int FinishOutputs() {
+  bool failed = false;
+  if (print_stats) {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s\n", platform::FramesShown(),
+                platform::Now(), wall, cpu, platform::LongestFrameGap(),
+                state::switches.invulnerable ? " invulnerable=1" : "");
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+      failed = ReportOutputError("--stats line to", "the standard output", errno ? errno : EIO) || failed;
+  }
+  failed = ReportOutputError("trace", trace_name, record::CloseTrace()) || failed;
+  failed = ReportOutputError("snapshot", snapshot_name, record::CloseSnapshot()) || failed;
+  return failed ? 2 : 0;
+}
+
+// An input named on the command line: its bytes, or false with one line on stderr.
+bool ReadInput(const char* what, const std::string& file, size_t max_bytes, std::vector<uint8_t>& bytes) {
+  platform::FileRead read = platform::ReadFile(file, max_bytes);
+  if (read.status != platform::ReadStatus::kOk) {
+    std::fprintf(stderr, "quellmar: cannot read the %s %s: %s\n", what, Printable(file).c_str(),
+                 platform::ReadFailureText(read, max_bytes).c_str());
+    return false;
+  }
+  bytes = std::move(read.bytes);
+  return true;
+}
+
+// The title says when the game is not quite a person's: the pilot flies, or the ships cannot die.
+const char* WindowTitle() {
+  const state::Switches& s = state::switches;
+  if (s.autopilot && s.invulnerable) return "Quellmar (autopilot, invulnerable)";
+  if (s.autopilot) return "Quellmar (autopilot)";
+  if (s.invulnerable) return "Quellmar (invulnerable)";
+  return "Quellmar";
+}
+
+// The one snapshot line of a --replay-from file's bytes, checked; false with a message naming the
+// problem.
+bool TakeResumeLine(const std::vector<uint8_t>& bytes, std::string& line, std::string& error) {
+  line.assign(bytes.begin(), bytes.end());
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  if (line.find('\n') != std::string::npos) {
+    error = "it holds more than one line; give it the one line to resume from";
+    return false;
+  }
+  return record::CheckSnapshot(line, error);
+}
+
+// Play resumed at the recorded moment: the state from the line, then the key script with its
+// times counted from the restored clock, then the game loop; the program ends when it returns.
+[[noreturn]] void ResumePlay(const std::string& line, std::vector<platform::KeyEvent> events) {
+  std::string error;
+  record::RestoreSnapshot(line, error);  // checked at start
+  platform::SetKeyScript(std::move(events));
+  platform::ShiftKeyScript(platform::Now());
+  platform::PlayKeyScript(platform::Now());
+  frontend::ContinueGame();
+  Shutdown();
+}
+
+uint64_t ClockSeed() {
+  return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+int RunProgram(const CommandLine& cl) {
+  wall_start = std::chrono::steady_clock::now();
+  std::vector<platform::KeyEvent> events;
+  std::string error;
+  if (!CheckFileRoles(cl, frontend::kHighScoreFile, error)) {
+    std::fprintf(stderr, "quellmar: %s\n", Printable(error).c_str());
+    return 2;
+  }
+  if (!cl.script_file.empty()) {
+    std::vector<uint8_t> bytes;
+    if (!ReadInput("script", cl.script_file, platform::kMaxScriptBytes, bytes)) return 2;
+    if (!platform::ParseKeyScript(std::string(bytes.begin(), bytes.end()), events, error)) {
+      std::fprintf(stderr, "quellmar: script %s: %s\n", Printable(cl.script_file).c_str(),
+                   Printable(error).c_str());
+      return 2;
+    }
+  }
+  const bool resuming = !cl.replay_from.empty();
+  std::string resume_line;
+  if (resuming) {
+    std::vector<uint8_t> bytes;
+    if (!ReadInput("snapshot line to resume from", cl.replay_from, platform::kMaxSnapshotBytes, bytes))
+      return 2;
+    if (!TakeResumeLine(bytes, resume_line, error)) {
+      std::fprintf(stderr, "quellmar: cannot resume from %s: %s\n", Printable(cl.replay_from).c_str(),
+                   Printable(error).c_str());
+      return 2;
+    }
+  }
+  trace_name = cl.trace_file;
+  snapshot_name = cl.snapshot_file;
+  if (!cl.trace_file.empty() && !record::OpenTrace(cl.trace_file)) {
+    std::fprintf(stderr, "quellmar: cannot write the trace %s: %s\n", Printable(cl.trace_file).c_str(),
+                 std::strerror(errno));
+    return 2;
+  }
+  if (!cl.snapshot_file.empty() && !record::OpenSnapshot(cl.snapshot_file)) {
+    std::fprintf(stderr, "quellmar: cannot write the snapshot %s: %s\n", Printable(cl.snapshot_file).c_str(),
+                 std::strerror(errno));
+    return 2;
+  }
+  print_stats = cl.stats;
+  platform::PlatformOptions options;
+  options.headless = cl.headless;
+  options.quit_after = cl.quit_after;
+  platform::InitPlatform(options);
+  // A resumed run installs its script once the clock is restored.
+  if (!resuming) platform::SetKeyScript(std::move(events));
+  platform::SetQuitHandler([] { Shutdown(); });
+  SetExitReporter(FinishOutputs);
+  state::switches.autopilot = cl.autopilot;
+  state::switches.invulnerable = cl.invulnerable;
+  if (cl.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
+
+  Startup(cl.has_seed ? cl.seed : ClockSeed());
+  platform::SetWindowTitle(WindowTitle());
+  if (resuming) ResumePlay(resume_line, std::move(events));
+  RunLogoScreen();
+  frontend::RunMainMenu();  // never returns: EXIT ends the program through the shutdown
+}
+
+}  // namespace app

@@ -24,6 +24,14 @@ struct CommandLine {
 
 // Parses argv. On a mistake returns false with a one-line message naming the problem.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+// Refuses (false, a one-line message) an output (--trace, --snapshot) that names an input
+// (--script, --replay-from), the other output, or the high-score table table_file: one would
+// overwrite the other. Names are compared as files (links and ".." resolved); a device such as
+// /dev/null may serve as both outputs.
+bool CheckFileRoles(const CommandLine& cl, const std::string& table_file, std::string& error);
+// text fit for a one-line message on a terminal: control bytes, NUL, DEL and bytes that are not
+// UTF-8 become \xNN, and a backslash becomes "\\"; printable text and UTF-8 stay as they are.
+std::string Printable(const std::string& text);
 // The usage text for --help.
 const char* UsageText();
 

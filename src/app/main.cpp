@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   app::CommandLine cl;
   std::string error;
   if (!app::ParseCommandLine(args, cl, error)) {
-    std::fprintf(stderr, "quellmar: %s\n", error.c_str());
+    std::fprintf(stderr, "quellmar: %s\n", app::Printable(error).c_str());
     return 2;
   }
   if (cl.help) {

@@ -140,7 +140,7 @@ int ParseDisplayFlags(const std::string& text) {
 }
 
 void ReadSettings() {
-  const std::vector<uint8_t> file = platform::ReadFileBytes("data/setup.dat");
+  const std::vector<uint8_t> file = platform::ReadFileBytes("data/setup.dat", platform::kMaxSettingsBytes);
   state::settings.display_flags =
       ParseDisplayFlags(std::string(file.begin(), file.begin() + std::min<size_t>(file.size(), 4096)));
 }

@@ -1,13 +1,16 @@
 #include "app/run.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
 #include "app/startup.h"
 #include "frontend/autopilot_answers.h"
+#include "frontend/hs_file.h"
 #include "frontend/screens.h"
 #include "frontend/story_session.h"
 #include "game/game.h"
@@ -26,15 +29,43 @@ namespace {
 
 bool print_stats = false;
 std::chrono::steady_clock::time_point wall_start;
+std::string trace_name, snapshot_name;  // for the message when one cannot be written
 
-void PrintStats() {
-  if (!print_stats) return;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-  const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-  std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s paths=%s\n", platform::FramesShown(),
-              platform::Now(), wall, cpu, platform::LongestFrameGap(),
-              state::switches.invulnerable ? " invulnerable=1" : "", platform::DescribePaths().c_str());
-  std::fflush(stdout);
+// Prints one line naming an output that could not be written; true when there was one.
+bool ReportOutputError(const char* what, const std::string& file, int error) {
+  if (error == 0) return false;
+  std::fprintf(stderr, "quellmar: cannot write the %s %s: %s\n", what, Printable(file).c_str(),
+               std::strerror(error));
+  return true;
+}
+
+// At exit: the --stats line, then every output closed and checked; 2 when one could not be written.
+int FinishOutputs() {
+  bool failed = false;
+  if (print_stats) {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s paths=%s\n", platform::FramesShown(),
+                platform::Now(), wall, cpu, platform::LongestFrameGap(),
+                state::switches.invulnerable ? " invulnerable=1" : "", platform::DescribePaths().c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+      failed = ReportOutputError("--stats line to", "the standard output", errno ? errno : EIO) || failed;
+  }
+  failed = ReportOutputError("trace", trace_name, record::CloseTrace()) || failed;
+  failed = ReportOutputError("snapshot", snapshot_name, record::CloseSnapshot()) || failed;
+  return failed ? 2 : 0;
+}
+
+// An input named on the command line: its bytes, or false with one line on stderr.
+bool ReadInput(const char* what, const std::string& file, size_t max_bytes, std::vector<uint8_t>& bytes) {
+  platform::FileRead read = platform::ReadFile(file, max_bytes);
+  if (read.status != platform::ReadStatus::kOk) {
+    std::fprintf(stderr, "quellmar: cannot read the %s %s: %s\n", what, Printable(file).c_str(),
+                 platform::ReadFailureText(read, max_bytes).c_str());
+    return false;
+  }
+  bytes = std::move(read.bytes);
+  return true;
 }
 
 // The title says when the game is not quite a person's: the pilot flies, or the ships cannot die.
@@ -46,13 +77,9 @@ const char* WindowTitle() {
   return "Quellmar";
 }
 
-// The one snapshot line of a --replay-from file, checked; false with a message naming the problem.
-bool ReadResumeLine(const std::string& file, std::string& line, std::string& error) {
-  const std::vector<uint8_t> bytes = platform::ReadFileBytes(file);
-  if (bytes.empty() && !platform::FileExists(file)) {
-    error = "cannot read it";
-    return false;
-  }
+// The one snapshot line of a --replay-from file's bytes, checked; false with a message naming the
+// problem.
+bool TakeResumeLine(const std::vector<uint8_t>& bytes, std::string& line, std::string& error) {
   line.assign(bytes.begin(), bytes.end());
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
   if (line.find('\n') != std::string::npos) {
@@ -91,31 +118,42 @@ int RunProgram(const CommandLine& cl) {
     return 2;
   }
   std::vector<platform::KeyEvent> events;
-  if (!cl.script_file.empty()) {
-    const std::vector<uint8_t> bytes = platform::ReadFileBytes(cl.script_file);
-    if (bytes.empty() && !platform::FileExists(cl.script_file)) {
-      std::fprintf(stderr, "quellmar: cannot read the script %s\n", cl.script_file.c_str());
-      return 2;
-    }
-    std::string error;
-    if (!platform::ParseKeyScript(std::string(bytes.begin(), bytes.end()), events, error)) {
-      std::fprintf(stderr, "quellmar: script %s: %s\n", cl.script_file.c_str(), error.c_str());
-      return 2;
-    }
-  }
-  // Read before the snapshot file is opened: the two may be the same file.
-  const bool resuming = !cl.replay_from.empty();
-  std::string resume_line, error;
-  if (resuming && !ReadResumeLine(cl.replay_from, resume_line, error)) {
-    std::fprintf(stderr, "quellmar: cannot resume from %s: %s\n", cl.replay_from.c_str(), error.c_str());
+  std::string error;
+  if (!CheckFileRoles(cl, frontend::kHighScoreFile, error)) {
+    std::fprintf(stderr, "quellmar: %s\n", Printable(error).c_str());
     return 2;
   }
+  if (!cl.script_file.empty()) {
+    std::vector<uint8_t> bytes;
+    if (!ReadInput("script", cl.script_file, platform::kMaxScriptBytes, bytes)) return 2;
+    if (!platform::ParseKeyScript(std::string(bytes.begin(), bytes.end()), events, error)) {
+      std::fprintf(stderr, "quellmar: script %s: %s\n", Printable(cl.script_file).c_str(),
+                   Printable(error).c_str());
+      return 2;
+    }
+  }
+  const bool resuming = !cl.replay_from.empty();
+  std::string resume_line;
+  if (resuming) {
+    std::vector<uint8_t> bytes;
+    if (!ReadInput("snapshot line to resume from", cl.replay_from, platform::kMaxSnapshotBytes, bytes))
+      return 2;
+    if (!TakeResumeLine(bytes, resume_line, error)) {
+      std::fprintf(stderr, "quellmar: cannot resume from %s: %s\n", Printable(cl.replay_from).c_str(),
+                   Printable(error).c_str());
+      return 2;
+    }
+  }
+  trace_name = cl.trace_file;
+  snapshot_name = cl.snapshot_file;
   if (!cl.trace_file.empty() && !record::OpenTrace(cl.trace_file)) {
-    std::fprintf(stderr, "quellmar: cannot write the trace %s\n", cl.trace_file.c_str());
+    std::fprintf(stderr, "quellmar: cannot write the trace %s: %s\n", Printable(cl.trace_file).c_str(),
+                 std::strerror(errno));
     return 2;
   }
   if (!cl.snapshot_file.empty() && !record::OpenSnapshot(cl.snapshot_file)) {
-    std::fprintf(stderr, "quellmar: cannot write the snapshot %s\n", cl.snapshot_file.c_str());
+    std::fprintf(stderr, "quellmar: cannot write the snapshot %s: %s\n", Printable(cl.snapshot_file).c_str(),
+                 std::strerror(errno));
     return 2;
   }
   // The pixel loops not forced are timed now, before the program clock starts.
@@ -128,7 +166,7 @@ int RunProgram(const CommandLine& cl) {
   // A resumed run installs its script once the clock is restored.
   if (!resuming) platform::SetKeyScript(std::move(events));
   platform::SetQuitHandler([] { Shutdown(); });
-  SetExitReporter(PrintStats);
+  SetExitReporter(FinishOutputs);
   state::switches.autopilot = cl.autopilot;
   state::switches.invulnerable = cl.invulnerable;
   if (cl.autopilot) platform::SetKeyHook(frontend::AutopilotTick);

@@ -203,9 +203,9 @@ void Shutdown() {
   for (int i = 1; i <= 3; ++i) images.screen_capture[i].Destroy();
   for (int i = 1; i <= 7; ++i) images.shop_icons[i].Destroy();
   for (int i = 1; i <= 9; ++i) images.story_pictures[i].Destroy();
-  if (exit_reporter) exit_reporter();
+  const int code = exit_reporter ? exit_reporter() : 0;
   platform::CloseScreen();
-  std::exit(0);
+  std::exit(code);
 }
 
 }  // namespace app

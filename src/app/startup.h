@@ -17,8 +17,9 @@ void RunLogoScreen();
 // Builds the in-game star field from the random source (start-up step 13).
 void BuildStars();
 
-// Called at exit before the process ends (prints the --stats line when asked).
-using ExitReporter = void (*)();
+// Called at exit before the process ends (prints the --stats line when asked, closes the outputs);
+// returns the program's exit code: 0, or 2 when an output could not be written.
+using ExitReporter = int (*)();
 void SetExitReporter(ExitReporter reporter);
 
 }  // namespace app

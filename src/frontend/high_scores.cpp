@@ -66,8 +66,7 @@ void RunFinalScore() {
     if (!AskToRecord(p, score)) continue;
     render::TransitionOut();
     RunNameEntry();
-    InsertHighScore(rank, static_cast<float>(score), front.entered_name);
-    WriteHighScoreLines();  // a table that cannot be written is left as it was, silently
+    SaveHighScore(static_cast<float>(score), front.entered_name);
     if (p == players) RunTopScores();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -33,7 +34,11 @@ void UnscrambleText(std::string& line) {
     line[i] = static_cast<char>(static_cast<uint8_t>(line[i]) - static_cast<uint8_t>(kKey[i % kKeyLength]));
 }
 
-void ReadHighScoreLines() { ReadHighScoreLinesFrom(platform::ReadFileBytes(kHighScoreFile)); }
+platform::ReadStatus ReadHighScoreLines() {
+  const platform::FileRead read = platform::ReadFile(kHighScoreFile, platform::kMaxHighScoreBytes);
+  ReadHighScoreLinesFrom(read.bytes);
+  return read.status;
+}
 
 void ReadHighScoreLinesFrom(const std::vector<uint8_t>& file) {
   size_t at = 0;
@@ -118,6 +123,30 @@ bool WriteHighScoreLines() {
     bytes.push_back('\n');
   }
   return platform::WriteFileAtomic(kHighScoreFile, bytes);
+}
+
+}  // namespace frontend
+
+namespace frontend {
+
+bool SaveHighScore(float score, const std::string& name) {
+  // From the read that decides the rank to the rename, no other copy of the game saves.
+  const platform::FileLock lock(kHighScoreFile);
+  if (ReadHighScoreLines() == platform::ReadStatus::kUnreadable) {
+    std::fprintf(stderr,
+                 "quellmar: warning: the high-score table %s cannot be read; the score is not saved, so "
+                 "the table is not lost\n",
+                 kHighScoreFile);
+    return false;
+  }
+  TakeHighScoreNumbers();
+  const int rank = QualifyingRank(score);
+  if (rank == 0) return true;  // others saved higher scores meanwhile
+  InsertHighScore(rank, score, name);
+  if (WriteHighScoreLines()) return true;
+  std::fprintf(stderr, "quellmar: warning: cannot write the high-score table %s; it stays as it was\n",
+               kHighScoreFile);
+  return false;
 }
 
 }  // namespace frontend

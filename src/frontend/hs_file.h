@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace frontend {
 
 constexpr const char* kHighScoreFile = "data/hs.dat";
@@ -16,8 +18,9 @@ void UnscrambleText(std::string& line);
 
 // Reads the file's eight lines, unscrambled, into hs_lines 1..8. Anything missing (the file, a
 // line) reads as an empty line; a line ends at LF with or without CR; names keep at most 8
-// characters. Never fails.
-void ReadHighScoreLines();
+// characters. Never fails: a table that cannot be read (see platform::ReadFile) reads as empty,
+// and the status says so, so that it is never written over.
+platform::ReadStatus ReadHighScoreLines();
 // The same from the file's bytes.
 void ReadHighScoreLinesFrom(const std::vector<uint8_t>& file);
 // hs_scores 1..4 := the leading numbers of hs_lines 5..8.
@@ -36,7 +39,13 @@ int QualifyingRank(float score);
 void InsertHighScore(int rank, float score, const std::string& name);
 // Replaces data/hs.dat with hs_lines 1..8 scrambled, each ended by CR LF, through a temporary file
 // so that the old table stays whole until the new one is complete. False when it cannot be
-// written (the game goes on without a message).
+// written.
 bool WriteHighScoreLines();
+// Records a final score under the table's lock: reads the table again (another copy of the game
+// may have saved meanwhile), takes the rank the score has now, inserts it and writes the table.
+// A table that exists but cannot be read is left alone, and a failed write leaves the old one;
+// both say so in one line on stderr, and the game goes on. True when the table was written (or
+// the score no longer qualifies).
+bool SaveHighScore(float score, const std::string& name);
 
 }  // namespace frontend

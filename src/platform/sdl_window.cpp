@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +34,29 @@ std::vector<uint8_t> shown(kPageBytes);
 bool must_present = true;
 // The window surface size the letterbox bars were last cleared for.
 int cleared_w = 0, cleared_h = 0;
+
+// Set when the X server reported an error: the window was destroyed from outside (a window
+// manager or a tool such as "xdotool windowclose"). Without a handler of our own, Xlib's default
+// one would end the program with code 1; the game takes it as a close instead.
+bool window_lost = false;
+
+int OnXError(void* /*display*/, void* /*event*/) {
+  window_lost = true;
+  return 0;
+}
+
+// Replaces Xlib's error handler in the copy of libX11 SDL has loaded (SDL loads it itself, so
+// the game needs no link to it). Nothing happens on other video drivers.
+void CatchXErrors() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return;
+  using Handler = int (*)(void*, void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) set(OnXError);
+  dlclose(x11);  // only drops the count taken above: SDL still holds the library
+}
 
 // SDL scancodes of the keys the game reads, by the game's scan codes.
 struct KeyMap {
@@ -131,11 +155,17 @@ bool OpenWindow(int display_flags) {
   }
   must_present = true;
   cleared_w = cleared_h = 0;
+  window_lost = false;
+  CatchXErrors();
   SDL_ShowCursor(SDL_DISABLE);
   return true;
 }
 
 void CloseWindow() {
+  // A window destroyed from outside is left as it is: destroying it again only brings the X
+  // server's error back after SDL has put Xlib's default handler back, which ends the program
+  // with code 1. The program is ending anyway.
+  if (window_lost) return;
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
@@ -246,6 +276,7 @@ void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed) {
 }
 
 bool PumpEvents() {
+  if (window_lost) return false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

@@ -1,11 +1,17 @@
 #include "record/json_reader.h"
 
 #include <cctype>
+#include <string>
+#include <unordered_set>
 
 namespace record {
 namespace {
 
 constexpr int kMaxDepth = 16;  // a snapshot nests three deep; anything far deeper is damage
+// A snapshot's largest object has about a hundred keys and its largest array 700 items (the
+// explosion table): far more is damage, refused before it costs time.
+constexpr size_t kMaxMembers = 1024;
+constexpr size_t kMaxItems = 4096;
 
 class Reader {
  public:
@@ -79,12 +85,14 @@ class Reader {
     out.type = JsonValue::Type::kObject;
     ++at_;
     if (Eat('}')) return true;
+    std::unordered_set<std::string> names;  // the duplicate check stays linear
     do {
       SkipSpace();
       std::string name;
       if (at_ >= s_.size() || s_[at_] != '"') return Fail("a key in quotes is missing");
       if (!String(name)) return false;
-      if (out.Find(name)) return Fail("a key appears twice");
+      if (names.size() == kMaxMembers) return Fail("too many keys in an object");
+      if (!names.insert(name).second) return Fail("a key appears twice");
       if (!Eat(':')) return Fail("':' is missing after a key");
       out.fields.push_back(JsonMember{std::move(name), JsonValue()});
       if (!Value(out.fields.back().second, depth + 1)) return false;
@@ -97,6 +105,7 @@ class Reader {
     ++at_;
     if (Eat(']')) return true;
     do {
+      if (out.items.size() == kMaxItems) return Fail("too many items in an array");
       out.items.emplace_back();
       if (!Value(out.items.back(), depth + 1)) return false;
     } while (Eat(','));

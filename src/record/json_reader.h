@@ -28,7 +28,8 @@ struct JsonMember {
 };
 
 // Parses text as exactly one JSON value (surrounding white space allowed). On a fault returns false
-// with error naming the column and the problem; duplicate keys and nesting deeper than 16 are faults.
+// with error naming the column and the problem; duplicate keys, nesting deeper than 16,
+// more than 1024 keys in an object and more than 4096 items in an array are faults.
 bool ParseJson(std::string_view text, JsonValue& out, std::string& error);
 
 }  // namespace record

@@ -1,5 +1,6 @@
 #include "record/snapshot.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "record/json_reader.h"
 #include "render/present.h"
@@ -125,7 +128,7 @@ const std::vector<Global>& Globals() {
       G("player_count", w.player_count, 1, kMaxPlayers),
       G("current_player", w.current_player, 0, kMaxPlayers),
       G("game_mode", w.game_mode, 1, 2),
-      G("stage", w.stage, 1, 5),
+      G("stage", w.stage, 0, 5),  // 0: a head-on-head game before any story game
       G("wave", w.wave),
       G("wave_cleared", w.wave_cleared),
       G("message_timer", w.message_timer),
@@ -183,6 +186,7 @@ struct Record {
 };
 Record record;
 std::FILE* snapshot_file = nullptr;
+int snapshot_error = 0;  // errno of the first failed write, flush or close; 0 while all went well
 
 // ---- Writing ----
 
@@ -455,6 +459,7 @@ bool ReadLine(Reader& in, const std::string& line, uint64_t& rng, double& clock)
   if (!ReadRandomState(in, *root.Find("rng"), rng) || !ReadKeys(in, *root.Find("keys"), record.keys))
     return false;
   if (!ReadGlobals(in, root) || !ReadPerPlayer(in, root) || !ReadPlayers(in, root)) return false;
+  if (world.stage == 0 && world.game_mode != 2) return in.Fail("stage", "0 only in a head-on-head game");
   CombatTables& t = state::tables;
   return in.Table(root, "celestials", world.celestials, kCelestialCount, kCelestialFields, nullptr) &&
          in.Table(root, "enemies", t.enemies, state::kEnemyCount, kEnemyFields, nullptr) &&
@@ -501,14 +506,17 @@ bool Restore(const std::string& line, std::string& error, bool keep) {
 
 bool OpenSnapshot(const std::string& path) {
   CloseSnapshot();
-  snapshot_file = std::fopen(path.c_str(), "w");
+  snapshot_file = platform::OpenOutputFile(path);
   record.frame = 0;
+  snapshot_error = 0;
   return snapshot_file != nullptr;
 }
 
-void CloseSnapshot() {
-  if (snapshot_file) std::fclose(snapshot_file);
+int CloseSnapshot() {
+  if (snapshot_file && std::fclose(snapshot_file) != 0 && snapshot_error == 0)
+    snapshot_error = errno ? errno : EIO;
   snapshot_file = nullptr;
+  return snapshot_error;
 }
 
 void NoteFrameStartKeys() {
@@ -524,7 +532,12 @@ void WriteSnapshotFrame() {
   std::fputs(line.c_str(), snapshot_file);
   std::fputc('\n', snapshot_file);
   // Each frame's line reaches the file even if the program is stopped from outside.
-  std::fflush(snapshot_file);
+  if (std::fflush(snapshot_file) != 0 || std::ferror(snapshot_file)) {
+    // A cut line resumes nothing: end now, through the normal shutdown, which reports it.
+    snapshot_error = errno ? errno : EIO;
+    CloseSnapshot();
+    platform::RequestQuit();
+  }
 }
 
 std::string SnapshotLine() {

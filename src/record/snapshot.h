@@ -8,8 +8,10 @@ namespace record {
 // Opens (and empties) the snapshot file; false when it cannot be written. Called at start-up when
 // --snapshot is given.
 bool OpenSnapshot(const std::string& path);
-// Closes the snapshot file (the program's exit also flushes it).
-void CloseSnapshot();
+// Closes the snapshot file (the program's exit also flushes it). Returns the errno of the first
+// write, flush or close that failed since it was opened, or 0. A line that cannot be written
+// closes the file and ends the program (platform::RequestQuit).
+int CloseSnapshot();
 // Notes the keys held as a frame of play begins; the game loop calls it first thing in every frame.
 void NoteFrameStartKeys();
 // Counts the frame of play that has just ended and, when a file is open, appends its line; the

@@ -1,9 +1,12 @@
 #include "record/trace.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/platform.h"
 #include "state/combat_tables.h"
 #include "state/world.h"
 
@@ -17,6 +20,7 @@ namespace {
 
 std::FILE* trace_file = nullptr;
 long long frames_traced = 0;
+int trace_error = 0;  // errno of the first failed write, flush or close; 0 while all went well
 
 // Floats as JSON numbers; a value that is not a number becomes null so the line stays JSON.
 void Num(std::FILE* f, const char* name, double v, bool comma = true) {
@@ -68,14 +72,16 @@ int CountActive(const Record* records, int count, Active active) {
 
 bool OpenTrace(const std::string& path) {
   CloseTrace();
-  trace_file = std::fopen(path.c_str(), "w");
+  trace_file = platform::OpenOutputFile(path);
   frames_traced = 0;
+  trace_error = 0;
   return trace_file != nullptr;
 }
 
-void CloseTrace() {
-  if (trace_file) std::fclose(trace_file);
+int CloseTrace() {
+  if (trace_file && std::fclose(trace_file) != 0 && trace_error == 0) trace_error = errno ? errno : EIO;
   trace_file = nullptr;
+  return trace_error;
 }
 
 void WriteTraceFrame() {
@@ -109,7 +115,13 @@ void WriteTraceFrame() {
       false);
   std::fputs("}\n", f);
   // One line per frame reaches the file even if the program is stopped from outside.
-  std::fflush(f);
+  if (std::fflush(f) != 0 || std::ferror(f)) {
+    // A trace cut short is no record of the game: end now, through the normal shutdown, which
+    // reports it.
+    trace_error = errno ? errno : EIO;
+    CloseTrace();
+    platform::RequestQuit();
+  }
 }
 
 }  // namespace record

@@ -7,9 +7,12 @@ namespace record {
 // Opens (and empties) the trace file and restarts the frame count; false when it cannot be
 // written. Called at start-up when --trace is given.
 bool OpenTrace(const std::string& path);
-// Closes the trace file (the program's exit also flushes it).
-void CloseTrace();
-// Appends the line of the frame of play that has just ended; nothing when no trace is open.
+// Closes the trace file (the program's exit also flushes it). Returns the errno of the first
+// write, flush or close that failed since it was opened, or 0.
+int CloseTrace();
+// Appends the line of the frame of play that has just ended; nothing when no trace is open. A
+// line that cannot be written closes the trace and ends the program (platform::RequestQuit);
+// CloseTrace then gives the error.
 void WriteTraceFrame();
 
 }  // namespace record

@@ -9,10 +9,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/bmp.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -26,6 +28,8 @@ namespace {
 
 constexpr int kBandHeight = 5;
 constexpr int kTransitionStep = 10;
+// Names looked at for one screenshot before it is given up (the next press goes on from there).
+constexpr int kScreenshotTries = 100000;
 constexpr double kTransitionPeriod = 0.01176470588235294;
 
 void EnsureBackgroundSlots() {
@@ -231,9 +235,15 @@ void TransitionIn() {
 }
 
 void SaveScreenshot() {
-  const std::string name = "screenshot" + std::to_string(presentation.screenshot_counter) + ".bmp";
-  platform::SaveWorkPageBmp(name);  // a picture that cannot be written is lost; the count goes on
-  ++presentation.screenshot_counter;
+  const std::vector<uint8_t> picture = platform::EncodePageBmp(platform::WorkPage());
+  // Pictures of earlier sessions stay: the next number whose name is free, even when another
+  // copy of the game takes one meanwhile. A picture that cannot be written is lost; the count
+  // goes on.
+  for (int tries = 0; tries < kScreenshotTries; ++tries) {
+    const std::string name = "screenshot" + std::to_string(presentation.screenshot_counter++) + ".bmp";
+    if (platform::NameTaken(name)) continue;
+    if (platform::WriteNewFile(name, picture) != platform::NewFileResult::kExists) return;
+  }
 }
 
 void TakeScreenshotIfAsked() {

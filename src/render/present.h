@@ -43,8 +43,9 @@ void EndScreenFrame(double period, bool scale2x = true, bool screenshots = true)
 void TakeScreenshotIfAsked();
 // Waits until period seconds have passed since last_frame_time, sets it to the clock, sleeps 1 ms.
 void PaceFrame(double period);
-// Saves the work page as "screenshot" + counter + ".bmp" and advances the counter (even when the
-// file cannot be written).
+// Saves the work page as "screenshot" + counter + ".bmp", taking the next counter whose name is
+// free (screenshots of earlier sessions are never replaced), and advances the counter past it
+// (even when the file cannot be written).
 void SaveScreenshot();
 
 }  // namespace render

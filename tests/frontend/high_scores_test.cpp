@@ -1,10 +1,14 @@
 // The high-score table: scrambling, the insert order and qualification, the file and its damaged
 // forms, the atomic replacement, the name entry and the final score screen.
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 
 #include "frontend/hs_file.h"
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
+#include "platform/files.h"
 #include "state/world.h"
 
 namespace frontend_test {
@@ -171,15 +175,27 @@ TEST_F(FrontendHighScoreFile, AnInterruptedOrFailedWriteLeavesTheOldTable) {
   EXPECT_EQ(front.hs_lines[1], "OLD");
   EXPECT_EQ(front.hs_lines[5], "900");
 
-  // A write that cannot complete (the temporary name is taken by a folder) reports failure and
-  // leaves the table as it was.
-  std::filesystem::remove(dir_ / "data/hs.dat.tmp");
-  std::filesystem::create_directories(dir_ / "data/hs.dat.tmp");
+  // A write that cannot complete (the rename fails) reports failure and leaves the table as it was.
+  platform::file_calls.rename = [](const char*, const char*) {
+    errno = EIO;
+    return -1;
+  };
   frontend::InsertHighScore(1, 1000, "NEW");
   EXPECT_FALSE(frontend::WriteHighScoreLines());
+  platform::file_calls.Reset();
   front.Reset();
   frontend::ReadHighScoreLines();
   EXPECT_EQ(front.hs_lines[1], "OLD");
+
+  // A stale temporary name from the old writer, even a folder, no longer blocks a save.
+  std::filesystem::remove(dir_ / "data/hs.dat.tmp");
+  std::filesystem::create_directories(dir_ / "data/hs.dat.tmp");
+  frontend::InsertHighScore(1, 2000, "LATER");
+  EXPECT_TRUE(frontend::WriteHighScoreLines());
+  front.Reset();
+  frontend::ReadHighScoreLines();
+  EXPECT_EQ(front.hs_lines[1], "LATER");
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "data/hs.dat.tmp"));
 }
 
 TEST_F(FrontendHighScoreFile, MissingDataFolderIsCreated) {
@@ -254,6 +270,48 @@ TEST_F(FrontendFinalScore, MovedSecondShipScoresAsPlayerTwoAndHeldNDeclines) {
   EXPECT_EQ(front.hs_lines[1], "BO");
   EXPECT_EQ(front.hs_scores[1], 700.0f);
   EXPECT_EQ(front.hs_scores[2], 0.0f);
+}
+
+// Two games end at the same moment and both players record their score with the same keys:
+// both entries stay in the table (the table is locked from the read that ranks a score to the
+// write). 20 times, each with two copies forked from here.
+TEST_F(FrontendFinalScore, TwoGamesEndingTogetherKeepBothScores) {
+  state::world.players_at_start = 1;
+  state::world.players[1].score = 42;
+  for (int round = 0; round < 20; ++round) {
+    std::filesystem::remove(dir_ / "data/hs.dat");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(go[1]);
+        char byte;
+        (void)!read(go[0], &byte, 1);  // both start when the parent closes the pipe
+        alarm(60);                     // a copy stuck on a screen fails the test, never hangs it
+        Script(
+            "2000 down Y\n2100 up Y\n4000 type ace\n5000 down Enter\n5100 up Enter\n8000 down Enter\n8100 up "
+            "Enter\n");
+        frontend::RunFinalScore();
+        _exit(0);
+      }
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    front.Reset();
+    frontend::ReadHighScoreLines();
+    EXPECT_EQ(front.hs_lines[1], "ACE") << round;
+    EXPECT_EQ(front.hs_lines[2], "ACE") << round;
+    EXPECT_EQ(front.hs_lines[5], "42") << round;
+    EXPECT_EQ(front.hs_lines[6], "42") << round;
+  }
 }
 
 TEST_F(FrontendFinalScore, ScoreThatDoesNotQualifyAsksNothing) {

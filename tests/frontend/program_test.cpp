@@ -100,21 +100,23 @@ TEST_F(FrontendProgram, EveryMenuLineLeadsBackToTheMenu) {
     table << line << "\r\n";
   }
   table.close();
-  std::ofstream(dir_ / "screenshot1.bmp") << "old";  // numbering starts at 1 in every run
+  // Screenshots an earlier session left: the new ones take the next free numbers (2, 4, 5).
+  std::ofstream(dir_ / "screenshot1.bmp") << "old";
+  std::ofstream(dir_ / "screenshot3.bmp") << "older";
 
   // F1 saves a picture in the menu, the instructions and the intro, but not in the options, the
   // top scores or the mode selection: the files show which screens were reached.
   const std::string script = Presses({
-      {12000, "F1"},                                                           // screenshot 1: menu
+      {12000, "F1"},                                                           // screenshot 2: menu
       {12500, "Down"},  {12700, "Down"},  {13000, "Enter"},                    // OPTIONS
       {15000, "F1"},    {15500, "Enter"}, {16000, "Down"},  {16200, "Down"},   // SFX, then down
       {16400, "Down"},  {16600, "Down"},  {16800, "Down"},  {17500, "Enter"},  // BACK TO MAIN MENU
       {20000, "Down"},  {20200, "Down"},  {20500, "Enter"},                    // INSTRUCTIONS
-      {23000, "Right"}, {23300, "Right"}, {23600, "F1"},    {24000, "Esc"},    // screenshot 2
+      {23000, "Right"}, {23300, "Right"}, {23600, "F1"},    {24000, "Esc"},    // screenshot 4
       {26000, "Up"},    {26500, "Enter"}, {28500, "F1"},    {29000, "Enter"},  // TOP SCORES
       {31000, "Up"},    {31200, "Up"},    {31400, "Up"},    {32000, "Enter"},  // START NEW GAME
       {34000, "F1"},    {34500, "Enter"},                                      // SINGLE PLAYER
-      {36600, "F1"},    {37000, "Esc"},                                        // intro: 3, skipped
+      {36600, "F1"},    {37000, "Esc"},                                        // intro: 5, skipped
       {40000, "Esc"},   {40500, "Y"},                                          // quit at the pause prompt
       {44000, "Down"},  {44200, "Down"},  {44400, "Down"},  {44600, "Down"},
       {44800, "Down"},  {45500, "Enter"},  // EXIT
@@ -123,13 +125,18 @@ TEST_F(FrontendProgram, EveryMenuLineLeadsBackToTheMenu) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_GT(r.clock, 45.5);
   EXPECT_LT(r.clock, 50.0);
-  for (int n = 1; n <= 3; ++n)
-    EXPECT_TRUE(fs::exists(dir_ / ("screenshot" + std::to_string(n) + ".bmp"))) << n;
-  EXPECT_FALSE(fs::exists(dir_ / "screenshot4.bmp"));
+  auto text_of = [&](const char* name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(text_of("screenshot1.bmp"), "old");
+  EXPECT_EQ(text_of("screenshot3.bmp"), "older");
+  for (int n : {2, 4, 5}) EXPECT_TRUE(fs::exists(dir_ / ("screenshot" + std::to_string(n) + ".bmp"))) << n;
+  EXPECT_FALSE(fs::exists(dir_ / "screenshot6.bmp"));
   // The menu stands on its title picture; the instructions are text over stars.
   if (fs::exists(dir_ / "Graphics")) {
-    EXPECT_GT(LitPixels(dir_ / "screenshot1.bmp"), 40000);
-    EXPECT_LT(LitPixels(dir_ / "screenshot2.bmp"), 40000);
+    EXPECT_GT(LitPixels(dir_ / "screenshot2.bmp"), 40000);
+    EXPECT_LT(LitPixels(dir_ / "screenshot4.bmp"), 40000);
   }
 }
 

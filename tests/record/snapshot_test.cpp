@@ -297,7 +297,7 @@ TEST(SnapshotTest, DamagedLinesAreRefusedAndChangeNothing) {
       {"", "a value is missing"},
       {"[" + good + "]", "not an object"},
       {std::string(40, '[') + std::string(40, ']'), "nested too deeply"},
-      {with("stage", "9"), "globals \"stage\": 9 is outside 1..5"},
+      {with("stage", "9"), "globals \"stage\": 9 is outside 0..5"},
       {with("stage", "2.0"), "not an integer"},
       {with("stage", "\"2\""), "not an integer"},
       {with("stage", "2, \"stage\": 2"), "twice"},

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/game_run.h"
+
 namespace {
 
 TEST(CommandLineTest, ParsesOptionsAndNamesMistakes) {
@@ -38,36 +40,23 @@ TEST(CommandLineTest, ParsesOptionsAndNamesMistakes) {
   }
 }
 
-int RunGame(const std::string& args, std::string* out = nullptr) {
-  const std::string out_file =
-      std::filesystem::temp_directory_path() / ("quellmar_cli_out_" + std::to_string(::getpid()) + ".txt");
-  const std::string cmd = std::string("cd '") + QUELLMAR_GAME_DIR + "' && '" + QUELLMAR_GAME_BINARY + "' " +
-                          args + " > '" + out_file + "' 2>&1";
-  const int status = std::system(cmd.c_str());
-  if (out) {
-    std::ifstream in(out_file);
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(ProgramTest, HeadlessRunEndsWithStatsAndExitCodeZero) {
   std::string out;
-  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 30", &out), 0);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --seed 1 --stats --quit-after 30", &out), 0);
   EXPECT_NE(out.find("frames="), std::string::npos) << out;
   EXPECT_NE(out.find(" clock="), std::string::npos) << out;
 }
 
 TEST(ProgramTest, MistakesEndWithExitCodeTwoBeforeAnythingStarts) {
   std::string out;
-  EXPECT_EQ(RunGame("--no-such-flag", &out), 2);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--no-such-flag", &out), 2);
   EXPECT_NE(out.find("--no-such-flag"), std::string::npos);
   const std::string script =
       std::filesystem::temp_directory_path() / ("quellmar_bad_script_" + std::to_string(::getpid()) + ".txt");
   std::ofstream(script) << "100 down Enter\n200 dance\n";
-  EXPECT_EQ(RunGame("--headless --script '" + script + "'", &out), 2);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --script '" + script + "'", &out), 2);
   EXPECT_NE(out.find("line 2"), std::string::npos) << out;
-  EXPECT_EQ(RunGame("--headless --script /no/such/file", &out), 2);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --script /no/such/file", &out), 2);
 }
 
 }  // namespace

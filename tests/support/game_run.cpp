@@ -66,8 +66,8 @@ GameRun RunGame(const fs::path& folder, const std::string& arguments, const std:
   return run;
 }
 
-int RunGameInBuildFolder(const std::string& arguments, std::string* output) {
-  const GameRun run = RunGame(QUELLMAR_GAME_DIR, arguments);
+int RunGameInBuildFolder(const std::string& arguments, std::string* output, const std::string& environment) {
+  const GameRun run = RunGame(QUELLMAR_GAME_DIR, arguments, environment);
   if (output) *output = run.out + run.err;
   return run.exit_code;
 }

@@ -37,7 +37,9 @@ struct GameRun {
 GameRun RunGame(const std::filesystem::path& folder, const std::string& arguments,
                 const std::string& environment = "");
 // Runs the game in the build's game folder (QUELLMAR_GAME_DIR, with its art and data) and returns
-// its exit code; output, when given, gets what it wrote to stdout and then to stderr.
-int RunGameInBuildFolder(const std::string& arguments, std::string* output = nullptr);
+// its exit code; output, when given, gets what it wrote to stdout and then to stderr. environment
+// as for RunGame.
+int RunGameInBuildFolder(const std::string& arguments, std::string* output = nullptr,
+                         const std::string& environment = "");
 
 }  // namespace test_support

@@ -171,7 +171,8 @@ int RunProgram(const CommandLine& cl) {
   state::switches.invulnerable = cl.invulnerable;
   if (cl.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
 
-  Startup(cl.has_seed ? cl.seed : ClockSeed());
+  // Without a window the program would run unseen: stop with the backend's line naming the cause.
+  if (!Startup(cl.has_seed ? cl.seed : ClockSeed())) return 2;
   platform::SetWindowTitle(WindowTitle());
   if (resuming) ResumePlay(resume_line, std::move(events));
   RunLogoScreen();

@@ -7,6 +7,7 @@
 #include "app/resources.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "render/effects.h"
@@ -22,8 +23,6 @@ using platform::Random;
 using render::images;
 
 ExitReporter exit_reporter = nullptr;
-
-int RandomInt(int n) { return static_cast<int>(std::floor(Random() * n)); }
 
 void LoadSheets() {
   render::Sheets& s = render::sheets;
@@ -109,13 +108,13 @@ void BuildStars() {
   for (int i = 1; i <= state::kStarCount; ++i) {
     state::Star& star = state::world.stars[i];
     const bool far = i <= 400;
-    star.x = static_cast<float>(RandomInt(far ? 700 : 1300) + 1);
-    star.y = static_cast<float>(RandomInt(far ? 700 : 1300) + 1);
-    star.colour = far ? RandomInt(7) + 166 : RandomInt(6) + 165;
+    star.x = static_cast<float>(platform::RandomInt(far ? 700 : 1300) + 1);
+    star.y = static_cast<float>(platform::RandomInt(far ? 700 : 1300) + 1);
+    star.colour = far ? platform::RandomInt(7) + 166 : platform::RandomInt(6) + 165;
   }
 }
 
-void Startup(uint64_t seed) {
+bool Startup(uint64_t seed) {
   state::world.Reset();
   state::settings.Reset();
   images.Reset();
@@ -124,7 +123,7 @@ void Startup(uint64_t seed) {
   render::BuildMenuStars(state::world.menu_stars);
   ReadSettings();
   state::settings.game_speed = 33;
-  platform::OpenScreen(state::settings.display_flags);
+  if (!platform::OpenScreen(state::settings.display_flags) && !platform::IsHeadless()) return false;
   platform::SetWorkPage(1);
   platform::SetVisiblePage(0);
   platform::HideMousePointer();
@@ -136,6 +135,7 @@ void Startup(uint64_t seed) {
   BuildStars();
   SetDefaults();
   LoadPalette("Graphics/normal.pal");
+  return true;
 }
 
 void RunLogoScreen() {

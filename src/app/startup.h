@@ -6,8 +6,9 @@ namespace app {
 
 // Creates the tables and image buffers, seeds the random source, builds the star fields, reads
 // the settings, opens the screen, loads and cuts the art, sets the defaults and the palette.
-// Everything up to (not including) the logo screen.
-void Startup(uint64_t seed);
+// Everything up to (not including) the logo screen. False when the window cannot be opened (the
+// window backend has printed the cause); a headless run never fails here.
+bool Startup(uint64_t seed);
 // The logo screen: the title drops in, the striped band halves swing together, the lower line
 // rises; a fixed number of frames, no keys.
 void RunLogoScreen();

@@ -4,13 +4,16 @@
 #include <cstdlib>
 
 #include "combat/combat.h"
+#include "combat/enemy_kinds.h"
 #include "platform/sound.h"
 #include "state/combat_tables.h"
+#include "state/numbers.h"
 #include "state/world.h"
 
 namespace combat {
 
 using state::EnemyRecord;
+using state::RoundEven;
 using state::tables;
 
 namespace {
@@ -76,8 +79,6 @@ constexpr Diver kDivers[] = {
 };
 // clang-format on
 
-int Round(float v) { return static_cast<int>(std::lrint(v)); }
-
 bool Within(const EnemyRecord& e, const EnemyStep& s, float r) {
   return std::fabs(static_cast<float>(s.tx) - e.x) < r && std::fabs(static_cast<float>(s.ty) - e.y) < r;
 }
@@ -109,7 +110,7 @@ void Fire(const EnemyRecord& e, const Salvo& salvo, float h, int sound) {
 void RunDiver(EnemyRecord& e, const Diver& d, EnemyStep& s) {
   if (e.phase == 1 && Within(e, s, d.acts)) {
     Advance(s);
-    if (d.slows > 0 && Within(e, s, d.slows)) s.step = Round(e.speed / 2);
+    if (d.slows > 0 && Within(e, s, d.slows)) s.step = RoundEven(e.speed / 2);
     if (Within(e, s, d.fires) && e.cooldown == 0) {
       e.cooldown = d.cooldown;
       Fire(e, *d.salvo, s.h, d.sound);
@@ -118,7 +119,7 @@ void RunDiver(EnemyRecord& e, const Diver& d, EnemyStep& s) {
   }
   // Also on the step in which phase 1 just ended.
   if (e.phase == 2) {
-    if (d.p2_full_speed) s.step = Round(e.speed);
+    if (d.p2_full_speed) s.step = RoundEven(e.speed);
     const bool in_cone =
         (d.p2_cone == kBelow && s.aim_error < d.cone) || (d.p2_cone == kAbove && s.aim_error > d.cone);
     if (in_cone && e.cooldown == 0 && (d.p2_fires == 0 || Within(e, s, d.p2_fires))) {
@@ -162,7 +163,7 @@ void RunMissileShip(EnemyRecord& e, EnemyStep& s) {
 
 void Launch(EnemyRecord& e, const EnemyStep& s) {
   if (state::world.tick200 != 10 || e.launches_left <= 0) return;
-  SpawnEnemy(e.x + 10 * std::sin(s.h), e.y - 10 * std::cos(s.h), 12, e.heading);
+  SpawnEnemy(e.x + 10 * std::sin(s.h), e.y - 10 * std::cos(s.h), kCarrierFighter, e.heading);
   e.launches_left -= 1;  // counted even when no element was free
 }
 
@@ -185,7 +186,7 @@ void RunCarrier(EnemyRecord& e, EnemyStep& s) {
       e.cooldown = 18;
       Fire(e, kCarrierAway, s.h, 5);
     }
-    s.step = Round(-e.speed);
+    s.step = RoundEven(-e.speed);
     Retreat(s);
     if (std::fabs(boss.x - e.x) < 100 && std::fabs(boss.y - e.y) < 100) e.phase = 1;
   }
@@ -219,10 +220,10 @@ void RunBehaviour(int index, EnemyStep& s) {
     case 5:
       RunMissileShip(e, s);
       return;
-    case 9:
+    case kCarrierBehaviour:
       RunCarrier(e, s);
       return;
-    case 11:
+    case kBossBehaviour:
       RunBoss(e, s);
       return;
     default:

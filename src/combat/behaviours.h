@@ -3,6 +3,10 @@
 
 namespace combat {
 
+// Behaviours with rules outside their own step (the others: 1..8, see behaviours.cpp).
+constexpr int kCarrierBehaviour = 9;  // phase 2 flies back to the boss
+constexpr int kBossBehaviour = 11;    // spins in place
+
 // The working values of one enemy step; nothing keeps them after the step.
 struct EnemyStep {
   int tx = 0, ty = 0;     // target point

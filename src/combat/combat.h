@@ -6,6 +6,12 @@
 
 namespace combat {
 
+// Shot kinds: the players' shots carry their player_id; 3..14 are the enemies' guns (their salvo
+// tables), of which one is the homing missile.
+constexpr int32_t kPlayer1Shot = 1;
+constexpr int32_t kPlayer2Shot = 2;
+constexpr int32_t kMissileShot = 9;
+
 // Enemy kinds and records.
 // Fills an enemy's kind-dependent slots from the kind table (a kind outside 1..13 changes nothing).
 void InitEnemy(int index);
@@ -22,8 +28,9 @@ void PlaceWave(int stage, int wave);
 void PlaceBoss();
 // Called by the game loop when wave_cleared is 1.
 void SpawnNextWave();
-// Sets up a head-on-head game; the main menu then runs the game loop.
-void StartHeadOnHead();
+// Clears the enemies and places a duel's first battle group: six enemies of one kind drawn for
+// all, carrying one module type drawn for all, each clear of the ships (head-on-head set-up).
+void PlaceHeadOnHeadGroup();
 // Called once per frame in head-on-head games: keeps the field supplied with enemies.
 void TopUpHeadOnHead();
 

@@ -9,6 +9,7 @@
 #include "render/rotate.h"
 #include "render/sheet.h"
 #include "state/combat_tables.h"
+#include "state/numbers.h"
 #include "state/world.h"
 
 namespace combat {
@@ -16,10 +17,9 @@ namespace {
 
 using state::EnemyRecord;
 using state::kEnemyCount;
+using state::RoundEven;
 using state::tables;
 using state::world;
-
-int Round(float v) { return static_cast<int>(std::lrint(v)); }
 
 // Sets the target of enemy e into s. Returns false when e does not act in this pass (with two
 // players each enemy acts in the pass of the player it chases; ties go to player 2).
@@ -30,12 +30,8 @@ bool ChooseTarget(const EnemyRecord& e, EnemyStep& s) {
   if (world.player_count != 2) {
     const state::PlayerShip& view = world.players[cp];
     // +10, +8: the middle of the ship's picture, whose position is its top-left corner.
-    s.tx = Round(p1.x + 10);
-    s.ty = Round(p1.y + 8);
-    if (e.x < 400 && view.x > 2000) s.tx = Round(view.x - 2390);
-    if (view.x < 400 && e.x > 2000) s.tx = Round(view.x + 2410);
-    if (view.y > 2000 && e.y < 400) s.ty = Round(view.y - 2392);
-    if (e.y > 2000 && view.y < 400) s.ty = Round(view.y + 2408);
+    s.tx = RoundEven(AcrossSeam(view.x, e.x, 10));
+    s.ty = RoundEven(AcrossSeam(view.y, e.y, 8));
   } else {
     const SeenPoint w1 = SeenFrom(1, e.x, e.y);
     const SeenPoint w2 = SeenFrom(2, e.x, e.y);
@@ -55,9 +51,9 @@ bool ChooseTarget(const EnemyRecord& e, EnemyStep& s) {
       if (cp == 2) return false;
     }
   }
-  if (e.behaviour == 9 && e.phase == 2) {  // the carrier flies back to enemy element 1
-    s.tx = Round(tables.enemies[1].x);
-    s.ty = Round(tables.enemies[1].y);
+  if (e.behaviour == kCarrierBehaviour && e.phase == 2) {  // the carrier flies back to the boss
+    s.tx = RoundEven(tables.enemies[1].x);
+    s.ty = RoundEven(tables.enemies[1].y);
   }
   return true;
 }
@@ -83,8 +79,8 @@ void DrawEnemy(const EnemyRecord& e) {
                          right && above};
   for (int k = 0; k < 9; ++k) {
     if (!shown[k]) continue;
-    render::DrawRotated(Round(e.x - world.camera_x[cp] + state::kWrapOffsets[k][0]),
-                        Round(e.y - world.camera_y[cp] + state::kWrapOffsets[k][1]), picture, e.heading);
+    const Pixel at = OnView(e.x, e.y, state::kWrapOffsets[k]);
+    render::DrawRotated(at.x, at.y, picture, e.heading);
   }
 }
 
@@ -104,13 +100,13 @@ void RunEnemyBehaviour(int index) {
   s.h = state::GameRadians(e.heading);
   s.steer = 1;
   s.move = 0;
-  s.step = Round(e.speed);
+  s.step = RoundEven(e.speed);
 
   const state::PlayerShip& p1 = world.players[1];
   const state::PlayerShip& p2 = world.players[2];
   if (!world.players[world.current_player].alive) {
     s.move = 1;  // full speed at the wreck, no behaviour, no fire
-  } else if (world.game_mode == 2 && (!p1.alive || !p2.alive)) {
+  } else if (world.game_mode == state::kHeadOnHead && (!p1.alive || !p2.alive)) {
     // A decided duel: the enemies only turn in place.
   } else {
     RunBehaviour(index, s);
@@ -129,7 +125,7 @@ void RunEnemyBehaviour(int index) {
 void UpdateEnemies() {
   if (!ValidViewPlayer()) return;
   if (tables.carrier_blast_timer > 0) RunCarrierBlast();
-  world.wave_cleared = world.game_mode != 2 ? 1 : 0;
+  world.wave_cleared = world.game_mode != state::kHeadOnHead ? 1 : 0;
   for (int i = 1; i <= kEnemyCount; ++i) {
     EnemyRecord& e = tables.enemies[i];
     if (e.alive != 1) continue;

@@ -5,6 +5,10 @@
 namespace combat {
 
 constexpr int kKindCount = 13;
+// The kinds with rules of their own (the others differ only by their row of the table).
+constexpr int32_t kCarrier = 11;         // launches fighters; its loss sets off the blast chain
+constexpr int32_t kCarrierFighter = 12;  // what a carrier launches
+constexpr int32_t kBoss = 13;            // always enemy element 1; shielded while its carrier lives
 
 struct EnemyKind {
   float speed;        // cruise speed, units per step

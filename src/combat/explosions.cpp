@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "combat/combat.h"
-#include "combat/draws.h"
+#include "combat/enemy_kinds.h"
 #include "combat/view.h"
+#include "platform/random.h"
 #include "platform/sound.h"
 #include "render/blit.h"
 #include "render/sheet.h"
 #include "state/combat_tables.h"
+#include "state/numbers.h"
 #include "state/world.h"
 
 namespace combat {
@@ -41,9 +43,9 @@ constexpr DeathPattern kRaider   = {2, {{10, 0, 0, -10}, {-10, 0, 0, 10}}};
 constexpr DeathPattern kGunship  = {2, {{0, 6, 6, 0}, {0, -6, -6, 0}}};
 constexpr DeathPattern kCross8   = {5, {{0, 8, 8, 0}, {0, -8, -8, 0}, {8, 0, 0, -8}, {-8, 0, 0, 8}, {0, 0, 0, 0}}};
 constexpr DeathPattern kHeavy    = {4, {{0, 6, 6, 0}, {0, -6, -6, 0}, {6, 0, 0, -6}, {0, 0, 0, 0}}};
-constexpr DeathPattern kCarrier  = {8, {{0, 8, 8, 0}, {0, -8, -8, 0}, {8, 0, 0, -8}, {-8, 0, 0, 8},
+constexpr DeathPattern kCarrierBlasts = {8, {{0, 8, 8, 0}, {0, -8, -8, 0}, {8, 0, 0, -8}, {-8, 0, 0, 8},
                                         {0, 18, 18, 0}, {0, -18, -18, 0}, {18, 0, 0, -18}, {0, 0, 0, 0}}};
-constexpr DeathPattern kBoss     = {5, {{0, 6, 6, 0}, {0, -6, -6, 0}, {6, 0, 0, -6}, {-6, 0, 0, 6}, {0, 0, 0, 0}}};
+constexpr DeathPattern kBossBlasts = {5, {{0, 6, 6, 0}, {0, -6, -6, 0}, {6, 0, 0, -6}, {-6, 0, 0, 6}, {0, 0, 0, 0}}};
 // The carrier's ring, nine blasts when its countdown reaches 17.
 constexpr DeathPattern kCarrierRing = {9, {{0, 18, 18, 0}, {0, -18, -18, 0}, {18, 0, 0, -18}, {-18, 0, 0, 18},
                                            {0, 28, 28, 0}, {0, -28, -28, 0}, {28, 0, 0, -28}, {-28, 0, 0, 28},
@@ -52,7 +54,7 @@ constexpr DeathPattern kCarrierRing = {9, {{0, 18, 18, 0}, {0, -18, -18, 0}, {18
 // By enemy kind 1..13.
 constexpr const DeathPattern* kDeathPatterns[14] = {
   nullptr, &kSingle, &kSingle, &kSingle, &kRaider, &kGunship, &kCross8, &kCross8,
-  &kSingle, &kSingle, &kHeavy, &kCarrier, &kSingle, &kBoss,
+  &kSingle, &kSingle, &kHeavy, &kCarrierBlasts, &kSingle, &kBossBlasts,
 };
 // clang-format on
 
@@ -100,10 +102,10 @@ int BaseFrame(int size) {
 }
 
 void DrawAtNine(const uint8_t* picture, float x, float y) {
-  const int cp = world.current_player;
-  for (const auto& offset : state::kWrapOffsets)
-    render::DrawSprite(static_cast<int>(std::lrint(x - world.camera_x[cp] + offset[0])),
-                       static_cast<int>(std::lrint(y - world.camera_y[cp] + offset[1])), picture, 640, 480);
+  for (const auto& offset : state::kWrapOffsets) {
+    const Pixel at = OnView(x, y, offset);
+    render::DrawSprite(at.x, at.y, picture, 640, 480);
+  }
 }
 
 }  // namespace
@@ -139,7 +141,7 @@ void SpawnDebris(float x, float y, float heading, int trail) {
     d.trail = trail;
     d.heading = heading;
     // 1 + round((1..12) / 10): 1 for draws 1..5, 2 for 6..12.
-    d.speed = 1.0f + static_cast<float>(std::lrint(static_cast<float>(RandomInt(12, 1)) / 10.0f));
+    d.speed = 1.0f + static_cast<float>(std::lrint(static_cast<float>(platform::RandomInt(12, 1)) / 10.0f));
     d.active = 1;
     d.life = 6;
     return;
@@ -181,10 +183,10 @@ void UpdateDebris() {
 void SpawnDeathBlasts(int index) {
   if (index < 1 || index > kEnemyCount) return;
   const EnemyRecord& e = tables.enemies[index];
-  if (e.kind < 1 || e.kind > 13) return;
+  if (e.kind < 1 || e.kind > kKindCount) return;
   tables.dying_enemy = index;
   SpawnPattern(e, *kDeathPatterns[e.kind], 6);
-  if (e.kind == 11) tables.carrier_blast_timer = 20;
+  if (e.kind == kCarrier) tables.carrier_blast_timer = 20;
 }
 
 void RunCarrierBlast() {
@@ -194,7 +196,7 @@ void RunCarrierBlast() {
   if (timer == 17) SpawnPattern(carrier, kCarrierRing, 7);
   // Eight offsets are drawn in every call, used or not.
   float offsets[8];
-  for (float& o : offsets) o = static_cast<float>(RandomInt(60, -30));
+  for (float& o : offsets) o = static_cast<float>(platform::RandomInt(60, -30));
   if (timer == 15 || timer == 13 || timer == 11 || timer == 8 || timer == 5)
     for (int k = 0; k < 4; ++k)
       SpawnExplosion(carrier.x - 10 + offsets[2 * k], carrier.y - 10 + offsets[2 * k + 1], 2, 7);

@@ -7,6 +7,7 @@
 #include "render/blit.h"
 #include "render/sheet.h"
 #include "state/combat_tables.h"
+#include "state/numbers.h"
 #include "state/world.h"
 
 namespace combat {
@@ -14,10 +15,9 @@ namespace {
 
 using state::kModuleCount;
 using state::ModuleRecord;
+using state::RoundEven;
 using state::tables;
 using state::world;
-
-int Round(float v) { return static_cast<int>(std::lrint(v)); }
 
 // A head-on-head module acts at once; one whose condition fails is still used up.
 void ApplyModule(state::PlayerShip& s, int type) {
@@ -77,18 +77,20 @@ void UpdateModules() {
     if (frame == 0) frame = 1;
     const uint8_t* picture = render::SheetFrame(render::sheets.pickups, frame);
     if (picture == nullptr) continue;
-    for (const auto& offset : state::kWrapOffsets)
-      render::DrawSprite(Round(m.x - world.camera_x[cp] + offset[0]),
-                         Round(m.y - world.camera_y[cp] + offset[1]), picture, 640, 480);
+    for (const auto& offset : state::kWrapOffsets) {
+      const Pixel at = OnView(m.x, m.y, offset);
+      render::DrawSprite(at.x, at.y, picture, 640, 480);
+    }
     if (!ship.alive) continue;
     const uint8_t* ship_picture = render::SheetFrame(render::sheets.main, ship.frame);
-    if (ship_picture == nullptr || render::SpriteOverlap(Round(m.x), Round(m.y), picture, Round(ship.x),
-                                                         Round(ship.y), ship_picture) == 0)
+    if (ship_picture == nullptr ||
+        render::SpriteOverlap(RoundEven(m.x), RoundEven(m.y), picture, RoundEven(ship.x), RoundEven(ship.y),
+                              ship_picture) == 0)
       continue;
     m.active = 0;
     platform::PlaySound(6);
-    if (world.game_mode == 1) ship.reserve_energy += 75;  // story: currency for the shop
-    if (world.game_mode == 2) ApplyModule(ship, m.type);
+    if (world.game_mode == state::kStoryGame) ship.reserve_energy += 75;  // story: currency for the shop
+    if (world.game_mode == state::kHeadOnHead) ApplyModule(ship, m.type);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "combat/combat.h"
+#include "combat/enemy_kinds.h"
 #include "combat/explosions.h"
 #include "combat/targeting.h"
 #include "combat/view.h"
@@ -10,6 +11,7 @@
 #include "render/rotate.h"
 #include "render/sheet.h"
 #include "state/combat_tables.h"
+#include "state/numbers.h"
 #include "state/switches.h"
 #include "state/world.h"
 
@@ -19,6 +21,7 @@ namespace {
 using state::EnemyRecord;
 using state::kEnemyCount;
 using state::kShotCount;
+using state::RoundEven;
 using state::ShotRecord;
 using state::tables;
 using state::world;
@@ -38,10 +41,8 @@ constexpr ShotKind kShotKindTable[kShotKinds + 1] = {
     {10, 2.8f, 4}, {8, 2.1f, 4}, {11, 2.4f, 7}, {12, 2.6f, 7}, {13, 2.3f, 0},
 };
 
-int Round(float v) { return static_cast<int>(std::lrint(v)); }
-
 // Kinds 1 and 2, the only record of which player fired.
-bool PlayerShot(int kind) { return kind == 1 || kind == 2; }
+bool PlayerShot(int kind) { return kind == kPlayer1Shot || kind == kPlayer2Shot; }
 
 const uint8_t* ShotPicture(int frame) { return render::SheetFrame(render::sheets.projs, frame); }
 
@@ -49,12 +50,12 @@ const uint8_t* ShotPicture(int frame) { return render::SheetFrame(render::sheets
 bool ShotTouches(const ShotRecord& s, int frame, int bx, int by, const uint8_t* b) {
   const uint8_t* a = ShotPicture(frame);
   if (a == nullptr || b == nullptr) return false;
-  return render::SpriteOverlap(Round(s.x - 3), Round(s.y - 5), a, bx, by, b) != 0;
+  return render::SpriteOverlap(RoundEven(s.x - 3), RoundEven(s.y - 5), a, bx, by, b) != 0;
 }
 
 bool ShotTouchesShip(const ShotRecord& s, int p) {
   const state::PlayerShip& ship = world.players[p];
-  return ShotTouches(s, s.frame, Round(ship.x), Round(ship.y),
+  return ShotTouches(s, s.frame, RoundEven(ship.x), RoundEven(ship.y),
                      render::SheetFrame(render::sheets.main, ship.frame));
 }
 
@@ -63,13 +64,13 @@ void Impact(const ShotRecord& s) { SpawnExplosion(s.x - 5, s.y - 5, 1, 5); }
 void HitEnemy(ShotRecord& s, int index) {
   EnemyRecord& e = tables.enemies[index];
   // The boss cannot be hurt while its carrier, element 2, lives.
-  if (!(e.kind == 13 && tables.enemies[2].alive)) e.shield -= s.damage;
+  if (!(e.kind == kBoss && tables.enemies[2].alive)) e.shield -= s.damage;
   s.active = 0;
   Impact(s);
   if (e.shield > 0) return;
   e.alive = 0;
   world.players[s.kind].score += e.score;
-  if (e.kind == 11) tables.enemies[1].frame -= 1;  // the boss without its carrier
+  if (e.kind == kCarrier) tables.enemies[1].frame -= 1;  // the boss without its carrier
   if (e.drop > 0) SpawnModule(e.x - 7, e.y - 7, e.drop);
   SpawnDeathBlasts(index);  // a carrier's also starts its staged break-up
 }
@@ -92,12 +93,8 @@ bool MissileTarget(const ShotRecord& s, int& tx, int& ty) {
   const int cp = world.current_player;
   if (world.player_count != 2) {
     const state::PlayerShip& view = world.players[cp];
-    tx = Round(world.players[1].x);
-    ty = Round(world.players[1].y);
-    if (view.x > 2000 && s.x < 400) tx = Round(view.x - 2400);
-    if (view.x < 400 && s.x > 2000) tx = Round(view.x + 2400);
-    if (view.y > 2000 && s.y < 400) ty = Round(view.y - 2400);
-    if (view.y < 400 && s.y > 2000) ty = Round(view.y + 2400);
+    tx = RoundEven(AcrossSeam(view.x, s.x));
+    ty = RoundEven(AcrossSeam(view.y, s.y));
     return true;
   }
   const SeenPoint w1 = SeenFrom(1, s.x, s.y);
@@ -134,7 +131,7 @@ void HomingStep(int i) {
     ShotRecord& s = tables.shots[j];
     if (j == i || !PlayerShot(s.kind) || s.active == 0) continue;
     const uint8_t* b_picture = ShotPicture(s.frame);
-    if (!ShotTouches(m, m.frame, Round(s.x - 3), Round(s.y - 5), b_picture)) continue;
+    if (!ShotTouches(m, m.frame, RoundEven(s.x - 3), RoundEven(s.y - 5), b_picture)) continue;
     s.active = 0;
     m.active = 0;
     SpawnExplosion(m.x - 5, m.y - 5, 1, 5);
@@ -146,8 +143,8 @@ void TestEnemies(ShotRecord& s) {
     const EnemyRecord& enemy = tables.enemies[e];
     if (enemy.alive != 1) continue;
     const uint8_t* picture = render::SheetFrame(render::sheets.ships, enemy.frame);
-    if (ShotTouches(s, s.frame, Round(enemy.x - static_cast<float>(enemy.hit_dx)),
-                    Round(enemy.y - static_cast<float>(enemy.hit_dy)), picture))
+    if (ShotTouches(s, s.frame, RoundEven(enemy.x - static_cast<float>(enemy.hit_dx)),
+                    RoundEven(enemy.y - static_cast<float>(enemy.hit_dy)), picture))
       HitEnemy(s, e);
   }
 }
@@ -178,7 +175,7 @@ void SpawnShot(float x, float y, int kind, float heading, int speed_bonus, int l
       s.speed = static_cast<float>(speed_bonus) + k.speed;
       s.heading = heading;
     }
-    if (kind == 9) s.turn_rate = 3.0f;
+    if (kind == kMissileShot) s.turn_rate = 3.0f;
     if (k.sound > 0) platform::PlaySound(k.sound);
     return;
   }
@@ -192,7 +189,7 @@ void UpdateShots() {
     ShotRecord& s = tables.shots[i];
     if (s.active == 0) continue;
     const int frame = s.frame;
-    if (s.kind == 9) HomingStep(i);
+    if (s.kind == kMissileShot) HomingStep(i);
     if (simulate) {
       s.life -= 1;
       if (s.life < 0) s.active = 0;  // it still moves in its last step
@@ -203,8 +200,8 @@ void UpdateShots() {
     }
     // From here on a shot freed above in this turn still hits and is drawn once more.
     if (s.kind >= 3 && world.players[cp].alive && ShotTouchesShip(s, cp)) HitPlayer(s, cp);
-    if (world.game_mode == 2 && PlayerShot(s.kind)) {  // no friendly fire in story games
-      const int other = s.kind == 1 ? 2 : 1;
+    if (world.game_mode == state::kHeadOnHead && PlayerShot(s.kind)) {  // no friendly fire in story games
+      const int other = s.kind == kPlayer1Shot ? 2 : 1;
       if (world.players[other].alive && ShotTouchesShip(s, other)) HitPlayer(s, other);
     }
     if (s.y < 0)
@@ -217,9 +214,10 @@ void UpdateShots() {
       s.x = 0;
     const uint8_t* picture = ShotPicture(frame);
     if (picture == nullptr) continue;
-    for (const auto& offset : state::kWrapOffsets)  // no culling: the rasteriser clips
-      render::DrawRotated(Round(s.x - world.camera_x[cp] + offset[0]),
-                          Round(s.y - world.camera_y[cp] + offset[1]), picture, s.heading);
+    for (const auto& offset : state::kWrapOffsets) {  // no culling: the rasteriser clips
+      const Pixel at = OnView(s.x, s.y, offset);
+      render::DrawRotated(at.x, at.y, picture, s.heading);
+    }
   }
 }
 

@@ -124,19 +124,11 @@ float MissileTurn(float h, float b, float turn_rate) {
   }
 }
 
-namespace {
-float SeenAxis(float p, float o) {
-  if (p > 2000 && o < 400) return p - 2400;
-  if (p < 400 && o > 2000) return p + 2400;
-  return p;
-}
-}  // namespace
-
 SeenPoint SeenFrom(int p, float ox, float oy) {
   const state::PlayerShip& ship = state::world.players[p];
   SeenPoint s;
-  s.x = static_cast<int32_t>(std::lrint(SeenAxis(ship.x, ox)));
-  s.y = static_cast<int32_t>(std::lrint(SeenAxis(ship.y, oy)));
+  s.x = static_cast<int32_t>(std::lrint(AcrossSeam(ship.x, ox)));
+  s.y = static_cast<int32_t>(std::lrint(AcrossSeam(ship.y, oy)));
   const long dx = std::lrint(std::fabs(ox - static_cast<float>(s.x)));
   const long dy = std::lrint(std::fabs(oy - static_cast<float>(s.y)));
   s.d = static_cast<int32_t>(std::lrint(std::sqrt(static_cast<float>(dx * dx + dy * dy))));

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "combat/combat.h"
-#include "combat/draws.h"
+#include "combat/enemy_kinds.h"
+#include "platform/random.h"
 #include "state/combat_tables.h"
 #include "state/world.h"
 
@@ -18,7 +19,7 @@ using state::tables;
 using state::world;
 
 // clang-format off
-const WaveLayout wave_layouts[kStoryStages + 1][kWavesPerStage + 1] = {
+const WaveLayout wave_layouts[state::kStoryStages + 1][kWavesPerStage + 1] = {
   {},
   { {},  // stage 1
     {8,  {{1, 5, 1}, {6, 8, 2}},
@@ -76,8 +77,8 @@ bool NearShip(float x, float y, float d) {
 Point ClearFieldPoint(float d) {
   Point p;
   do {
-    p.x = static_cast<float>(RandomInt(2200, 100));
-    p.y = static_cast<float>(RandomInt(2200, 100));
+    p.x = static_cast<float>(platform::RandomInt(2200, 100));
+    p.y = static_cast<float>(platform::RandomInt(2200, 100));
   } while (NearShip(p.x, p.y, d));
   return p;
 }
@@ -113,8 +114,8 @@ void PlaceStoryWave(int stage, int wave, const Point centres[3]) {
     for (int g = 0; g < 3; ++g) {
       const ElementRange& group = layout.groups[g];
       if (group.first == 0 || i < group.first || i > group.last) continue;
-      e.x = centres[g].x + static_cast<float>(RandomInt(200, -100));
-      e.y = centres[g].y + static_cast<float>(RandomInt(200, -100));
+      e.x = centres[g].x + static_cast<float>(platform::RandomInt(200, -100));
+      e.y = centres[g].y + static_cast<float>(platform::RandomInt(200, -100));
     }
     if (Listed(layout.modules, 5, i) || (world.player_count == 2 && Listed(layout.extra_modules, 3, i)))
       e.drop = 1;
@@ -131,7 +132,7 @@ void DrawCentres(int wave, Point centres[3]) {
 // A head-on-head enemy kind: one draw, 1..5 -> kinds 1, 1, 2, 2, 3.
 int DrawHeadOnHeadKind() {
   constexpr int kKinds[6] = {0, 1, 1, 2, 2, 3};
-  return kKinds[RandomInt(5, 1)];
+  return kKinds[platform::RandomInt(5, 1)];
 }
 
 void PlaceHeadOnHeadEnemy(int i, int kind, int module) {
@@ -149,7 +150,7 @@ void PlaceHeadOnHeadEnemy(int i, int kind, int module) {
 }  // namespace
 
 int DrawHeadOnHeadModule() {
-  const int d = RandomInt(110, 1);
+  const int d = platform::RandomInt(110, 1);
   if ((d >= 11 && d <= 19) || (d >= 51 && d <= 61)) return 1;
   if (d >= 20 && d <= 23) return 2;
   if (d >= 24 && d <= 28) return 3;
@@ -158,10 +159,13 @@ int DrawHeadOnHeadModule() {
   return 0;
 }
 
-bool BossDestroyed() { return world.game_mode == 1 && world.stage == 5 && tables.enemies[1].alive == 0; }
+bool BossDestroyed() {
+  return world.game_mode == state::kStoryGame && world.stage == state::kBossStage &&
+         tables.enemies[1].alive == 0;
+}
 
 void PlaceWave(int stage, int wave) {
-  if (stage < 1 || stage > kStoryStages || wave < 1 || wave > kWavesPerStage) return;
+  if (stage < 1 || stage > state::kStoryStages || wave < 1 || wave > kWavesPerStage) return;
   ClearEnemies();
   Point centres[3] = {};
   DrawCentres(wave, centres);
@@ -171,109 +175,46 @@ void PlaceWave(int stage, int wave) {
 void PlaceBoss() {
   ClearEnemies();
   EnemyRecord* e = tables.enemies;
-  e[1].kind = 13;
+  e[1].kind = kBoss;
   e[1].x = 2000;
   e[1].y = 2000;
-  e[2].kind = 11;
+  e[2].kind = kCarrier;
   e[2].x = 1900;
   e[2].y = 1900;
   for (int i = 3; i <= 13; ++i) {
-    e[i].kind = 12;
-    e[i].x = e[1].x + static_cast<float>(RandomInt(240, -120));
-    e[i].y = e[1].y + static_cast<float>(RandomInt(240, -120));
+    e[i].kind = kCarrierFighter;
+    e[i].x = e[1].x + static_cast<float>(platform::RandomInt(240, -120));
+    e[i].y = e[1].y + static_cast<float>(platform::RandomInt(240, -120));
   }
   for (int i = 1; i <= 13; ++i) e[i].alive = 1;
   for (int i = 1; i <= kEnemyCount; ++i) InitEnemy(i);
 }
 
 void SpawnNextWave() {
-  if (world.wave == 3 || (world.stage == 5 && world.wave == 1)) return;
+  if (world.wave == 3 || (world.stage == state::kBossStage && world.wave == 1)) return;
   ClearEnemies();
   world.wave += 1;
   world.wave_cleared = 0;
   Point centres[3];
   for (Point& c : centres) c = ClearFieldPoint(320);
-  if (world.stage >= 1 && world.stage <= kStoryStages && world.wave >= 1 && world.wave <= kWavesPerStage)
+  if (world.stage >= 1 && world.stage <= state::kStoryStages && world.wave >= 1 &&
+      world.wave <= kWavesPerStage)
     PlaceStoryWave(world.stage, world.wave, centres);
 }
 
-void StartHeadOnHead() {
-  world.wave = 1;
-  for (int p = 1; p <= 2; ++p) {
-    world.death_timer[p] = 0;
-    world.exit_timer[p] = 0;
-    world.low_shield_armed[p] = 1;
-  }
-  world.message_timer = 60;
-  world.wave_cleared = 0;
-  world.player_count = 2;
-  world.game_mode = 2;
-
-  for (int i = 1; i <= kExplosionCount; ++i) tables.explosions[i].active = 0;
-  for (int i = 1; i <= kShotCount; ++i) tables.shots[i].active = 0;
-  for (int i = 1; i <= state::kCelestialCount; ++i) world.celestials[i].active = 0;
+void PlaceHeadOnHeadGroup() {
   ClearEnemies();
-  for (int i = 1; i <= kModuleCount; ++i) tables.modules[i].active = 0;
-
-  constexpr float kStartX[3] = {0, 600, 1800};
-  constexpr int kBaseFrame[3] = {0, 2, 6};
-  for (int p = 1; p <= 2; ++p) {
-    state::PlayerShip& s = world.players[p];
-    s.x = kStartX[p];
-    s.y = 1200;
-    s.base_frame = kBaseFrame[p];
-    s.alive = 1;
-    s.shield = 35;
-    s.shield_max = 35;
-    s.score = 0;
-    s.shots_fired = 0;
-    s.player_id = p;
-    s.reverse_max = 1.4f;
-    s.thrust = 0.2f;
-    s.battery_max = 10;
-    s.battery_drain = 0;
-    s.weapon_level = 1;
-    s.turn_divisor = 8;
-    s.speed = 0;
-    s.frame = s.base_frame;
-    s.shot_power = 1.3f;
-    s.reserve_energy = 0;
-    s.view_x = 310;
-    s.view_y = 232;
-    s.heading = 0;
-    world.camera_x[p] = s.x - s.view_x;
-    world.camera_y[p] = s.y - s.view_y;
-  }
-
   // One kind and one module type for the whole battle group.
   const int kind = DrawHeadOnHeadKind();
   const int module = DrawHeadOnHeadModule();
   for (int i = 1; i <= 6; ++i) PlaceHeadOnHeadEnemy(i, kind, module);
-
-  state::CelestialBody& sun = world.celestials[5];
-  sun.x = 1195;
-  sun.y = 1195;
-  sun.kind = 2;
-  sun.active = 1;
-  constexpr int kPlanetKinds[6] = {0, 5, 1, 7, 8, 6};
-  const int planets = RandomInt(2, 2);
-  for (int i = 1; i <= planets; ++i) {
-    state::CelestialBody& c = world.celestials[i];
-    c.kind = kPlanetKinds[RandomInt(5, 1)];
-    c.spin_rate = 0.1f;
-    do {
-      c.x = static_cast<float>(RandomInt(2200, 100));
-      c.y = static_cast<float>(RandomInt(2200, 100));
-    } while (std::fabs(c.x - sun.x) < 100 && std::fabs(c.y - sun.y) < 100);
-    c.active = 1;
-  }
 }
 
 void TopUpHeadOnHead() {
   int alive = 0;
   for (int i = 1; i <= kEnemyCount; ++i) alive += tables.enemies[i].alive == 1 ? 1 : 0;
   if (alive >= 4) return;
-  const int batch = RandomInt(2, 1);
+  const int batch = platform::RandomInt(2, 1);
   int created = 0;
   for (int i = 1; i <= kEnemyCount; ++i) {
     if (tables.enemies[i].alive == 1) continue;

@@ -1,9 +1,9 @@
 #pragma once
 // The wave table, the module draw of head-on-head games, and the boss-stage test.
+#include "state/world.h"
 
 namespace combat {
 
-constexpr int kStoryStages = 4;
 constexpr int kWavesPerStage = 3;
 
 // Elements first..last of one kind.
@@ -24,7 +24,7 @@ struct WaveLayout {
 };
 
 // wave_layouts[stage][wave] for stages 1..4, waves 1..3 (index 0 unused).
-extern const WaveLayout wave_layouts[kStoryStages + 1][kWavesPerStage + 1];
+extern const WaveLayout wave_layouts[state::kStoryStages + 1][kWavesPerStage + 1];
 
 // The module type a head-on-head enemy carries: one draw, 0 for none, never 4.
 int DrawHeadOnHeadModule();

@@ -39,19 +39,8 @@ constexpr Answer kAnswers[] = {
 
 int CurrentPlayer() { return state::world.current_player == 2 ? 2 : 1; }
 
-// The upgrades the pilot buys, in its order, each with how many steps of it the ship has fitted.
-struct Upgrade {
-  int line;
-  int (*fitted)(const state::PlayerShip&);
-};
-constexpr Upgrade kShoppingOrder[] = {
-    {2, [](const state::PlayerShip& s) { return s.weapon_level - 1; }},
-    {4, [](const state::PlayerShip& s) { return (s.shield_max - 35) / 7; }},
-    {5, [](const state::PlayerShip& s) { return static_cast<int>(std::lrint((s.thrust - 0.2f) / 0.2f)); }},
-    {3, [](const state::PlayerShip& s) { return static_cast<int>(std::lrint((8 - s.turn_divisor) / 2)); }},
-    {6, [](const state::PlayerShip& s) { return static_cast<int>(std::lrint((s.battery_max - 10) / 5)); }},
-};
-constexpr int kRepairLine = 1;
+// The upgrades the pilot buys, in its order.
+constexpr ShopLine kShoppingOrder[] = {kWeaponLine, kShieldLine, kEnginesLine, kTurningLine, kBatteryLine};
 
 // The shop line to choose next: of the upgrades the energy allows, the one with the fewest steps
 // fitted, in the order weapon, shield, engines, turning, battery (so a visit buys one of each in
@@ -59,11 +48,11 @@ constexpr int kRepairLine = 1;
 int NextShopLine() {
   const state::PlayerShip& ship = state::world.players[CurrentPlayer()];
   int line = 0, fewest = 0;
-  for (const Upgrade& u : kShoppingOrder) {
-    if (!CanPurchase(u.line)) continue;
-    const int fitted = u.fitted(ship);
+  for (const ShopLine upgrade_line : kShoppingOrder) {
+    if (!CanPurchase(upgrade_line)) continue;
+    const int fitted = StepsFitted(ship, *UpgradeOfLine(upgrade_line));
     if (line == 0 || fitted < fewest) {
-      line = u.line;
+      line = upgrade_line;
       fewest = fitted;
     }
   }

@@ -16,12 +16,14 @@
 #include "render/sheet.h"
 #include "render/text.h"
 #include "state/combat_tables.h"
+#include "state/numbers.h"
 #include "state/world.h"
 
 namespace frontend {
 namespace {
 
 using render::images;
+using state::RoundEven;
 
 struct ClosingPage {
   int first;

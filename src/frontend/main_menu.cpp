@@ -61,7 +61,7 @@ void RestartMainMenu() {
 
 int RunMainMenuFrames() {
   for (;;) {
-    CountFrameRate();
+    state::CountFrameRate();
     StepTick5Pair();
     render::SelectPages();
     render::ClearScreen(0);
@@ -87,7 +87,7 @@ void ActOnMainMenuLine(int line) {
       break;
     case 2:
       render::TransitionOut();
-      combat::StartHeadOnHead();
+      game::StartHeadOnHead();
       RunGame();
       front.menu_selection = 2;
       break;

@@ -80,7 +80,7 @@ void RunOptions() {
   for (int i = 1; i <= kLineCount; ++i) front.glow_levels[i] = 10;
   front.menu_selection = 1;  // the latch keeps what the main menu left (closed)
   for (;;) {
-    CountFrameRate();
+    state::CountFrameRate();
     StepTick5Pair();
     render::SelectPages();
     render::ClearScreen(0);

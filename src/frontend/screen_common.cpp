@@ -52,36 +52,12 @@ void WaitForRelease(int scan_code) {
   while (platform::KeyDown(scan_code)) platform::SleepMs(1);
 }
 
-void CountFrameRate() {
-  state::World& w = state::world;
-  ++w.frame_count;
-  const double now = platform::Now();
-  if (now > w.second_mark + 1.0) {
-    w.fps = w.frame_count;
-    w.frame_count = 0;
-    ++w.stage_seconds;
-    w.second_mark = std::nearbyint(now);
-  }
-}
-
 void StepTick5Pair() { state::world.tick5 = state::world.tick5 % 2 + 1; }
 
 void BeginStarFrame() {
   render::SelectPages();
   render::ClearScreen(0);
   render::MenuStarfieldStep(state::world.menu_stars, 1);
-}
-
-int32_t RoundEven(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(std::nearbyint(value));
-}
-
-int32_t Percentage(float value, int32_t maximum) {
-  if (maximum == 0) return 0;  // no shield fitted: nothing to show rather than a division by zero
-  return RoundEven(100.0f / static_cast<float>(maximum) * value);
 }
 
 std::string ShortestText(double value, int digits) {

@@ -26,17 +26,11 @@ bool AnyKeyDown(std::initializer_list<int> keys);
 // Waits without drawing until the key is released.
 void WaitForRelease(int scan_code);
 
-// The game loop's frame-rate bookkeeping, also run by the main menu and the options screen.
-void CountFrameRate();
 // tick5 := tick5 mod 2 + 1: the menus toggle the game's counter between 1 and 2.
 void StepTick5Pair();
 // Select the pages, clear the work page and step the menu star field forward (mode 1).
 void BeginStarFrame();
 
-// Rounded to the nearest integer, halves to even; NaN reads as 0 and values past int32 are cut.
-int32_t RoundEven(double value);
-// A percentage 100 / maximum * value, rounded as above (0 for a maximum of 0).
-int32_t Percentage(float value, int32_t maximum);
 // A number with at most `digits` significant digits, no trailing zeros, no trailing point.
 std::string ShortestText(double value, int digits);
 

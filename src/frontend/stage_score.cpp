@@ -9,9 +9,14 @@
 #include "render/effects.h"
 #include "render/present.h"
 #include "render/text.h"
+#include "state/numbers.h"
 #include "state/world.h"
 
 namespace frontend {
+
+using state::Percentage;
+using state::RoundEven;
+
 namespace {
 
 constexpr int kLastFrame = 152;

@@ -19,7 +19,7 @@ void NextStage() {
   RunUpgradeShop();
   ++world.stage;
   game::StageSetup();
-  if (world.replay_mode == 0 && world.stage == 5) RunBossStory();
+  if (world.replay_mode == 0 && world.stage == state::kBossStage) RunBossStory();
 }
 
 // After the boss stage; true when the game goes on from stage 1.

@@ -20,7 +20,6 @@
 #include "render/images.h"
 #include "render/present.h"
 #include "render/text.h"
-#include "state/combat_tables.h"
 #include "state/world.h"
 
 namespace game {
@@ -57,17 +56,6 @@ void AdvanceCounters() {
   if (world.tick2 == 0) world.tick2 = 1;
 }
 
-void CountFrameRate() {
-  ++world.frame_count;
-  const double now = platform::Now();
-  if (now > world.second_mark + 1) {
-    world.fps = world.frame_count;
-    world.frame_count = 0;
-    ++world.stage_seconds;
-    world.second_mark = std::nearbyint(now);
-  }
-}
-
 void ViewPass(int p) {
   world.current_player = p;
   render::ClearScreen(0);
@@ -102,7 +90,7 @@ void ToggleFpsOnF2() {
   while (KeyDown(platform::kKeyF2)) platform::SleepMs(1);
 }
 
-int RandomOffset20() { return static_cast<int>(std::floor(platform::Random() * 20)) - 10; }
+int RandomOffset20() { return platform::RandomInt(20, -10); }
 
 void RunDeathSequences() {
   for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) {
@@ -139,9 +127,8 @@ void AdvanceStageEnd() {
     ++world.exit_timer[1];
     ++world.exit_timer[2];
   }
-  // The boss stage ends 5 frames after the boss is gone (story games only: a duel keeps the
-  // stage number of the last story game but has no boss).
-  if (world.game_mode == 1 && state::tables.enemies[1].alive == 0 && world.wave == 1 && world.stage == 5) {
+  // The boss stage ends 5 frames after the boss is gone.
+  if (combat::BossDestroyed() && world.wave == 1) {
     ++world.exit_timer[1];
     ++world.exit_timer[2];
   }
@@ -195,7 +182,7 @@ FrameEnd PlayFrame() {
   pilot::ScreenUp(pilot::Screen::kPlay);
   record::NoteFrameStartKeys();
   AdvanceCounters();
-  CountFrameRate();
+  state::CountFrameRate();
   if (world.message_timer > 0) --world.message_timer;
   render::SelectPages();
   for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) ViewPass(p);
@@ -213,7 +200,7 @@ FrameEnd PlayFrame() {
     return FrameEnd::kGameOver;
   }
   StopMusicWithLastShip();
-  if (world.game_mode == 2) {
+  if (world.game_mode == state::kHeadOnHead) {
     const int* dt = world.death_timer;
     if (dt[1] == 30 || dt[2] == 30) platform::StopMusic();
     if (dt[1] == kDeathTimerMax || dt[2] == kDeathTimerMax) {
@@ -223,14 +210,14 @@ FrameEnd PlayFrame() {
     }
   }
   AdvanceStageEnd();
-  if (world.game_mode == 2) combat::TopUpHeadOnHead();
-  if (world.exit_timer[1] == 6 && world.stage < 5) PlaceVortex();
+  if (world.game_mode == state::kHeadOnHead) combat::TopUpHeadOnHead();
+  if (world.exit_timer[1] == 6 && world.stage < state::kBossStage) PlaceVortex();
   if (StageCompleted()) {
     record::WriteTraceFrame();
     record::WriteSnapshotFrame();
     return FrameEnd::kStageCleared;
   }
-  if (world.game_mode == 1 && world.stage == 5 && world.exit_timer[1] == 5) {
+  if (world.game_mode == state::kStoryGame && world.stage == state::kBossStage && world.exit_timer[1] == 5) {
     record::WriteTraceFrame();
     record::WriteSnapshotFrame();
     return FrameEnd::kBossBeaten;

@@ -8,6 +8,7 @@
 #include "render/rotate.h"
 #include "render/text.h"
 #include "state/combat_tables.h"
+#include "state/numbers.h"
 #include "state/world.h"
 
 namespace game {
@@ -25,11 +26,6 @@ constexpr int kPlayLevel = 3;
 constexpr int kLowShieldLevel = 5;
 constexpr int kMinimapUnits = 38;  // world units per minimap pixel
 constexpr int kMinimapReach = 30;  // marks further than this from the middle are left out
-
-int RoundPercent(float v) {
-  if (!std::isfinite(v)) return 0;
-  return static_cast<int>(std::lrint(v));
-}
 
 void Text(const std::string& text, float x, float y, int level) {
   render::DrawTextDim(text, x, y, 0, 0, level);
@@ -60,8 +56,8 @@ void DrawBlock(int p, const HudLayout& at, int level) {
   if (LowShieldShown(p)) Text("        " + shield, at.left, at.bottom, kLowShieldLevel);
   Text("Battery: " + std::to_string(BatteryPercent(p)) + "%", at.left, at.bottom + 10, level);
   Text("Reserve energy: " + std::to_string(ship.reserve_energy) + " Xl", at.left, at.bottom + 20, level);
-  Text(PositionText("X: ", static_cast<int>(std::lrint(1200 - ship.x))), at.left, at.top, level);
-  Text(PositionText("Y: ", static_cast<int>(std::lrint(1200 - ship.y))), at.left, at.top + 10, level);
+  Text(PositionText("X: ", state::RoundEven(1200 - ship.x)), at.left, at.top, level);
+  Text(PositionText("Y: ", state::RoundEven(1200 - ship.y)), at.left, at.top + 10, level);
   Text(ScoreText(ship.score), at.score_x, at.score_y, level);
 }
 
@@ -76,14 +72,13 @@ void MarkBlock(MinimapPoint m, int colour) {
 
 int ShieldPercent(int p) {
   const PlayerShip& ship = world.players[p];
-  if (ship.shield_max == 0) return 0;
-  return RoundPercent(100.0f / static_cast<float>(ship.shield_max) * ship.shield);
+  return state::Percentage(ship.shield, ship.shield_max);
 }
 
 int BatteryPercent(int p) {
   const PlayerShip& ship = world.players[p];
   if (ship.battery_max == 0) return 100;
-  return RoundPercent(100.0f - 100.0f / ship.battery_max * ship.battery_drain);
+  return state::RoundEven(100.0f - 100.0f / ship.battery_max * ship.battery_drain);
 }
 
 std::string PositionText(const char* label, int value) {
@@ -101,11 +96,11 @@ bool LowShieldShown(int p) {
 void DrawHud1P() {
   DrawBlock(1, kHud1P, kPlayLevel);
   if (world.death_timer[1] > 34) Centred("G A M E  O V E R", 235);
-  if (world.exit_timer[1] > 10 && world.exit_timer[1] < 120 && world.stage < 5)
+  if (world.exit_timer[1] > 10 && world.exit_timer[1] < 120 && world.stage < state::kBossStage)
     Centred("Sector Cleared - A Vortex Detected", 235);
-  if (world.message_timer > 0 && world.stage < 5)
+  if (world.message_timer > 0 && world.stage < state::kBossStage)
     Centred(("Sector " + std::to_string(world.stage)).c_str(), 235);
-  if (world.message_timer > 0 && world.stage == 5) Centred("Unknown Location", 235);
+  if (world.message_timer > 0 && world.stage == state::kBossStage) Centred("Unknown Location", 235);
 }
 
 void DrawHud2P(int level) {
@@ -114,25 +109,25 @@ void DrawHud2P(int level) {
 }
 
 void DrawMessages2P() {
-  const bool story = world.game_mode == 1, duel = world.game_mode == 2;
+  const bool story = world.game_mode == state::kStoryGame, duel = world.game_mode == state::kHeadOnHead;
   const int* dt = world.death_timer;
   if (story && dt[1] > 34 && dt[2] > 34) Centred("G A M E  O V E R", 215);
   if (duel && dt[1] > 34 && world.players[2].alive != 0) Centred("Left Player Wins!", 215);
   if (duel && dt[2] > 34 && world.players[1].alive != 0) Centred("Right Player Wins!", 215);
   if (duel && dt[1] > 34 && dt[2] > 34) Centred("Double Kill!", 215);
   // Nine frames longer than with one player, and on player 1's timer only.
-  if (world.exit_timer[1] > 10 && world.exit_timer[1] < 129 && world.stage < 5)
+  if (world.exit_timer[1] > 10 && world.exit_timer[1] < 129 && world.stage < state::kBossStage)
     Centred("Sector Cleared - A Vortex Detected", 215);
-  if (world.message_timer > 0 && world.stage < 5 && story)
+  if (world.message_timer > 0 && world.stage < state::kBossStage && story)
     Centred(("Sector " + std::to_string(world.stage)).c_str(), 215);
   if (world.message_timer > 0 && duel) Centred("Destroy The Opponent!", 215);
-  if (world.message_timer > 0 && world.stage == 5 && story) Centred("Unknown Location", 215);
+  if (world.message_timer > 0 && world.stage == state::kBossStage && story) Centred("Unknown Location", 215);
 }
 
 MinimapPoint MinimapPosition(int p, float wx, float wy) {
   const float mx = (wx - world.camera_x[p]) / kMinimapUnits + static_cast<float>(settings.minimap_x);
   const float my = (wy - world.camera_y[p]) / kMinimapUnits + static_cast<float>(settings.minimap_y);
-  return {static_cast<int>(std::lrint(mx)), static_cast<int>(std::lrint(my))};
+  return {state::RoundEven(mx), state::RoundEven(my)};
 }
 
 bool MinimapMarked(MinimapPoint m) {
@@ -144,7 +139,7 @@ void BuildMinimap(int p) {
   for (int i = 1; i <= kCelestialCount; ++i) {
     const CelestialBody& body = world.celestials[i];
     if (body.active != 1) continue;
-    const int colour = body.kind == 2 || body.kind == 9 ? 127 : body.kind == 10 ? 175 : 143;
+    const int colour = state::IsSun(body.kind) ? 127 : body.kind == state::kVortex ? 175 : 143;
     for (const auto& offset : kWrapOffsets) {
       const MinimapPoint m = MinimapPosition(p, body.x + offset[0], body.y + offset[1]);
       if (MinimapMarked(m)) MarkBlock(m, colour);

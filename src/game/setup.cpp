@@ -26,8 +26,9 @@ struct BodyPlacement {
 };
 
 constexpr float kGroupClearance = 320;
+constexpr float kStoryShotPower = 1.0f;
 
-int FieldCoordinate() { return static_cast<int>(std::floor(platform::Random() * 2200)) + 100; }
+int FieldCoordinate() { return platform::RandomInt(2200, 100); }
 
 bool NearAShip(int x, int y, float distance) {
   for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) {
@@ -120,7 +121,7 @@ void PlaceStageBodies() {
 
 void NewStoryGame() {
   world.stage = 1;
-  world.game_mode = 1;
+  world.game_mode = state::kStoryGame;
   world.replay_mode = 0;
   world.low_shield_armed[1] = world.low_shield_armed[2] = 0;
   world.players_at_start = world.player_count;
@@ -128,29 +129,31 @@ void NewStoryGame() {
   world.player1_final_score = 0;
   world.players[1].base_frame = 2;
   world.players[2].base_frame = 6;
-  for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) {
-    PlayerShip& ship = world.players[p];
-    ship.alive = 1;
-    ship.shield = 35;
-    ship.score = 0;
-    ship.shots_fired = 0;
-    ship.player_id = p;
-    ship.shield_max = 35;
-    ship.reverse_max = 1.4f;
-    ship.thrust = 0.2f;
-    ship.battery_max = 10;
-    ship.weapon_level = 1;
-    ship.turn_divisor = 8;
-    ship.battery_drain = 0;
-    ship.speed = 0;
-    ship.frame = ship.base_frame;
-    ship.shot_power = 1.0f;
-    ship.reserve_energy = 0;
-    ship.view_x = 310;
-    ship.view_y = 232;
-    ship.heading = 0;
-  }
+  for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) FreshShip(p, kStoryShotPower);
   StageSetup();
+}
+
+void FreshShip(int p, float shot_power) {
+  PlayerShip& ship = world.players[p];
+  ship.alive = 1;
+  ship.shield = 35;
+  ship.score = 0;
+  ship.shots_fired = 0;
+  ship.player_id = p;
+  ship.shield_max = 35;
+  ship.reverse_max = 1.4f;
+  ship.thrust = 0.2f;
+  ship.battery_max = 10;
+  ship.weapon_level = 1;
+  ship.turn_divisor = 8;
+  ship.battery_drain = 0;
+  ship.speed = 0;
+  ship.frame = ship.base_frame;
+  ship.shot_power = shot_power;
+  ship.reserve_energy = 0;
+  ship.view_x = 310;
+  ship.view_y = 232;
+  ship.heading = 0;
 }
 
 void StageSetup() {
@@ -166,7 +169,7 @@ void StageSetup() {
   // sequence advances there as well.
   if (world.stage >= 1 && world.stage <= kStagesWithBodies) {
     combat::PlaceWave(world.stage, 1);
-  } else if (world.stage == 5) {
+  } else if (world.stage == state::kBossStage) {
     int ax, ay;
     do {
       ax = FieldCoordinate();
@@ -180,7 +183,7 @@ void PlaceVortex() {
   const CelestialBody* sun = nullptr;
   for (int i = 1; i <= kCelestialCount; ++i) {
     const CelestialBody& body = world.celestials[i];
-    if (body.active == 1 && (body.kind == 2 || body.kind == 9)) sun = &body;
+    if (body.active == 1 && (state::IsSun(body.kind))) sun = &body;
   }
   if (sun == nullptr) return;
   world.vortex_x = sun->x - 80;
@@ -192,7 +195,7 @@ void PlaceVortex() {
     body.active = 1;
     body.x = world.vortex_x;
     body.y = world.vortex_y;
-    body.kind = 10;
+    body.kind = state::kVortex;
     body.spin_rate = 25;
   }
 }

@@ -8,8 +8,8 @@
 #include "render/blit.h"
 #include "render/rotate.h"
 #include "render/sheet.h"
-#include "state/combat_tables.h"
 #include "state/ship_keys.h"
+#include "state/ship_motion.h"
 #include "state/world.h"
 
 namespace game {
@@ -23,12 +23,8 @@ using state::WrapShipAndFollow;
 
 namespace {
 
-constexpr float kTurnRate = 22.5f;      // degrees per frame, divided by turn_divisor
-constexpr float kReverseFactor = 0.7f;  // of thrust
-constexpr float kCoastFactor = 0.5f;    // of thrust
-constexpr float kTopSpeed = 4.4f;       // every ship, whatever its engine
-constexpr float kShotCost = 0.52f;      // battery per trigger pull
-constexpr float kRecharge = 0.4f;       // battery per frame
+constexpr float kShotCost = 0.52f;  // battery per trigger pull
+constexpr float kRecharge = 0.4f;   // battery per frame
 constexpr int kFireDelay = 5;
 constexpr int kEmptyFireDelay = 14;
 constexpr int kShotLife = 45;
@@ -50,18 +46,18 @@ bool Held(int scan_code) { return platform::KeyDown(scan_code); }
 int Other(int p) { return p == 1 ? 2 : 1; }
 
 // Head-on-head after one ship is gone: the survivor can neither steer nor use its engine.
-bool DuelOver(int p) { return world.game_mode == 2 && world.players[Other(p)].alive == 0; }
+bool DuelOver(int p) { return world.game_mode == state::kHeadOnHead && world.players[Other(p)].alive == 0; }
 
 void Steer(int p) {
   PlayerShip& ship = world.players[p];
   const ShipKeys& keys = kShipKeys[p];
   // Left is tested first: with both held the ship turns left.
   if (Held(keys.left)) {
-    ship.heading += kTurnRate / ship.turn_divisor;
+    ship.heading += state::TurnStep(ship);
     if (world.tick8 == 7) --ship.frame;
     if (ship.frame < ship.base_frame - 1) ship.frame = ship.base_frame - 1;
   } else if (Held(keys.right)) {
-    ship.heading -= kTurnRate / ship.turn_divisor;
+    ship.heading -= state::TurnStep(ship);
     if (world.tick8 == 7) ++ship.frame;
     if (ship.frame > ship.base_frame + 1) ship.frame = ship.base_frame + 1;
   } else {
@@ -74,23 +70,13 @@ void Steer(int p) {
 void Accelerate(int p, bool keys_work) {
   PlayerShip& ship = world.players[p];
   const ShipKeys& keys = kShipKeys[p];
+  int engine = 0;
   if (keys_work && Held(keys.thrust)) {
-    ship.speed += ship.thrust;
+    engine = 1;
   } else if (keys_work && Held(keys.reverse)) {
-    ship.speed -= kReverseFactor * ship.thrust;
-  } else {
-    if (ship.speed > 0) ship.speed -= kCoastFactor * ship.thrust;
-    if (ship.speed < 0) ship.speed += kCoastFactor * ship.thrust;
-    // Anything in [0, 2 x thrust] stops dead, so a small backward speed ends at 0 too.
-    if (std::fabs(ship.speed - ship.thrust) <= ship.thrust) ship.speed = 0;
+    engine = -1;
   }
-  if (ship.speed > kTopSpeed) ship.speed = kTopSpeed;
-  if (ship.speed < -ship.reverse_max) ship.speed = -ship.reverse_max;
-}
-
-bool BossDestroyed() {
-  // Only a story game has a boss; a duel keeps the stage number of the last story game.
-  return world.game_mode == 1 && world.stage == 5 && state::tables.enemies[1].alive == 0;
+  ship.speed = state::NextSpeed(ship, ship.speed, engine);
 }
 
 void FireShots(int p) {
@@ -168,7 +154,7 @@ void ShipControl(int p) {
   if (ship.heading >= 359) ship.heading = 0;
   if (world.exit_timer[p] > 130) ship.speed = 0;
   if (ship.alive == 0) ship.speed = 0;
-  if (BossDestroyed()) ship.speed = 0;
+  if (combat::BossDestroyed()) ship.speed = 0;
   const float a = GameRadians(ship.heading);
   world.camera_x[p] -= std::sin(a) * ship.speed;
   world.camera_y[p] -= std::cos(a) * ship.speed;
@@ -180,7 +166,8 @@ void ShipControl(int p) {
 void ShipFireAndDraw(int p) {
   PlayerShip& ship = world.players[p];
   // In a duel nobody fires or recharges once a ship has been destroyed.
-  const bool duel_ended = world.game_mode == 2 && (world.death_timer[1] > 0 || world.death_timer[2] > 0);
+  const bool duel_ended =
+      world.game_mode == state::kHeadOnHead && (world.death_timer[1] > 0 || world.death_timer[2] > 0);
   if (!duel_ended) {
     if (ship.alive == 0) return;
     FireAndRecharge(p);

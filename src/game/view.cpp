@@ -11,6 +11,7 @@
 #include "render/present.h"
 #include "render/rotate.h"
 #include "render/sheet.h"
+#include "state/numbers.h"
 #include "state/world.h"
 
 namespace game {
@@ -25,11 +26,8 @@ using state::settings;
 using state::Star;
 using state::world;
 
-constexpr int kVortexKind = 10;
 constexpr int kVortexCatchDistance = 20;
 constexpr float kStarCopyReach = 300;  // star copies further than this from the ship are skipped
-
-int Pixel(float v) { return static_cast<int>(std::lrint(v)); }
 
 void DrawStarLayer(int p, int first, int last, float divisor, bool cross) {
   const PlayerShip& ship = world.players[p];
@@ -44,7 +42,7 @@ void DrawStarLayer(int p, int first, int last, float divisor, bool cross) {
       if (w > 0 &&
           !(std::fabs(ship.view_x - sx) < kStarCopyReach && std::fabs(ship.view_y - sy) < kStarCopyReach))
         continue;
-      const int cx = Pixel(sx), cy = Pixel(sy);
+      const int cx = state::RoundEven(sx), cy = state::RoundEven(sy);
       if (cross) {
         platform::DrawLine(cx - 1, cy, cx + 1, cy, star.colour);
         platform::DrawLine(cx, cy + 1, cx, cy - 1, star.colour);
@@ -78,12 +76,12 @@ void DrawCelestials(int p) {
       if (body.spin < 0) body.spin = 359;
     }
     const uint8_t* sprite = render::SheetFrame(render::sheets.planets, body.kind);
-    const int cx = Pixel(body.x - world.camera_x[p]);
-    const int cy = Pixel(body.y - world.camera_y[p]);
+    const int cx = state::RoundEven(body.x - world.camera_x[p]);
+    const int cy = state::RoundEven(body.y - world.camera_y[p]);
     for (const auto& offset : kWrapOffsets)
       render::DrawRotated(cx + static_cast<int>(offset[0]), cy + static_cast<int>(offset[1]), sprite,
                           body.spin);
-    if (body.kind == kVortexKind && ship.alive != 0 && world.exit_timer[p] < 131 &&
+    if (body.kind == state::kVortex && ship.alive != 0 && world.exit_timer[p] < 131 &&
         std::fabs(body.x - (ship.x + 10)) < kVortexCatchDistance &&
         std::fabs(body.y - (ship.y + 8)) < kVortexCatchDistance) {
       world.exit_timer[p] = 131;
@@ -100,8 +98,8 @@ void DrawOtherShip(int p) {
   const PlayerShip& other = world.players[o];
   if (other.alive == 0) return;
   const PlayerShip& ship = world.players[p];
-  const int ox = Pixel(other.x - world.camera_x[p] + 10);
-  const int oy = Pixel(other.y - world.camera_y[p] + 8);
+  const int ox = state::RoundEven(other.x - world.camera_x[p] + 10);
+  const int oy = state::RoundEven(other.y - world.camera_y[p] + 8);
   // The whole view turns by p's heading later, which puts the other ship at its true angle.
   const double angle = -static_cast<double>(other.heading);
   const uint8_t* sprite = render::SheetFrame(render::sheets.main, other.frame);
@@ -125,7 +123,7 @@ void DrawOtherShip(int p) {
 void CaptureViewSquare(int p) { platform::GrabImage(100, 20, 539, 459, images.view_capture[p]); }
 
 void CaptureBossScreen(int p) {
-  if (world.stage == 5 && world.exit_timer[p] == 3)
+  if (world.stage == state::kBossStage && world.exit_timer[p] == 3)
     platform::GrabImage(100, 20, 539, 459, images.screen_capture[p]);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "combat/enemy_kinds.h"
 #include "pilot/pilot_dodge.h"
 #include "pilot/pilot_flight.h"
 #include "state/combat_tables.h"
@@ -57,7 +58,7 @@ struct Marks {
 };
 
 // The boss cannot be hurt while its carrier, enemy element 2, lives.
-bool Shielded(const state::EnemyRecord& e) { return e.kind == 13 && tables.enemies[2].alive == 1; }
+bool Shielded(const state::EnemyRecord& e) { return e.kind == combat::kBoss && tables.enemies[2].alive == 1; }
 
 Mark EnemyMark(const state::EnemyRecord& e) {
   const float half = static_cast<float>(e.hit_dx < e.hit_dy ? e.hit_dx : e.hit_dy);
@@ -67,7 +68,7 @@ Mark EnemyMark(const state::EnemyRecord& e) {
 // In a duel the other ship comes first: it is the one being hunted.
 Marks MarksFor(int p) {
   Marks marks;
-  if (world.game_mode == 2) {
+  if (world.game_mode == state::kHeadOnHead) {
     const PlayerShip& other = world.players[p == 1 ? 2 : 1];
     if (other.alive) marks.Add({ShipCentre(other), ShipVelocity(other), 7});
   }
@@ -78,7 +79,7 @@ Marks MarksFor(int p) {
   // The ship's shots bring missiles down.
   for (int i = 1; i <= state::kShotCount; ++i) {
     const state::ShotRecord& m = tables.shots[i];
-    if (m.active == 1 && m.kind == kMissileKind) marks.Add({{m.x, m.y}, ShotVelocity(m), 3});
+    if (m.active == 1 && m.kind == combat::kMissileShot) marks.Add({{m.x, m.y}, ShotVelocity(m), 3});
   }
   return marks;
 }
@@ -111,7 +112,7 @@ bool ShotWouldHit(const PlayerShip& s, const Marks& marks) {
     if (d > reach) continue;
     // Half the angle the mark covers at that distance, and never finer than one turn step.
     const float spread = std::atan2(marks.list[i].radius, d) * 180 / kPi;
-    const float step = kTurnRate / s.turn_divisor;
+    const float step = state::TurnStep(s);
     const float tolerance = spread > step * 0.5f ? spread : step * 0.5f;
     for (float gun : kGuns[level]) {
       if (gun == kNoGun) break;
@@ -123,7 +124,7 @@ bool ShotWouldHit(const PlayerShip& s, const Marks& marks) {
 
 void TurnToward(const PlayerShip& s, float heading, Controls& c) {
   const float off = TurnBetween(s.heading, heading);
-  const float half_step = kTurnRate / s.turn_divisor * 0.5f;
+  const float half_step = state::TurnStep(s) * 0.5f;
   if (off > half_step) c.turn = 1;
   if (off < -half_step) c.turn = -1;
 }
@@ -145,7 +146,7 @@ void FlyTo(const PlayerShip& s, Vec point, Controls& c) {
   const float off = std::fabs(TurnBetween(s.heading, heading));
   const float d = Length(to);
   float wanted = d / 14;
-  if (wanted > kTopSpeed) wanted = kTopSpeed;
+  if (wanted > state::kShipTopSpeed) wanted = state::kShipTopSpeed;
   if (off > 25) wanted = wanted < 1.2f ? wanted : 1.2f;
   if (off > 70) wanted = 0;
   HoldSpeed(s, wanted, c);
@@ -162,7 +163,7 @@ void Attack(const PlayerShip& s, const Mark& m, bool careful, Controls& c) {
   const float d = Length(Toward(from, m.at));
   const FightRange range = careful ? kCarefulRange : kFightRange;
   if (d > range.far)
-    HoldSpeed(s, off < 45 ? kTopSpeed : 0.8f, c);
+    HoldSpeed(s, off < 45 ? state::kShipTopSpeed : 0.8f, c);
   else if (d < range.close)
     HoldSpeed(s, -s.reverse_max, c);
   else
@@ -208,10 +209,10 @@ bool NearestModule(Vec from, Vec& at) {
 
 // The vortex's centre once it has opened in this stage; false before.
 bool OpenVortex(int p, Vec& at) {
-  if (world.stage >= 5 || world.exit_timer[p] < kVortexPlaced) return false;
+  if (world.stage >= state::kBossStage || world.exit_timer[p] < kVortexPlaced) return false;
   for (int i = 1; i <= kCelestialCount; ++i) {
     const CelestialBody& body = world.celestials[i];
-    if (body.active == 1 && body.kind == 10) {
+    if (body.active == 1 && body.kind == state::kVortex) {
       at = {body.x, body.y};
       return true;
     }
@@ -224,7 +225,7 @@ Controls Decide(int p) {
   Controls c;
   const Vec from = ShipCentre(s);
   const Marks marks = MarksFor(p);
-  const int target = world.game_mode == 2 && marks.count > 0 ? 0 : Nearest(from, marks);
+  const int target = world.game_mode == state::kHeadOnHead && marks.count > 0 ? 0 : Nearest(from, marks);
   const float target_d = target >= 0 ? Length(Toward(from, marks.list[target].at)) : 0;
   Vec module;
   const bool has_module = NearestModule(from, module);
@@ -254,7 +255,7 @@ bool Flies(int p) {
   const PlayerShip& s = world.players[p];
   if (s.alive == 0 || world.exit_timer[p] > 130) return false;
   // A decided duel: the survivor's controls are dead.
-  if (world.game_mode == 2 && world.players[p == 1 ? 2 : 1].alive == 0) return false;
+  if (world.game_mode == state::kHeadOnHead && world.players[p == 1 ? 2 : 1].alive == 0) return false;
   return true;
 }
 

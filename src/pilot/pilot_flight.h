@@ -3,16 +3,15 @@
 // ship's handling as the flight rules give it, and how things move, for looking ahead.
 #include <cmath>
 
+#include "combat/combat.h"
 #include "state/combat_tables.h"
+#include "state/ship_motion.h"
 #include "state/world.h"
 
 namespace pilot {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kTurnRate = 22.5f;  // degrees per frame, divided by turn_divisor
-constexpr float kTopSpeed = 4.4f;
 constexpr float kShipHalfWidth = 10, kShipHalfHeight = 8;  // the sprite's corner to its centre
-constexpr int kMissileKind = 9;                            // the homing missile among the shots
 
 // A point or a direction on the field.
 struct Vec {
@@ -58,7 +57,7 @@ inline Vec EnemyVelocity(const state::EnemyRecord& e) {
 // Shots fly along their heading (clockwise from up); a homing missile moves twice a frame.
 inline Vec ShotVelocity(const state::ShotRecord& s) {
   const float a = state::GameRadians(s.heading);
-  const float speed = s.kind == kMissileKind ? 2 * s.speed : s.speed;
+  const float speed = s.kind == combat::kMissileShot ? 2 * s.speed : s.speed;
   return {std::sin(a) * speed, -std::cos(a) * speed};
 }
 
@@ -69,24 +68,15 @@ struct Controls {
   bool fire = false;
 };
 
-// The ship's flight in one frame of held keys (the rules of ship.cpp), from where it is now.
+// The ship's flight in one frame of held keys (the ship's own handling), from where it is now.
 struct Flight {
   Vec at;
   float heading, speed;
 };
 inline void FlyOneFrame(const state::PlayerShip& s, int turn, int engine, Flight& f) {
-  f.heading += static_cast<float>(turn) * kTurnRate / s.turn_divisor;
-  if (engine > 0) {
-    f.speed += s.thrust;
-  } else if (engine < 0) {
-    f.speed -= 0.7f * s.thrust;
-  } else {
-    if (f.speed > 0) f.speed -= 0.5f * s.thrust;
-    if (f.speed < 0) f.speed += 0.5f * s.thrust;
-    if (std::fabs(f.speed - s.thrust) <= s.thrust) f.speed = 0;
-  }
-  if (f.speed > kTopSpeed) f.speed = kTopSpeed;
-  if (f.speed < -s.reverse_max) f.speed = -s.reverse_max;
+  if (turn > 0) f.heading += state::TurnStep(s);
+  if (turn < 0) f.heading -= state::TurnStep(s);
+  f.speed = state::NextSpeed(s, f.speed, engine);
   const float a = state::GameRadians(f.heading);
   f.at.x -= std::sin(a) * f.speed;
   f.at.y -= std::cos(a) * f.speed;

@@ -18,6 +18,10 @@ struct ScreenState {
   int visible = 0;
   int lock_depth = 0;
   bool palette_changed = true;
+  // For --stats: pages shown, when the last one was shown, the longest stretch between two.
+  long long frames_shown = 0;
+  double last_shown = 0;
+  double longest_gap = 0;
 };
 
 ScreenState& State() {
@@ -25,18 +29,14 @@ ScreenState& State() {
   return state;
 }
 
-long long frames_shown = 0;
-double last_shown = 0;
-double longest_gap = 0;
-
 void ShowVisible() {
   ScreenState& s = State();
-  ++frames_shown;
+  ++s.frames_shown;
   // Measured from the first page on, so a clock restored at start-up (play resumed from a
   // snapshot) is no stretch without pages.
   const double now = Now();
-  if (frames_shown > 1) longest_gap = std::max(longest_gap, now - last_shown);
-  last_shown = now;
+  if (s.frames_shown > 1) s.longest_gap = std::max(s.longest_gap, now - s.last_shown);
+  s.last_shown = now;
   if (sdl::WindowOpen()) {
     sdl::ShowPage(s.pages[s.visible].data(), s.palette, s.palette_changed);
     s.palette_changed = false;
@@ -45,9 +45,9 @@ void ShowVisible() {
 
 }  // namespace
 
-long long FramesShown() { return frames_shown; }
+long long FramesShown() { return State().frames_shown; }
 
-double LongestFrameGap() { return std::max(longest_gap, Now() - last_shown); }
+double LongestFrameGap() { return std::max(State().longest_gap, Now() - State().last_shown); }
 
 bool OpenScreen(int display_flags) {
   State().palette_changed = true;
@@ -100,6 +100,8 @@ void ResetScreen() {
   std::memset(s.palette, 0, sizeof s.palette);
   s.work = s.visible = s.lock_depth = 0;
   s.palette_changed = true;
+  s.frames_shown = 0;
+  s.last_shown = s.longest_gap = 0;
 }
 
 }  // namespace platform

@@ -54,7 +54,7 @@ Rgb GetPaletteEntry(int index);
 // Hides the mouse pointer (and parks it at (50, 50)).
 void HideMousePointer();
 
-// Clears both pages, the palette and the selection; for tests.
+// Clears both pages, the palette, the selection and the count of pages shown; for tests.
 void ResetScreen();
 
 }  // namespace platform

@@ -50,15 +50,13 @@ void FillCircleInto(platform::ImageBuffer& target, int cx, int cy, int radius, i
   }
 }
 
-int RandomInt(int n) { return static_cast<int>(std::floor(platform::Random() * n)); }
-
 }  // namespace
 
 void BuildMenuStars(std::span<MenuStar> stars) {
   for (MenuStar& star : stars) {
-    star.x = static_cast<float>(RandomInt(120) - 60);
-    star.y = static_cast<float>(RandomInt(120) - 60);
-    star.z = static_cast<float>(RandomInt(255));
+    star.x = static_cast<float>(platform::RandomInt(120) - 60);
+    star.y = static_cast<float>(platform::RandomInt(120) - 60);
+    star.z = static_cast<float>(platform::RandomInt(255));
     star.speed = static_cast<float>(platform::Random() * 2 + 0.3);
   }
 }

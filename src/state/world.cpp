@@ -1,9 +1,24 @@
 #include "state/world.h"
 
+#include <cmath>
+
+#include "platform/clock.h"
+
 namespace state {
 
 World world;
 Settings settings;
+
+void CountFrameRate() {
+  ++world.frame_count;
+  const double now = platform::Now();
+  if (now > world.second_mark + 1) {
+    world.fps = world.frame_count;
+    world.frame_count = 0;
+    ++world.stage_seconds;
+    world.second_mark = std::nearbyint(now);
+  }
+}
 
 void WrapShipAndFollow(int p) {
   PlayerShip& ship = world.players[p];

@@ -14,6 +14,19 @@ constexpr int kMaxPlayers = 2;
 constexpr int kCelestialCount = 8;
 constexpr int kStarCount = 800;
 
+// world.game_mode: a story game or a duel.
+constexpr int32_t kStoryGame = 1;
+constexpr int32_t kHeadOnHead = 2;
+// The story's stages 1..4, then the boss stage.
+constexpr int32_t kStoryStages = 4;
+constexpr int32_t kBossStage = 5;
+
+// Celestial kinds (planets.spr frames) with rules of their own; the others are planets.
+constexpr int32_t kYellowSun = 2;
+constexpr int32_t kWhiteSun = 9;
+constexpr int32_t kVortex = 10;
+inline bool IsSun(int32_t kind) { return kind == kYellowSun || kind == kWhiteSun; }
+
 // The nine positions of wrapped drawing, in the order used everywhere.
 constexpr float kWrapOffsets[9][2] = {{0, 0},       {2400, 0},      {-2400, 0},    {0, 2400},    {0, -2400},
                                       {2400, 2400}, {-2400, -2400}, {-2400, 2400}, {2400, -2400}};
@@ -46,7 +59,7 @@ struct PlayerShip {
 struct CelestialBody {
   int32_t active = 0;
   float x = 0, y = 0;  // world position of the centre
-  int32_t kind = 0;    // planets.spr frame: 2 and 9 suns, 10 the vortex
+  int32_t kind = 0;    // planets.spr frame: kYellowSun, kWhiteSun, kVortex or a planet
   float spin = 0;
   float spin_rate = 0;
 };
@@ -73,8 +86,8 @@ struct World {
   // Game globals.
   int32_t player_count = 0;
   int32_t current_player = 0;
-  int32_t game_mode = 0;  // 1 story, 2 head-on-head
-  int32_t stage = 0;      // 1..4, 5 the boss stage
+  int32_t game_mode = 0;  // kStoryGame or kHeadOnHead
+  int32_t stage = 0;      // 1..kStoryStages, then kBossStage
   int32_t wave = 0;
   int32_t wave_cleared = 0;
   int32_t message_timer = 0;
@@ -110,6 +123,10 @@ struct Settings {
 };
 extern Settings settings;
 
+// Counts one frame towards the frame rate: once the clock is more than a second past
+// second_mark, fps takes the count, stage_seconds grows by one and a new count starts at the
+// clock's second rounded. The game loop and the menus that can show the rate call it every frame.
+void CountFrameRate();
 // After a move of ship p: wrap x and y (below 0 -> 2400, above 2400 -> 0) and set the camera.
 void WrapShipAndFollow(int p);
 // Degrees to radians as the game does it (3.14159, not a finer pi).

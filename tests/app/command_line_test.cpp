@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/simd.h"
+#include "support/game_run.h"
 
 namespace {
 
@@ -42,61 +43,56 @@ TEST(CommandLineTest, ParsesOptionsAndNamesMistakes) {
   }
 }
 
-// Runs the game in its folder with args (and environment settings "NAME=value ..." before it).
-int RunGame(const std::string& args, std::string* out = nullptr, const std::string& env = "") {
-  const std::string out_file =
-      std::filesystem::temp_directory_path() / ("quellmar_cli_out_" + std::to_string(::getpid()) + ".txt");
-  const std::string cmd = std::string("cd '") + QUELLMAR_GAME_DIR + "' && " + env + " '" +
-                          QUELLMAR_GAME_BINARY + "' " + args + " > '" + out_file + "' 2>&1";
-  const int status = std::system(cmd.c_str());
-  if (out) {
-    std::ifstream in(out_file);
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(ProgramTest, HeadlessRunEndsWithStatsAndExitCodeZero) {
   std::string out;
-  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 30", &out), 0);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --seed 1 --stats --quit-after 30", &out), 0);
   EXPECT_NE(out.find("frames="), std::string::npos) << out;
   EXPECT_NE(out.find(" clock="), std::string::npos) << out;
 }
 
 TEST(ProgramTest, MistakesEndWithExitCodeTwoBeforeAnythingStarts) {
   std::string out;
-  EXPECT_EQ(RunGame("--no-such-flag", &out), 2);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--no-such-flag", &out), 2);
   EXPECT_NE(out.find("--no-such-flag"), std::string::npos);
   const std::string script =
       std::filesystem::temp_directory_path() / ("quellmar_bad_script_" + std::to_string(::getpid()) + ".txt");
   std::ofstream(script) << "100 down Enter\n200 dance\n";
-  EXPECT_EQ(RunGame("--headless --script '" + script + "'", &out), 2);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --script '" + script + "'", &out), 2);
   EXPECT_NE(out.find("line 2"), std::string::npos) << out;
-  EXPECT_EQ(RunGame("--headless --script /no/such/file", &out), 2);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --script /no/such/file", &out), 2);
 }
 
 TEST(ProgramTest, PixelLoopPathsAreTimedOrForcedAndShownInStats) {
   std::string out;
   // Timed at start-up: each loop on one of its paths.
-  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2", &out), 0);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --seed 1 --stats --quit-after 2", &out), 0);
   EXPECT_NE(out.find(" paths=scale2x="), std::string::npos) << out;
   // Forced, by the option and by the environment (the option wins).
-  EXPECT_EQ(
-      RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path rotate=scalar,palette=sse2", &out), 0);
+  EXPECT_EQ(test_support::RunGameInBuildFolder(
+                "--headless --seed 1 --stats --quit-after 2 --simd-path rotate=scalar,palette=sse2", &out),
+            0);
   EXPECT_NE(out.find(",rotate=scalar,palette=sse2\n"), std::string::npos) << out;
-  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path scalar", &out), 0);
+  EXPECT_EQ(test_support::RunGameInBuildFolder(
+                "--headless --seed 1 --stats --quit-after 2 --simd-path scalar", &out),
+            0);
   EXPECT_NE(out.find(" paths=scale2x=sse2,rotate=scalar,palette=sse2\n"), std::string::npos) << out;
-  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path sse2", &out), 0);
+  EXPECT_EQ(
+      test_support::RunGameInBuildFolder("--headless --seed 1 --stats --quit-after 2 --simd-path sse2", &out),
+      0);
   EXPECT_NE(out.find(" paths=scale2x=sse2,rotate=sse2,palette=sse2\n"), std::string::npos) << out;
-  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2", &out, "QUELLMAR_SIMD_PATH=rotate=scalar"),
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --seed 1 --stats --quit-after 2", &out,
+                                               "QUELLMAR_SIMD_PATH=rotate=scalar"),
             0);
   EXPECT_NE(out.find(",rotate=scalar,"), std::string::npos) << out;
-  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path rotate=sse2", &out,
-                    "QUELLMAR_SIMD_PATH=rotate=scalar"),
-            0);
+  EXPECT_EQ(
+      test_support::RunGameInBuildFolder("--headless --seed 1 --stats --quit-after 2 --simd-path rotate=sse2",
+                                         &out, "QUELLMAR_SIMD_PATH=rotate=scalar"),
+      0);
   EXPECT_NE(out.find(",rotate=sse2,"), std::string::npos) << out;
   if (platform::ProcessorRuns(platform::Path::kAvx2)) {
-    EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path avx2", &out), 0);
+    EXPECT_EQ(test_support::RunGameInBuildFolder(
+                  "--headless --seed 1 --stats --quit-after 2 --simd-path avx2", &out),
+              0);
     EXPECT_NE(out.find(" paths=scale2x=avx2,rotate=avx2,palette=avx2\n"), std::string::npos) << out;
   }
   // Names the game does not know, a path a loop does not have, a path this processor cannot run:
@@ -106,10 +102,12 @@ TEST(ProgramTest, PixelLoopPathsAreTimedOrForcedAndShownInStats) {
                                   "--simd-path rotate=sse2,", "--simd-path ''"};
   if (!platform::ProcessorRuns(platform::Path::kAvx512)) bad.push_back("--simd-path avx512");
   for (const std::string& args : bad) {
-    EXPECT_EQ(RunGame("--headless --quit-after 1 " + args, &out), 2) << args;
+    EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --quit-after 1 " + args, &out), 2) << args;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << args << ": " << out;
   }
-  EXPECT_EQ(RunGame("--headless --quit-after 1", &out, "QUELLMAR_SIMD_PATH=nonsense"), 2);
+  EXPECT_EQ(
+      test_support::RunGameInBuildFolder("--headless --quit-after 1", &out, "QUELLMAR_SIMD_PATH=nonsense"),
+      2);
   EXPECT_NE(out.find("QUELLMAR_SIMD_PATH"), std::string::npos) << out;
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
+#include "combat/enemy_kinds.h"
 #include "combat/waves.h"
 #include "combat_fixture.h"
+#include "state/combat_tables.h"
 
 namespace combat_test {
 namespace {
@@ -20,40 +24,50 @@ TEST_F(CombatEnemies, InitEnemyStampsTheKindAndNothingElse) {
   e.cooldown = 7;
   e.launches_left = 9;
   e.phase = 2;
-  e.kind = 10;
-  combat::InitEnemy(4);
-  EXPECT_FLOAT_EQ(e.speed, 3);
-  EXPECT_EQ(e.frame, 10);
-  EXPECT_EQ(e.behaviour, 8);
-  EXPECT_EQ(e.phase, 1);
-  EXPECT_FLOAT_EQ(e.shield, 6);
-  EXPECT_FLOAT_EQ(e.turn_rate, 3.5f);
-  EXPECT_EQ(e.hit_dx, 22);
-  EXPECT_EQ(e.hit_dy, 13);
-  EXPECT_FLOAT_EQ(e.shot_damage, 2.2f);
-  EXPECT_EQ(e.score, 250);
-  EXPECT_EQ(e.launches_left, 9);  // only a carrier sets it
+  for (int kind = 1; kind <= combat::kKindCount; ++kind) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    e.kind = kind;
+    e.phase = 2;
+    e.launches_left = 9;
+    combat::InitEnemy(4);
+    const combat::EnemyKind& k = combat::enemy_kinds[kind];
+    EXPECT_EQ(e.speed, k.speed);
+    EXPECT_EQ(e.frame, k.frame);
+    EXPECT_EQ(e.behaviour, k.behaviour);
+    EXPECT_EQ(e.phase, 1);
+    EXPECT_EQ(e.shield, k.shield);
+    EXPECT_EQ(e.turn_rate, k.turn_rate);
+    EXPECT_EQ(e.hit_dx, k.hit_dx);
+    EXPECT_EQ(e.hit_dy, k.hit_dy);
+    EXPECT_EQ(e.shot_damage, k.shot_damage);
+    EXPECT_EQ(e.score, k.score);
+    // Only a kind with launches (the carrier) sets them.
+    EXPECT_EQ(e.launches_left, k.launches > 0 ? k.launches : 9);
+  }
+  // What is not the kind's stays.
   EXPECT_EQ(e.alive, 1);
   EXPECT_FLOAT_EQ(e.x, 11);
   EXPECT_FLOAT_EQ(e.heading, 33);
   EXPECT_EQ(e.drop, 2);
   EXPECT_EQ(e.cooldown, 7);
 
-  e.kind = 11;
+  e.kind = combat::kCarrier;
   combat::InitEnemy(4);
-  EXPECT_EQ(e.launches_left, 5);
-  e.kind = 13;
+  EXPECT_GT(e.launches_left, 0);
+  e.kind = combat::kBoss;
   combat::InitEnemy(4);
   EXPECT_EQ(e.frame, 14);  // the boss with its carrier alive
 
-  // A kind outside 1..13 and an element outside 1..28 change nothing.
-  const state::EnemyRecord before = e;
+  // A kind outside 1..13 and an element outside 1..28 change nothing: not the record, not the
+  // unused element 0 (given a kind that would be stamped), not what lies past the table's end.
   e.kind = 14;
+  state::tables.enemies[0].kind = 3;
+  const auto before = std::make_unique<state::CombatTables>(state::tables);
   combat::InitEnemy(4);
-  EXPECT_EQ(e.frame, before.frame);
   combat::InitEnemy(0);
   combat::InitEnemy(29);
   combat::InitEnemy(-5);
+  EXPECT_EQ(std::memcmp(before.get(), &state::tables, sizeof state::tables), 0);
 }
 
 TEST_F(CombatEnemies, SpawnEnemyTakesTheFirstFreeElement) {

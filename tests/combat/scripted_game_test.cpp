@@ -149,7 +149,7 @@ TEST(CombatScriptedGame, ShipDestroysEnemiesAndCollectsModules) {
 TEST(CombatScriptedGame, DuelAfterABossStagePlaysOnWithoutItsElementOne) {
   game_test::StartHeadless();
   world.stage = 5;
-  combat::StartHeadOnHead();
+  game::StartHeadOnHead();
   state::tables.enemies[1].alive = 0;
   platform::SetKey(platform::kKeyUp, true);
   const state::EnemyRecord& e = state::tables.enemies[2];

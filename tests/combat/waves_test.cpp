@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "combat_fixture.h"
+#include "game/game.h"
 
 namespace combat_test {
 namespace {
@@ -222,7 +223,7 @@ TEST_F(CombatWaves, StartHeadOnHead) {
   state::tables.modules[2].active = 1;
   state::world.celestials[7].active = 1;
   state::world.stage = 5;  // left over from a story game
-  combat::StartHeadOnHead();
+  game::StartHeadOnHead();
   EXPECT_EQ(state::world.game_mode, 2);
   EXPECT_EQ(state::world.player_count, 2);
   EXPECT_EQ(state::world.message_timer, 60);
@@ -278,7 +279,7 @@ TEST_F(CombatWaves, HeadOnHeadModuleDrawNeverGivesAShieldUpgrade) {
 }
 
 TEST_F(CombatWaves, TopUpHeadOnHead) {
-  combat::StartHeadOnHead();
+  game::StartHeadOnHead();
   // Four alive: nothing happens and nothing is drawn.
   state::tables.enemies[5].alive = 0;
   state::tables.enemies[6].alive = 0;

@@ -23,6 +23,7 @@
 #include "render/present.h"
 #include "render/sheet.h"
 #include "state/combat_tables.h"
+#include "support/sprites.h"
 
 namespace frontend_test {
 
@@ -46,17 +47,8 @@ inline std::vector<uint8_t> SolidPalette(int r, int g, int b) {
 
 // A font of 4 x 4 solid glyphs of colour 0x1A, enough to see where text lands.
 inline render::SpriteSheet BlockFont() {
-  render::SpriteSheet sheet;
-  std::vector<uint8_t> glyph(4 + 16, 0x1A);
-  platform::SetImageHeader(glyph.data(), 4, 4);
-  for (int code = 32; code < 128; ++code) {
-    sheet.frame_offsets.push_back(static_cast<int32_t>(sheet.words.size()));
-    for (size_t i = 0; i < glyph.size(); i += 2)
-      sheet.words.push_back(uint16_t(glyph[i] | (glyph[i + 1] << 8)));
-  }
-  sheet.word_count = static_cast<int32_t>(sheet.words.size());
-  sheet.last_frame = static_cast<int32_t>(sheet.frame_offsets.size()) - 1;
-  return sheet;
+  const std::vector<uint8_t> glyph = test_support::MakeImage(4, 4, [](int, int) { return 0x1A; });
+  return test_support::MakeSheet(std::vector<std::vector<uint8_t>>(128 - 32, glyph));
 }
 
 class FrontendTest : public ::testing::Test {

@@ -126,6 +126,9 @@ TEST_F(FrontendMainMenu, StoryGameStartsAfterTheModeAndTheEnterRelease) {
   EXPECT_EQ(state::world.players_at_start, 2);
   EXPECT_EQ(front.menu_selection, 1);
   EXPECT_GE(platform::Now(), 10.0);  // the intro ran after the release at 8 s and ended on ESC
+  // ESC came 2 s into the intro, on its first page.
+  EXPECT_EQ(front.story_lines[1], "In was a long journey for you, but you");
+  EXPECT_EQ(front.story_lines[3], "of pilgrimage in the Scion Temples.");
   frontend::RestartMainMenu();
   EXPECT_EQ(CountSound("music Sound/atmosphere.mp3"), 1);
 }

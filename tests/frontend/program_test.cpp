@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frontend/hs_file.h"
+#include "support/game_run.h"
 
 namespace {
 
@@ -23,37 +24,20 @@ struct RunResult {
 
 class FrontendProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quellmar-program-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    const fs::path graphics = fs::path(QUELLMAR_GAME_DIR) / "Graphics";
-    if (fs::exists(graphics)) fs::create_directory_symlink(graphics, dir_ / "Graphics");
-    fs::create_directories(dir_ / "data");
-    std::ofstream(dir_ / "data/setup.dat") << "0\n0\n";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   RunResult Run(const std::string& script, double quit_after) {
-    std::ofstream(dir_ / "keys.txt") << script;
-    const std::string command = "cd '" + dir_.string() + "' && '" + QUELLMAR_GAME_BINARY +
-                                "' --headless --seed 1 --script keys.txt --quit-after " +
-                                std::to_string(quit_after) + " --stats > stats.txt 2> stderr.txt";
+    folder_.Write("keys.txt", script);
+    const test_support::GameRun run =
+        test_support::RunGame(dir_, "--headless --seed 1 --script keys.txt --quit-after " +
+                                        std::to_string(quit_after) + " --stats");
     RunResult result;
-    const int status = std::system(command.c_str());
-    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-    std::ifstream stats(dir_ / "stats.txt");
-    std::string line;
-    std::getline(stats, line);
-    const size_t at = line.find("clock=");
-    if (at != std::string::npos) result.clock = std::stod(line.substr(at + 6));
+    result.exit_code = run.exit_code;
+    const size_t at = run.out.find("clock=");
+    if (at != std::string::npos) result.clock = std::stod(run.out.substr(at + 6));
     return result;
   }
 
-  fs::path dir_;
+  const test_support::GameFolder folder_;
+  const fs::path dir_ = folder_.Path();
 };
 
 // Pixels of a saved 8-bit BMP that are not colour 0.

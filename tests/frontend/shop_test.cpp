@@ -4,6 +4,7 @@
 
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
+#include "game/game.h"
 #include "state/world.h"
 
 namespace frontend_test {
@@ -15,20 +16,10 @@ using state::world;
 
 // A ship as a new story game leaves it.
 PlayerShip NewShip(int p) {
-  PlayerShip s;
-  s.alive = 1;
-  s.shield = 35;
-  s.shield_max = 35;
-  s.reverse_max = 1.4f;
-  s.thrust = 0.2f;
-  s.battery_max = 10;
-  s.weapon_level = 1;
-  s.turn_divisor = 8;
-  s.base_frame = p == 1 ? 2 : 6;
-  s.frame = s.base_frame;
-  s.shot_power = 1.0f;
-  s.player_id = p;
-  return s;
+  world.players[p] = PlayerShip();
+  world.players[p].base_frame = p == 1 ? 2 : 6;
+  game::FreshShip(p, 1.0f);
+  return world.players[p];
 }
 
 class FrontendShop : public FrontendTest {
@@ -62,20 +53,24 @@ TEST_F(FrontendShop, RepairTakesFifteenForOnePointAndNeverPassesTheMaximum) {
   EXPECT_EQ(ship().reserve_energy, 10);
 }
 
+// Each line of the ladder sells from a new ship's value up to the top, one step and one price at
+// a time: three weapon upgrades, two of each other kind.
 TEST_F(FrontendShop, EachUpgradeStopsAtItsLastModel) {
-  struct Case {
-    int line;
-    int allowed;  // upgrades accepted from a new ship before the refusal
-    int price;
-  };
-  const Case cases[] = {{2, 3, 500}, {3, 2, 500}, {4, 2, 450}, {5, 2, 400}, {6, 2, 300}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  const int allowed[] = {3, 2, 2, 2, 2};  // in ladder order: weapon, turning, shield, engines, battery
+  for (int u = 0; u < 5; ++u) {
+    const frontend::Upgrade& upgrade = frontend::kUpgrades[u];
+    SCOPED_TRACE(upgrade.text);
     ship() = NewShip(1);
     ship().reserve_energy = 10000;
-    for (int i = 0; i < c.allowed; ++i) EXPECT_TRUE(frontend::TryPurchase(c.line));
-    EXPECT_FALSE(frontend::TryPurchase(c.line));
-    EXPECT_EQ(ship().reserve_energy, 10000 - c.allowed * c.price);
+    EXPECT_EQ(upgrade.value(ship()), upgrade.first);
+    for (int i = 0; i < allowed[u]; ++i) {
+      EXPECT_EQ(frontend::StepsFitted(ship(), upgrade), i);
+      EXPECT_TRUE(frontend::TryPurchase(upgrade.line));
+    }
+    EXPECT_FALSE(frontend::TryPurchase(upgrade.line));
+    EXPECT_EQ(frontend::StepsFitted(ship(), upgrade), allowed[u]);
+    EXPECT_FLOAT_EQ(upgrade.value(ship()), upgrade.top);
+    EXPECT_EQ(ship().reserve_energy, 10000 - allowed[u] * upgrade.price);
   }
   EXPECT_EQ(CountSound("sfx 12"), 11);
 }

@@ -5,6 +5,7 @@
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
+#include "state/numbers.h"
 #include "state/world.h"
 
 namespace frontend_test {
@@ -34,10 +35,10 @@ TEST(FrontendStageScoreSums, QuotientsAndPercentagesAreWrittenAsTheScreenShowsTh
   EXPECT_EQ(frontend::QuotientText(100 / 2.0f), "50");
   EXPECT_EQ(frontend::QuotientText(37 / 4.0f), "9.25");
   EXPECT_EQ(frontend::QuotientText(0), "0");
-  EXPECT_EQ(frontend::Percentage(35, 35), 100);
-  EXPECT_EQ(frontend::Percentage(0, 35), 0);
-  EXPECT_EQ(frontend::Percentage(7, 42), 17);  // 16.67
-  EXPECT_EQ(frontend::Percentage(5, 0), 0);    // no shield fitted: nothing to divide by
+  EXPECT_EQ(state::Percentage(35, 35), 100);
+  EXPECT_EQ(state::Percentage(0, 35), 0);
+  EXPECT_EQ(state::Percentage(7, 42), 17);  // 16.67
+  EXPECT_EQ(state::Percentage(5, 0), 0);    // no shield fitted: nothing to divide by
 }
 
 class FrontendStageScore : public FrontendTest {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/game_fixture.h"
+#include "support/game_run.h"
 
 namespace {
 
@@ -20,31 +21,16 @@ using game_test::Json;
 
 class AutopilotProgram : public testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quellmar-autopilot-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    fs::create_directory_symlink(fs::path(QUELLMAR_GAME_DIR) / "Graphics", dir_ / "Graphics");
-    fs::create_directories(dir_ / "data");
-    std::ofstream(dir_ / "data/setup.dat") << "0\n0\n";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   // Runs the program with the pilot; returns its exit code and keeps the trace and the output.
   int Run(const std::string& script, const std::string& switches, double quit_after) {
-    std::ofstream(dir_ / "keys.txt") << script;
-    const std::string command = "cd '" + dir_.string() + "' && '" + QUELLMAR_GAME_BINARY +
-                                "' --headless --seed 1 --autopilot " + switches +
-                                " --script keys.txt --trace trace.jsonl --stats --quit-after " +
-                                std::to_string(quit_after) + " > out.txt 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream out(dir_ / "out.txt");
-    output_.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
+    folder_.Write("keys.txt", script);
+    const test_support::GameRun run =
+        test_support::RunGame(dir_, "--headless --seed 1 --autopilot " + switches +
+                                        " --script keys.txt --trace trace.jsonl --stats --quit-after " +
+                                        std::to_string(quit_after));
+    output_ = run.out + run.err;
     frames_ = game_test::ReadTrace((dir_ / "trace.jsonl").string());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run.exit_code;
   }
 
   // The frames of the first game: up to the first frame played after `second_game_at` seconds.
@@ -54,7 +40,8 @@ class AutopilotProgram : public testing::Test {
     return k;
   }
 
-  fs::path dir_;
+  const test_support::GameFolder folder_;
+  const fs::path dir_ = folder_.Path();
   std::string output_;
   std::vector<Json> frames_;
 };

@@ -152,7 +152,7 @@ TEST_F(Autopilot, KeepsItsHandsOffADestroyedShipAndOneInsideTheVortex) {
 }
 
 TEST_F(Autopilot, HuntsTheOtherShipInAHeadOnHeadGame) {
-  combat::StartHeadOnHead();
+  game::StartHeadOnHead();
   ClearField();
   // Ship 2 far to the left of ship 1 and an enemy nearer on its right: ship 1 turns to ship 2.
   world.players[1].x = 1200;

@@ -24,11 +24,11 @@
 #include "record/json_reader.h"
 #include "state/combat_tables.h"
 #include "state/world.h"
+#include "support/game_run.h"
 
 namespace {
 
 using record::JsonValue;
-using state::tables;
 using state::world;
 
 std::string TempPath(const std::string& name) {
@@ -413,19 +413,6 @@ double ClockOf(const std::string& line) {
   return std::strtod(Parse(line).Find("clock")->text.c_str(), nullptr);
 }
 
-int RunGame(const std::string& args, std::string* output = nullptr) {
-  const std::string out_file = TempPath("snapshot_cli_out.txt");
-  const std::string cmd = std::string("cd '") + QUELLMAR_GAME_DIR + "' && '" + QUELLMAR_GAME_BINARY + "' " +
-                          args + " > '" + out_file + "' 2>&1";
-  const int status = std::system(cmd.c_str());
-  if (output) {
-    std::ifstream in(out_file);
-    output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::filesystem::remove(out_file);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The script of a run resumed at the clock of a line: the keys held then go down at once, the
 // later events keep their place on the program clock (their times now count from the resume).
 std::string ResumedScript(const std::vector<ScriptEvent>& script, const std::vector<std::string>& lines,
@@ -465,10 +452,11 @@ void ExpectResumedRunsMatch(const std::vector<ScriptEvent>& script, const std::v
     ASSERT_FALSE(testing::Test::HasFailure());
     // Another seed: only the star field (drawing, not play) comes from start-up.
     std::string output;
-    ASSERT_EQ(RunGame("--headless --seed 99 --script '" + script_file + "' --replay-from '" + from +
-                          "' --snapshot '" + out + "'",
-                      &output),
-              0)
+    ASSERT_EQ(
+        test_support::RunGameInBuildFolder("--headless --seed 99 --script '" + script_file +
+                                               "' --replay-from '" + from + "' --snapshot '" + out + "'",
+                                           &output),
+        0)
         << output;
     const std::vector<std::string> resumed = ReadLines(out);
     const std::vector<std::string> expected(lines.begin() + static_cast<long>(n), lines.end());
@@ -502,9 +490,9 @@ std::vector<std::string> RunProgramToLines(const std::vector<ScriptEvent>& scrip
   const std::string script_file = TempPath("program_script.txt"), out = TempPath("program_run.jsonl");
   std::ofstream(script_file) << ScriptText(script);
   std::string output;
-  EXPECT_EQ(RunGame("--headless --seed 1 --script '" + script_file + "' --snapshot '" + out +
-                        "' --quit-after " + quit_after,
-                    &output),
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --seed 1 --script '" + script_file +
+                                                   "' --snapshot '" + out + "' --quit-after " + quit_after,
+                                               &output),
             0)
       << output;
   std::vector<std::string> lines = ReadLines(out);
@@ -540,17 +528,19 @@ TEST(SnapshotProgramTest, DamagedLineOrUnwritableFileEndsWithExitCodeTwo) {
   const size_t wave = line.find("\"wave\": ") + 8;
   line.replace(wave, line.find(',', wave) - wave, "1.5");
   std::ofstream(from) << line << "\n";
-  EXPECT_EQ(RunGame("--headless --replay-from '" + from + "'", &output), 2);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --replay-from '" + from + "'", &output), 2);
   EXPECT_NE(output.find("cannot resume from"), std::string::npos) << output;
   EXPECT_NE(output.find("\"wave\""), std::string::npos) << output;
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 
   std::ofstream(from) << FlightLines().at(10) << "\n" << FlightLines().at(11) << "\n";
-  EXPECT_EQ(RunGame("--headless --replay-from '" + from + "'", &output), 2);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --replay-from '" + from + "'", &output), 2);
   EXPECT_NE(output.find("more than one line"), std::string::npos) << output;
 
-  EXPECT_EQ(RunGame("--headless --replay-from /no/such/file", &output), 2);
-  EXPECT_EQ(RunGame("--headless --quit-after 1 --snapshot /no/such/dir/s.jsonl", &output), 2);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --replay-from /no/such/file", &output), 2);
+  EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --quit-after 1 --snapshot /no/such/dir/s.jsonl",
+                                               &output),
+            2);
   EXPECT_NE(output.find("cannot write the snapshot"), std::string::npos) << output;
   std::filesystem::remove(from);
 }

@@ -10,24 +10,16 @@
 #include <string>
 
 #include "game/game_fixture.h"
+#include "support/game_run.h"
 
 namespace {
-
-int RunProgram(const std::string& args, std::string& out) {
-  const std::string out_file = game_test::TempPath("program_out.txt");
-  const std::string cmd = std::string("cd '") + QUELLMAR_GAME_DIR + "' && '" + QUELLMAR_GAME_BINARY + "' " +
-                          args + " > '" + out_file + "' 2>&1";
-  const int status = std::system(cmd.c_str());
-  std::ifstream in(out_file);
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::remove(out_file.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(TraceProgramTest, ATraceThatCannotBeWrittenStopsTheProgramAtStart) {
   std::string out;
   const std::string path = game_test::TempPath("no/such/folder/t.jsonl");
-  EXPECT_EQ(RunProgram("--headless --seed 1 --quit-after 5 --trace '" + path + "'", out), 2);
+  EXPECT_EQ(
+      test_support::RunGameInBuildFolder("--headless --seed 1 --quit-after 5 --trace '" + path + "'", &out),
+      2);
   EXPECT_NE(out.find(path), std::string::npos) << out;
   EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
 }
@@ -41,9 +33,10 @@ TEST(TraceProgramTest, AScriptedStoryGameShowsTheShipFlying) {
                            "16000 down Esc\n16100 up Esc\n19000 down Up\n22000 up Up\n"
                            "22000 down Left\n23000 up Left\n";
   std::string out;
-  EXPECT_EQ(RunProgram(
-                "--headless --seed 1 --quit-after 25 --script '" + script + "' --trace '" + trace + "'", out),
-            0)
+  EXPECT_EQ(
+      test_support::RunGameInBuildFolder(
+          "--headless --seed 1 --quit-after 25 --script '" + script + "' --trace '" + trace + "'", &out),
+      0)
       << out;
   const auto frames = game_test::ReadTrace(trace);
   std::remove(script.c_str());

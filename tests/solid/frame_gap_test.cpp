@@ -12,8 +12,11 @@
 namespace solid_test {
 namespace {
 
+// The count starts again with the screen: pages shown by earlier tests in the same process do not
+// count (the whole test binary runs in one process once in make test).
 TEST(FrameGap, IsTheLongestStretchBetweenPagesOrSinceTheLast) {
   platform::InitPlatform({.headless = true, .quit_after = -1});
+  platform::ResetScreen();
   platform::SetVisiblePage(0);
   platform::SleepMs(500);
   platform::SetVisiblePage(1);

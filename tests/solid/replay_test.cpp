@@ -13,18 +13,12 @@
 #include <vector>
 
 #include "platform/simd.h"
+#include "support/game_run.h"
 
 namespace solid_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Outcome {
   int exit_code = -1;
@@ -36,29 +30,19 @@ struct Outcome {
 
 // Plays the script in a fresh folder that shares the game's art.
 Outcome Play(const std::string& script, uint64_t seed, double quit_after, const std::string& options = "") {
-  char name[] = "/tmp/quellmar-replay-XXXXXX";
-  EXPECT_NE(mkdtemp(name), nullptr);
-  const fs::path dir = name;
-  const fs::path graphics = fs::path(QUELLMAR_GAME_DIR) / "Graphics";
-  fs::create_directory_symlink(graphics, dir / "Graphics");
-  fs::create_directories(dir / "data");
-  std::ofstream(dir / "data/setup.dat") << "0\n0\n";
-  std::ofstream(dir / "keys.txt") << script;
-  const std::string command = "cd '" + dir.string() + "' && '" + QUELLMAR_GAME_BINARY + "' --headless " +
-                              options + " --seed " + std::to_string(seed) +
-                              " --script keys.txt --trace trace.jsonl --stats --quit-after " +
-                              std::to_string(quit_after) + " > stats.txt 2> stderr.txt";
+  const test_support::GameFolder folder;
+  folder.Write("keys.txt", script);
+  const test_support::GameRun game = test_support::RunGame(
+      folder.Path(), "--headless " + options + " --seed " + std::to_string(seed) +
+                         " --script keys.txt --trace trace.jsonl --stats --quit-after " +
+                         std::to_string(quit_after));
   Outcome run;
-  const int status = std::system(command.c_str());
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  run.stats = ReadText(dir / "stats.txt");
-  run.stats = run.stats.substr(0, run.stats.find(" wall="));  // frames and program clock only
-  run.trace = ReadText(dir / "trace.jsonl");
-  run.stderr_text = ReadText(dir / "stderr.txt");
-  for (int n = 1; fs::exists(dir / ("screenshot" + std::to_string(n) + ".bmp")); ++n)
-    run.screenshots.push_back(ReadText(dir / ("screenshot" + std::to_string(n) + ".bmp")));
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  run.exit_code = game.exit_code;
+  run.stats = game.out.substr(0, game.out.find(" wall="));  // frames and program clock only
+  run.trace = folder.Read("trace.jsonl");
+  run.stderr_text = game.err;
+  for (int n = 1; fs::exists(folder.Path() / ("screenshot" + std::to_string(n) + ".bmp")); ++n)
+    run.screenshots.push_back(folder.Read("screenshot" + std::to_string(n) + ".bmp"));
   return run;
 }
 

@@ -41,13 +41,14 @@ std::string GameFolder::Read(const std::string& name) const {
   return text.str();
 }
 
-GameRun RunGame(const fs::path& folder, const std::string& arguments) {
+GameRun RunGame(const fs::path& folder, const std::string& arguments, const std::string& environment) {
   // The output files are named after the process, so runs in one folder from parallel tests stay
   // apart.
   const std::string tag = std::to_string(::getpid());
   const fs::path out = folder / ("run-out-" + tag + ".txt"), err = folder / ("run-err-" + tag + ".txt");
-  const std::string command = "cd '" + folder.string() + "' && '" + QUELLMAR_GAME_BINARY + "' " + arguments +
-                              " > '" + out.string() + "' 2> '" + err.string() + "'";
+  const std::string program = environment.empty() ? "" : "env " + environment + " ";
+  const std::string command = "cd '" + folder.string() + "' && " + program + "'" + QUELLMAR_GAME_BINARY +
+                              "' " + arguments + " > '" + out.string() + "' 2> '" + err.string() + "'";
   GameRun run;
   const int status = std::system(command.c_str());
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
@@ -63,6 +64,12 @@ GameRun RunGame(const fs::path& folder, const std::string& arguments) {
   fs::remove(out, ec);
   fs::remove(err, ec);
   return run;
+}
+
+int RunGameInBuildFolder(const std::string& arguments, std::string* output, const std::string& environment) {
+  const GameRun run = RunGame(QUELLMAR_GAME_DIR, arguments, environment);
+  if (output) *output = run.out + run.err;
+  return run.exit_code;
 }
 
 }  // namespace test_support

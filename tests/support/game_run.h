@@ -32,7 +32,14 @@ struct GameRun {
   std::string out, err;
 };
 // Runs the game binary in folder with the arguments (a shell command line: quote what needs it)
-// and waits for it to end.
-GameRun RunGame(const std::filesystem::path& folder, const std::string& arguments);
+// and waits for it to end. environment, when given, is what `env` takes before the program
+// ("-u DISPLAY SDL_VIDEODRIVER=x11").
+GameRun RunGame(const std::filesystem::path& folder, const std::string& arguments,
+                const std::string& environment = "");
+// Runs the game in the build's game folder (QUELLMAR_GAME_DIR, with its art and data) and returns
+// its exit code; output, when given, gets what it wrote to stdout and then to stderr. environment
+// as for RunGame.
+int RunGameInBuildFolder(const std::string& arguments, std::string* output = nullptr,
+                         const std::string& environment = "");
 
 }  // namespace test_support

@@ -83,7 +83,7 @@ void UpdateModules() {
                                                          Round(ship.y), ship_picture) == 0)
       continue;
     m.active = 0;
-    platform::PlaySound(6);
+    platform::PlaySound(platform::Sound::kModuleCollected);
     if (world.game_mode == 1) ship.reserve_energy += 75;  // story: currency for the shop
     if (world.game_mode == 2) ApplyModule(ship, m.type);
   }

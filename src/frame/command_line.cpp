@@ -32,7 +32,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 const char* UsageText() {
   return "usage: quellmar [--headless] [--seed N] [--script FILE] [--quit-after SECONDS] [--stats]\n"
          "                [--trace FILE] [--snapshot FILE] [--replay-from FILE] [--autopilot]\n"
-         "                [--invulnerable] [--help]\n"
+         "                [--invulnerable] [--audio-out FILE.wav] [--help]\n"
          "  --headless            no window; a virtual clock; keys only from the script\n"
          "  --seed N              seed the random source with N (otherwise the clock)\n"
          "  --script FILE         timed key events: '<ms> down KEY', '<ms> up KEY', '<ms> type TEXT'\n"
@@ -42,7 +42,8 @@ const char* UsageText() {
          "  --snapshot FILE       the whole game state per frame of play\n"
          "  --replay-from FILE    resume play from one snapshot line\n"
          "  --autopilot           the built-in pilot flies every ship\n"
-         "  --invulnerable        shields never drop below 1 (a test switch)\n";
+         "  --invulnerable        shields never drop below 1 (a test switch)\n"
+         "  --audio-out FILE.wav  write the sound, in step with the program clock, to FILE.wav\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -87,6 +88,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       cl.autopilot = true;
     } else if (a == "--invulnerable") {
       cl.invulnerable = true;
+    } else if (a == "--audio-out") {
+      if (!value(cl.audio_out)) return false;
+      if (cl.audio_out.empty()) {
+        error = "--audio-out needs a file name";
+        return false;
+      }
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else {

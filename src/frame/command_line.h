@@ -18,6 +18,7 @@ struct CommandLine {
   std::string replay_from;
   bool autopilot = false;
   bool invulnerable = false;
+  std::string audio_out;  // --audio-out FILE.wav: the mix written to a file
   bool help = false;
 };
 

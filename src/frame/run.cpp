@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "frame/audio.h"
 #include "frame/startup.h"
 #include "frontend/autopilot_answers.h"
 #include "frontend/screens.h"
@@ -62,6 +63,7 @@ bool ReadResumeLine(const std::string& file, std::string& line, std::string& err
 [[noreturn]] void ResumePlay(const std::string& line, std::vector<platform::KeyEvent> events) {
   std::string error;
   game::RestoreSnapshot(line, error);  // checked at start
+  AlignAudioWithClock();
   platform::SetKeyScript(std::move(events));
   platform::ShiftKeyScript(platform::Now());
   platform::PlayKeyScript(platform::Now());
@@ -118,6 +120,13 @@ int RunProgram(const CommandLine& cl) {
   game::switches.invulnerable = cl.invulnerable;
   if (cl.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
 
+  AudioOptions audio;
+  audio.speakers = !cl.headless;
+  audio.wav_file = cl.audio_out;
+  if (!StartAudio(audio, error)) {
+    std::fprintf(stderr, "quellmar: %s\n", error.c_str());
+    return 2;
+  }
   Startup(cl.has_seed ? cl.seed : ClockSeed());
   platform::SetWindowTitle(WindowTitle());
   if (resuming) ResumePlay(resume_line, std::move(events));

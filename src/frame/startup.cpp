@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "frame/audio.h"
 #include "frame/resources.h"
 #include "game/world.h"
 #include "platform/clock.h"
@@ -213,6 +214,7 @@ void Shutdown() {
   for (int i = 1; i <= 3; ++i) images.screen_capture[i].Destroy();
   for (int i = 1; i <= 7; ++i) images.shop_icons[i].Destroy();
   for (int i = 1; i <= 9; ++i) images.story_pictures[i].Destroy();
+  FinishAudio();
   if (exit_reporter) exit_reporter();
   platform::CloseScreen();
   std::exit(0);

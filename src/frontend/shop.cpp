@@ -210,7 +210,7 @@ bool TryPurchase(int line) {
       s.reserve_energy -= 15;
       s.shield += 1.0f;
       if (s.shield > static_cast<float>(s.shield_max)) s.shield = static_cast<float>(s.shield_max);
-      platform::PlaySound(11);
+      platform::PlaySound(platform::Sound::kShieldRepairBought);
       return true;
     case 2:
       s.weapon_level += 1;
@@ -237,7 +237,7 @@ bool TryPurchase(int line) {
     default:
       return false;
   }
-  platform::PlaySound(12);
+  platform::PlaySound(platform::Sound::kEquipmentBought);
   return true;
 }
 

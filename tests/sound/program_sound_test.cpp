@@ -1,0 +1,145 @@
+// The game's own sound file: a scripted two-player game written with --audio-out has its sounds
+// where the trace has the shots and explosions, and stays under -1 dBFS.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sound_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The sum of the numbers after every occurrence of key in line.
+double SumOf(const std::string& line, const std::string& key) {
+  double sum = 0;
+  for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + 1))
+    sum += std::atof(line.c_str() + at + key.size());
+  return sum;
+}
+
+struct Frame {
+  double clock;
+  double shots_fired, explosions;
+};
+
+class ProgramSound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/quellmar-sound-game-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = name;
+    fs::create_directory_symlink(fs::path(QUELLMAR_GAME_DIR) / "Graphics", dir / "Graphics");
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data/setup.dat") << "0\n0\n";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  int Run(const std::string& script, const std::string& options) {
+    std::ofstream(dir / "keys.txt") << script;
+    const std::string command = "cd '" + dir.string() + "' && '" + QUELLMAR_GAME_BINARY +
+                                "' --headless --seed 5 --script keys.txt " + options +
+                                " > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path dir;
+};
+
+// Left-channel RMS of the file between two clock times.
+double Rms(const std::string& wav, double from, double to) {
+  const size_t frames = (wav.size() - 44) / 4;
+  const size_t a = std::min(frames, static_cast<size_t>(from * 48000)),
+               b = std::min(frames, static_cast<size_t>(to * 48000));
+  double e = 0;
+  for (size_t i = a; i < b; ++i) {
+    const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(wav[44 + 4 * i]) |
+                                           static_cast<uint8_t>(wav[45 + 4 * i]) << 8);
+    e += static_cast<double>(v) * v;
+  }
+  return b > a ? std::sqrt(e / static_cast<double>(b - a)) / 32768.0 : 0;
+}
+
+TEST_F(ProgramSound, TheFileSoundsWhereTheTraceShowsShotsAndExplosions) {
+  // Two players; both fire a burst every 1.5 s, turning meanwhile.
+  std::ostringstream s;
+  s << "10000 down Enter\n10100 up Enter\n12500 down Down\n12600 up Down\n13000 down Enter\n13100 up Enter\n"
+    << "16000 down Esc\n16100 up Esc\n";
+  for (int k = 0; k < 20; ++k) {
+    const int t = 19000 + 1500 * k;
+    s << t << " down Enter\n" << t + 250 << " up Enter\n";
+    s << t + 700 << " down Left\n" << t + 1000 << " up Left\n";
+  }
+  ASSERT_EQ(Run(s.str(), "--trace trace.jsonl --audio-out game.wav --quit-after 50"), 0)
+      << ReadText(dir / "err.txt");
+  EXPECT_EQ(ReadText(dir / "err.txt"), "");
+  const std::string wav = ReadText(dir / "game.wav");
+  ASSERT_GE(wav.size(), 44u + 50u * 48000u * 4u);  // to the clock's last moment, just past 50 s
+  std::vector<Frame> frames;
+  std::istringstream trace(ReadText(dir / "trace.jsonl"));
+  for (std::string line; std::getline(trace, line);)
+    frames.push_back({SumOf(line, "\"clock\": "), SumOf(line, "\"shots_fired\": "),
+                      SumOf(line, "\"explosions_active\": ")});
+  ASSERT_GT(frames.size(), 500u);
+  // A frame's sounds start at the clock the frame began with (the line before's). The first shot
+  // of each burst comes after quiet: the 60 ms after it are louder than the 60 ms before.
+  int bursts = 0, louder = 0;
+  double last_shot = -10;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    const double t = frames[i - 1].clock;
+    if (frames[i].shots_fired > frames[i - 1].shots_fired) {
+      if (t - last_shot > 0.9) {
+        ++bursts;
+        louder += Rms(wav, t, t + 0.06) > 1.5 * Rms(wav, t - 0.06, t);
+      }
+      last_shot = t;
+    }
+  }
+  EXPECT_GE(bursts, 15);
+  EXPECT_GE(louder, bursts - 1) << "of " << bursts << " bursts";
+  // Explosions: the frame an explosion appears is followed by sound.
+  int blasts = 0, heard = 0;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    if (frames[i].explosions <= frames[i - 1].explosions) continue;
+    const double t = frames[i - 1].clock;
+    ++blasts;
+    heard += Rms(wav, t, t + 0.1) > 0.01;
+  }
+  EXPECT_GT(blasts, 5);
+  EXPECT_EQ(heard, blasts);
+  // Nothing at or above -1 dBFS.
+  int16_t peak = 0;
+  for (size_t i = 44; i + 1 < wav.size(); i += 2) {
+    const int16_t v =
+        static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | static_cast<uint8_t>(wav[i + 1]) << 8);
+    peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
+  }
+  EXPECT_LE(peak, 29205);  // 10^(-1/20) of full scale
+}
+
+TEST_F(ProgramSound, AFileThatCannotBeWrittenStopsTheStartWithCodeTwo) {
+  EXPECT_EQ(Run("", "--audio-out no-such-folder/x.wav --quit-after 1"), 2);
+  const std::string err = ReadText(dir / "err.txt");
+  EXPECT_NE(err.find("cannot write the sound file no-such-folder/x.wav"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+}  // namespace
+}  // namespace sound_test

@@ -32,13 +32,8 @@ float VolumeGain(int level) {
 }
 
 Mixer::MusicSlot Mixer::MakeSlot() {
-  return MusicSlot{false,
-                   -1,
-                   false,
-                   0,
-                   0,
-                   {Sequencer(Composition(Piece::kAtmosphere)), Sequencer(Composition(Piece::kBattle)),
-                    Sequencer(Composition(Piece::kEndgame))}};
+  return MusicSlot{.sequencers = {Sequencer(Composition(Piece::kAtmosphere)), Sequencer(Composition(Piece::kBattle)),
+                                  Sequencer(Composition(Piece::kEndgame))}};
 }
 
 Mixer::Mixer(const Library& lib)
@@ -123,6 +118,7 @@ void Mixer::StartMusic(int piece) {
   m.piece = piece;
   m.gain = lib_.files[piece] ? 0.0f : 1.0f;  // a file may start loud: a short fade-in
   m.file_at = 0;
+  m.dc_in[0] = m.dc_in[1] = m.dc_out[0] = m.dc_out[1] = 0;
   m.sequencers[piece].Restart();
 }
 
@@ -169,8 +165,14 @@ void Mixer::RenderMusic(MusicSlot& m, float* out, int frames) {
   }
   for (int i = 0; i < frames; ++i) {
     m.gain = m.fading ? std::max(0.0f, m.gain - fade_step) : std::min(1.0f, m.gain + in_step);
-    out[2 * i] += buf[2 * i] * m.gain;
-    out[2 * i + 1] += buf[2 * i + 1] * m.gain;
+    for (int c = 0; c < 2; ++c) {
+      // Pulse waves carry a constant offset; taking it off (before the fade and the volume, so
+      // that both reach true silence) leaves the limiter the full range.
+      const float x = buf[2 * i + c];
+      m.dc_out[c] = x - m.dc_in[c] + kDcPole * m.dc_out[c];
+      m.dc_in[c] = x;
+      out[2 * i + c] += m.dc_out[c] * m.gain;
+    }
   }
   if (m.fading && m.gain <= 0.0f) m.active = false;
 }
@@ -185,13 +187,8 @@ void Mixer::MixFloat(float* out, int frames) {
       sfx_gain_ = Toward(sfx_gain_, sfx_target_, kVolumeStep);
       music_gain_ = Toward(music_gain_, music_target_, kVolumeStep);
       const float e = sfx_gain_ * kEffectsGain, m = music_gain_ * kMusicGain;
-      for (int c = 0; c < 2; ++c) {
-        // Pulse waves carry a constant offset; taking it off leaves the limiter the full range.
-        const float x = fx[2 * i + c] * e + mu[2 * i + c] * m;
-        dc_out_[c] = x - dc_in_[c] + kDcPole * dc_out_[c];
-        dc_in_[c] = x;
-        out[2 * i + c] = dc_out_[c];
-      }
+      out[2 * i] = fx[2 * i] * e + mu[2 * i] * m;
+      out[2 * i + 1] = fx[2 * i + 1] * e + mu[2 * i + 1] * m;
     }
     limiter_.Process(out, n);
     out += 2 * n;

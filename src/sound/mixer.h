@@ -56,6 +56,7 @@ class Mixer {
     bool fading = false;
     float gain = 0;
     int64_t file_at = 0;
+    float dc_in[2] = {0, 0}, dc_out[2] = {0, 0};  // the 5 Hz high-pass's state
     std::array<Sequencer, kPieceCount> sequencers;
   };
   void StartEffect(int entry);
@@ -72,7 +73,6 @@ class Mixer {
   uint64_t serial_ = 0;
   float sfx_target_, music_target_, sfx_gain_, music_gain_;
   Random random_{0x5EED50D0ull};
-  float dc_in_[2] = {0, 0}, dc_out_[2] = {0, 0};  // the 5 Hz high-pass that keeps the mix centred
   Limiter limiter_;
   std::array<float, 2 * 256> scratch_{};
 };

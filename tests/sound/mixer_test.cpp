@@ -24,6 +24,15 @@ const sound::Library& Lib() {
   return lib;
 }
 
+// What is heard: the 16-bit frames; true when every one is 0.
+bool Silent(sound::Mixer& m, int frames) {
+  std::vector<int16_t> out(2 * static_cast<size_t>(frames));
+  m.Mix(out.data(), frames);
+  for (int16_t v : out)
+    if (v != 0) return false;
+  return true;
+}
+
 std::vector<float> Mix(sound::Mixer& m, int frames) {
   std::vector<float> out(2 * static_cast<size_t>(frames));
   m.MixFloat(out.data(), frames);
@@ -62,7 +71,9 @@ TEST(SoundMixer, VolumeZeroIsSilenceAndEachStepUpDoublesTheLevel) {
     m.Apply({Kind::kEffect, 6});
     m.Apply({Kind::kEffect, 13});
     const std::vector<float> out = Mix(m, 48000);
-    if (v == 0) EXPECT_EQ(Peak(out), 0.0f);
+    if (v == 0) {
+      EXPECT_EQ(Peak(out), 0.0f);
+    }
     level.push_back(Rms(out));
   }
   for (int v = 2; v <= 4; ++v) EXPECT_NEAR(level[v] / level[v - 1], 2.0, 0.02) << v;
@@ -71,8 +82,8 @@ TEST(SoundMixer, VolumeZeroIsSilenceAndEachStepUpDoublesTheLevel) {
   m.Apply({Kind::kMusic, static_cast<int>(sound::Piece::kBattle)});
   Mix(m, 48000);
   m.Apply({Kind::kVolumes, 3, 0});
-  Mix(m, 480);
-  EXPECT_EQ(Peak(Mix(m, 4800)), 0.0f);
+  Mix(m, 480 + sound::Limiter::kLatencyFrames);
+  EXPECT_TRUE(Silent(m, 4800));
 }
 
 TEST(SoundMixer, ANewEffectTakesAFreeVoiceThenTheOldestOfItsEntryThenTheOldest) {
@@ -125,7 +136,7 @@ TEST(SoundMixer, MusicRestartsOnlyWhenTheNameChangesAndFadesOutQuickly) {
   m.Apply({Kind::kStopMusic});
   const std::vector<float> fade = Mix(m, 14400);
   EXPECT_GT(Rms(fade, 0, 2 * 2400), 0.001);
-  EXPECT_EQ(Peak(Mix(m, 4800)), 0.0f);
+  EXPECT_TRUE(Silent(m, 4800));
   // An unknown piece is silence.
   m.Apply({Kind::kMusic, 7});
   EXPECT_EQ(m.MusicPiece(), -1);

@@ -78,60 +78,53 @@ double Rms(const std::string& wav, double from, double to) {
 }
 
 TEST_F(ProgramSound, TheFileSoundsWhereTheTraceShowsShotsAndExplosions) {
-  // Two players; both fire a burst every 1.5 s, turning meanwhile.
-  std::ostringstream s;
-  s << "10000 down Enter\n10100 up Enter\n12500 down Down\n12600 up Down\n13000 down Enter\n13100 up Enter\n"
-    << "16000 down Esc\n16100 up Esc\n";
-  for (int k = 0; k < 20; ++k) {
-    const int t = 19000 + 1500 * k;
-    s << t << " down Enter\n" << t + 250 << " up Enter\n";
-    s << t + 700 << " down Left\n" << t + 1000 << " up Left\n";
-  }
-  ASSERT_EQ(Run(s.str(), "--trace trace.jsonl --audio-out game.wav --quit-after 50"), 0)
+  // A two-player story game flown by the pilot (ships that cannot die), the battle music playing.
+  const std::string script =
+      "10000 down Enter\n10100 up Enter\n12500 down Down\n12600 up Down\n13000 down Enter\n13100 up Enter\n";
+  ASSERT_EQ(
+      Run(script, "--autopilot --invulnerable --trace trace.jsonl --audio-out game.wav --quit-after 60"), 0)
       << ReadText(dir / "err.txt");
   EXPECT_EQ(ReadText(dir / "err.txt"), "");
   const std::string wav = ReadText(dir / "game.wav");
-  ASSERT_GE(wav.size(), 44u + 50u * 48000u * 4u);  // to the clock's last moment, just past 50 s
+  ASSERT_GE(wav.size(), 44u + 60u * 48000u * 4u);  // to the clock's last moment, just past 60 s
   std::vector<Frame> frames;
   std::istringstream trace(ReadText(dir / "trace.jsonl"));
   for (std::string line; std::getline(trace, line);)
     frames.push_back({SumOf(line, "\"clock\": "), SumOf(line, "\"shots_fired\": "),
                       SumOf(line, "\"explosions_active\": ")});
-  ASSERT_GT(frames.size(), 500u);
-  // A frame's sounds start at the clock the frame began with (the line before's). The first shot
-  // of each burst comes after quiet: the 60 ms after it are louder than the 60 ms before.
-  int bursts = 0, louder = 0;
-  double last_shot = -10;
+  ASSERT_GT(frames.size(), 1000u);
+  // A frame's sounds start at the clock it began with (the line before's). An explosion after a
+  // quiet moment, or a ship's first shot after a pause, makes the next moments louder than the
+  // last ones, over the music.
+  auto louder = [&](double t, double window) { return Rms(wav, t, t + window) / Rms(wav, t - window, t); };
+  std::vector<double> blasts, shots;
+  double last_blast = -10, last_shot = -10;
   for (size_t i = 1; i < frames.size(); ++i) {
     const double t = frames[i - 1].clock;
+    if (frames[i].explosions > frames[i - 1].explosions) {
+      if (t - last_blast > 0.3) blasts.push_back(louder(t, 0.1));
+      last_blast = t;
+    }
     if (frames[i].shots_fired > frames[i - 1].shots_fired) {
-      if (t - last_shot > 0.9) {
-        ++bursts;
-        louder += Rms(wav, t, t + 0.06) > 1.5 * Rms(wav, t - 0.06, t);
-      }
+      if (t - last_shot > 0.5) shots.push_back(louder(t, 0.06));
       last_shot = t;
     }
   }
-  EXPECT_GE(bursts, 15);
-  EXPECT_GE(louder, bursts - 1) << "of " << bursts << " bursts";
-  // Explosions: the frame an explosion appears is followed by sound.
-  int blasts = 0, heard = 0;
-  for (size_t i = 1; i < frames.size(); ++i) {
-    if (frames[i].explosions <= frames[i - 1].explosions) continue;
-    const double t = frames[i - 1].clock;
-    ++blasts;
-    heard += Rms(wav, t, t + 0.1) > 0.01;
-  }
-  EXPECT_GT(blasts, 5);
-  EXPECT_EQ(heard, blasts);
+  ASSERT_GE(blasts.size(), 8u);
+  for (double r : blasts) EXPECT_GT(r, 1.5);
+  ASSERT_GE(shots.size(), 6u);
+  int clear = 0;
+  for (double r : shots) clear += r > 1.3;
+  EXPECT_GE(clear, static_cast<int>(shots.size() * 3 / 4)) << "of " << shots.size() << " shots";
   // Nothing at or above -1 dBFS.
-  int16_t peak = 0;
+  int peak = 0;
   for (size_t i = 44; i + 1 < wav.size(); i += 2) {
     const int16_t v =
         static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | static_cast<uint8_t>(wav[i + 1]) << 8);
-    peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
+    peak = std::max(peak, std::abs(static_cast<int>(v)));
   }
   EXPECT_LE(peak, 29205);  // 10^(-1/20) of full scale
+  EXPECT_GT(peak, 3000);
 }
 
 TEST_F(ProgramSound, AFileThatCannotBeWrittenStopsTheStartWithCodeTwo) {

@@ -32,7 +32,8 @@ float VolumeGain(int level) {
 }
 
 Mixer::MusicSlot Mixer::MakeSlot() {
-  return MusicSlot{.sequencers = {Sequencer(Composition(Piece::kAtmosphere)), Sequencer(Composition(Piece::kBattle)),
+  return MusicSlot{.sequencers = {Sequencer(Composition(Piece::kAtmosphere)),
+                                  Sequencer(Composition(Piece::kBattle)),
                                   Sequencer(Composition(Piece::kEndgame))}};
 }
 

@@ -1,8 +1,6 @@
 // The game's own sound file: a scripted two-player game written with --audio-out has its sounds
 // where the trace has the shots and explosions, and stays under -1 dBFS.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,17 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "support/game_run.h"
+
 namespace sound_test {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The sum of the numbers after every occurrence of key in line.
 double SumOf(const std::string& line, const std::string& key) {
@@ -40,27 +31,14 @@ struct Frame {
 
 class ProgramSound : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quellmar-sound-game-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
-    fs::create_directory_symlink(fs::path(QUELLMAR_GAME_DIR) / "Graphics", dir / "Graphics");
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "data/setup.dat") << "0\n0\n";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   int Run(const std::string& script, const std::string& options) {
-    std::ofstream(dir / "keys.txt") << script;
-    const std::string command = "cd '" + dir.string() + "' && '" + QUELLMAR_GAME_BINARY +
-                                "' --headless --seed 5 --script keys.txt " + options +
-                                " > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    folder.Write("keys.txt", script);
+    run = test_support::RunGame(folder.Path(), "--headless --seed 5 --script keys.txt " + options);
+    return run.exit_code;
   }
-  fs::path dir;
+  std::string ReadText(const std::string& name) { return folder.Read(name); }
+  test_support::GameFolder folder;
+  test_support::GameRun run;
 };
 
 // Left-channel RMS of the file between two clock times.
@@ -83,12 +61,12 @@ TEST_F(ProgramSound, TheFileSoundsWhereTheTraceShowsShotsAndExplosions) {
       "10000 down Enter\n10100 up Enter\n12500 down Down\n12600 up Down\n13000 down Enter\n13100 up Enter\n";
   ASSERT_EQ(
       Run(script, "--autopilot --invulnerable --trace trace.jsonl --audio-out game.wav --quit-after 60"), 0)
-      << ReadText(dir / "err.txt");
-  EXPECT_EQ(ReadText(dir / "err.txt"), "");
-  const std::string wav = ReadText(dir / "game.wav");
+      << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string wav = ReadText("game.wav");
   ASSERT_GE(wav.size(), 44u + 60u * 48000u * 4u);  // to the clock's last moment, just past 60 s
   std::vector<Frame> frames;
-  std::istringstream trace(ReadText(dir / "trace.jsonl"));
+  std::istringstream trace(ReadText("trace.jsonl"));
   for (std::string line; std::getline(trace, line);)
     frames.push_back({SumOf(line, "\"clock\": "), SumOf(line, "\"shots_fired\": "),
                       SumOf(line, "\"explosions_active\": ")});
@@ -129,7 +107,7 @@ TEST_F(ProgramSound, TheFileSoundsWhereTheTraceShowsShotsAndExplosions) {
 
 TEST_F(ProgramSound, AFileThatCannotBeWrittenStopsTheStartWithCodeTwo) {
   EXPECT_EQ(Run("", "--audio-out no-such-folder/x.wav --quit-after 1"), 2);
-  const std::string err = ReadText(dir / "err.txt");
+  const std::string err = run.err;
   EXPECT_NE(err.find("cannot write the sound file no-such-folder/x.wav"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 }

@@ -1,6 +1,6 @@
 // fuzz-seeds DIR: writes seed inputs that only the game's own code can make into DIR/<target>/,
 // for tools/run-fuzz.sh: high-score tables written by the game's writer (scrambled as the game
-// scrambles them).
+// scrambles them), and a music file from our WAV writer.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "frontend/front_state.h"
 #include "frontend/hs_file.h"
+#include "sound/wav_writer.h"
 
 namespace {
 
@@ -45,5 +46,15 @@ int main(int argc, char** argv) {
                    frontend::front.hs_lines[7], frontend::front.hs_lines[8]}) &&
        ok;
   fs::remove_all(dir / "data", ec);
+  // A short music file as our own writer makes it: a WAV of a rising tone.
+  fs::create_directories(dir / "music_fuzz", ec);
+  sound::WavWriter wav;
+  ok = wav.Open((dir / "music_fuzz" / "tone.wav").string()) && ok;
+  for (int i = 0; i < 2400; ++i) {
+    const int16_t v = static_cast<int16_t>((i * (i / 100 + 1) * 97) % 20000 - 10000);
+    const int16_t frame[2] = {v, static_cast<int16_t>(-v)};
+    wav.Write(frame, 1);
+  }
+  ok = wav.Close() && ok;
   return ok ? 0 : 1;
 }

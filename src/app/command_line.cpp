@@ -116,7 +116,7 @@ bool CheckFileRoles(const CommandLine& cl, const std::string& table_file, std::s
 const char* UsageText() {
   return "usage: quellmar [--headless] [--seed N] [--script FILE] [--quit-after SECONDS] [--stats]\n"
          "                [--trace FILE] [--snapshot FILE] [--replay-from FILE] [--autopilot]\n"
-         "                [--invulnerable] [--simd-path NAME] [--help]\n"
+         "                [--invulnerable] [--simd-path NAME] [--audio-out FILE.wav] [--help]\n"
          "  --headless            no window; a virtual clock; keys only from the script\n"
          "  --seed N              seed the random source with N (otherwise the clock)\n"
          "  --script FILE         timed key events: '<ms> down KEY', '<ms> up KEY', '<ms> type TEXT'\n"
@@ -129,7 +129,8 @@ const char* UsageText() {
          "  --invulnerable        shields never drop below 1 (a test switch)\n"
          "  --simd-path NAME      force the pixel loops' paths instead of timing them at start-up:\n"
          "                        scalar, sse2, avx2, avx2loads or avx512 for every loop, or pairs like\n"
-         "                        rotate=sse2,scale2x=avx2,palette=sse2 (also QUELLMAR_SIMD_PATH)\n";
+         "                        rotate=sse2,scale2x=avx2,palette=sse2 (also QUELLMAR_SIMD_PATH)\n"
+         "  --audio-out FILE.wav  write the sound, in step with the program clock, to FILE.wav\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -185,6 +186,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!value(cl.simd_path)) return false;
       if (cl.simd_path.empty()) {
         error = "--simd-path needs a path name";
+        return false;
+      }
+    } else if (a == "--audio-out") {
+      if (!value(cl.audio_out)) return false;
+      if (cl.audio_out.empty()) {
+        error = "--audio-out needs a file name";
         return false;
       }
     } else if (a == "--help" || a == "-h") {

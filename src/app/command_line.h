@@ -19,6 +19,7 @@ struct CommandLine {
   bool autopilot = false;
   bool invulnerable = false;
   std::string simd_path;  // forces pixel-loop paths (platform::ForcePaths); empty: measure
+  std::string audio_out;  // --audio-out FILE.wav: the mix written to a file
   bool help = false;
 };
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/audio.h"
 #include "app/startup.h"
 #include "frontend/autopilot_answers.h"
 #include "frontend/hs_file.h"
@@ -94,6 +95,7 @@ bool TakeResumeLine(const std::vector<uint8_t>& bytes, std::string& line, std::s
 [[noreturn]] void ResumePlay(const std::string& line, std::vector<platform::KeyEvent> events) {
   std::string error;
   record::RestoreSnapshot(line, error);  // checked at start
+  AlignAudioWithClock();
   platform::SetKeyScript(std::move(events));
   platform::ShiftKeyScript(platform::Now());
   platform::PlayKeyScript(platform::Now());
@@ -171,6 +173,13 @@ int RunProgram(const CommandLine& cl) {
   state::switches.invulnerable = cl.invulnerable;
   if (cl.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
 
+  AudioOptions audio;
+  audio.speakers = !cl.headless;
+  audio.wav_file = cl.audio_out;
+  if (!StartAudio(audio, error)) {
+    std::fprintf(stderr, "quellmar: %s\n", error.c_str());
+    return 2;
+  }
   // Without a window the program would run unseen: stop with the backend's line naming the cause.
   if (!Startup(cl.has_seed ? cl.seed : ClockSeed())) return 2;
   platform::SetWindowTitle(WindowTitle());

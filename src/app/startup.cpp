@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/audio.h"
 #include "app/resources.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
@@ -203,6 +204,7 @@ void Shutdown() {
   for (int i = 1; i <= 3; ++i) images.screen_capture[i].Destroy();
   for (int i = 1; i <= 7; ++i) images.shop_icons[i].Destroy();
   for (int i = 1; i <= 9; ++i) images.story_pictures[i].Destroy();
+  FinishAudio();
   const int code = exit_reporter ? exit_reporter() : 0;
   platform::CloseScreen();
   std::exit(code);

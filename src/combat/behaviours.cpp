@@ -60,22 +60,24 @@ struct Diver {
   int acts, slows, fires, closes, opens;
   int cooldown;
   const Salvo* salvo;
-  int sound;             // salvo sound, 0 none (the shot kind may sound of its own)
+  platform::Sound sound;  // salvo sound, kNone for none (the shot kind may sound of its own)
   Cone p2_cone;
   int cone, p2_fires;
   int p2_cooldown;
   bool p2_full_speed;    // phase 2 flies at full cruise speed again
 };
+constexpr platform::Sound kNo = platform::Sound::kNone, kGun = platform::Sound::kLightEnemyGun,
+                          kSlv = platform::Sound::kEnemySalvo;
 constexpr Diver kDivers[] = {
   // kind acts slow fire close open cd  salvo         snd cone    e    p2in p2cd full
-  {  1,  300,   0, 100,  50, 120, 15, &kKind1Gun,    4, kNoFire,  0,   0,  0, false},
-  {  2,  300,   0, 100,  50, 120, 20, &kKind2Pair,   4, kBelow,  50,   0, 20, false},
-  { 12,  300,   0, 100,  50, 120, 15, &kKind12Pair,  4, kBelow,  50,   0, 12, false},
-  {  3,  400,   0, 100,  50, 100, 12, &kKind3Gun,    5, kBelow,  50,   0, 12, false},
-  {  5,  400,   0, 100,  50, 100, 12, &kKind5Pair,   5, kBelow,  50,   0, 12, false},
-  {  8,  300, 110, 120,  50, 200, 12, &kDiverGun,    0, kNoFire,  0,   0,  0, true},
-  {  9,  500,   0, 100,  50, 200, 12, &kRearGun,     0, kAbove, 120,  90, 12, false},
-  { 10,  500, 110, 120,  60, 100, 16, &kHeavySalvo,  5, kNoFire,  0,   0,  0, true},
+  {  1,  300,   0, 100,  50, 120, 15, &kKind1Gun,    kGun, kNoFire,  0,   0,  0, false},
+  {  2,  300,   0, 100,  50, 120, 20, &kKind2Pair,   kGun, kBelow,  50,   0, 20, false},
+  { 12,  300,   0, 100,  50, 120, 15, &kKind12Pair,  kGun, kBelow,  50,   0, 12, false},
+  {  3,  400,   0, 100,  50, 100, 12, &kKind3Gun,    kSlv, kBelow,  50,   0, 12, false},
+  {  5,  400,   0, 100,  50, 100, 12, &kKind5Pair,   kSlv, kBelow,  50,   0, 12, false},
+  {  8,  300, 110, 120,  50, 200, 12, &kDiverGun,    kNo,  kNoFire,  0,   0,  0, true},
+  {  9,  500,   0, 100,  50, 200, 12, &kRearGun,     kNo,  kAbove, 120,  90, 12, false},
+  { 10,  500, 110, 120,  60, 100, 16, &kHeavySalvo,  kSlv, kNoFire,  0,   0,  0, true},
 };
 // clang-format on
 
@@ -95,7 +97,7 @@ void Retreat(EnemyStep& s) {
   s.steer = -1;
 }
 
-void Fire(const EnemyRecord& e, const Salvo& salvo, float h, int sound) {
+void Fire(const EnemyRecord& e, const Salvo& salvo, float h, platform::Sound sound) {
   const float sh = std::sin(h), ch = std::cos(h);
   const int bonus = static_cast<int>(std::floor(e.speed));
   for (int i = 0; i < salvo.count; ++i) {
@@ -104,7 +106,7 @@ void Fire(const EnemyRecord& e, const Salvo& salvo, float h, int sound) {
     const float y = e.y + shot.right * sh - shot.ahead * ch;
     SpawnShot(x, y, shot.kind, e.heading + shot.turn, bonus, shot.life, e.shot_damage + shot.damage_delta);
   }
-  if (sound > 0) platform::PlaySound(sound);
+  if (sound != platform::Sound::kNone) platform::PlaySound(sound);
 }
 
 void RunDiver(EnemyRecord& e, const Diver& d, EnemyStep& s) {
@@ -137,7 +139,7 @@ void RunRaider(EnemyRecord& e, EnemyStep& s) {
   s.move = 1;
   if (e.cooldown == 0 && Within(e, s, 120) && s.aim_error < 40) {
     e.cooldown = 20;
-    Fire(e, kRaiderGun, s.h, 0);
+    Fire(e, kRaiderGun, s.h, kNo);
   }
 }
 
@@ -147,7 +149,7 @@ void RunTurret(EnemyRecord& e, EnemyStep& s) {
     // The twist makes the four-way volley rotate from one volley to the next.
     e.heading += e.turn_rate;
     e.cooldown = 15;
-    Fire(e, kTurretVolley, s.h, 7);
+    Fire(e, kTurretVolley, s.h, platform::Sound::kHeavyEnemyGun);
     s.end_turn = true;
   }
 }
@@ -157,7 +159,7 @@ void RunMissileShip(EnemyRecord& e, EnemyStep& s) {
   Advance(s);
   if (e.cooldown == 0 && Within(e, s, 130)) {
     e.cooldown = 130;
-    Fire(e, kMissile, s.h, 0);
+    Fire(e, kMissile, s.h, kNo);
   }
 }
 
@@ -174,7 +176,7 @@ void RunCarrier(EnemyRecord& e, EnemyStep& s) {
     Advance(s);
     if (Within(e, s, 130) && e.cooldown == 0) {
       e.cooldown = 18;
-      Fire(e, kCarrierNear, s.h, 5);
+      Fire(e, kCarrierNear, s.h, kSlv);
     }
     if (std::fabs(boss.x - e.x) > 200 || std::fabs(boss.y - e.y) > 200) e.phase = 2;
   }
@@ -184,7 +186,7 @@ void RunCarrier(EnemyRecord& e, EnemyStep& s) {
     Launch(e, s);
     if (e.cooldown == 0 && s.aim_error < 70) {
       e.cooldown = 18;
-      Fire(e, kCarrierAway, s.h, 5);
+      Fire(e, kCarrierAway, s.h, kSlv);
     }
     s.step = RoundEven(-e.speed);
     Retreat(s);

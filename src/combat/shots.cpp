@@ -30,15 +30,17 @@ constexpr int kShotKinds = 14;
 
 struct ShotKind {
   int frame;
-  float speed;  // added to the firer's speed bonus
-  int sound;    // sound at creation, 0 none
+  float speed;            // added to the firer's speed bonus
+  platform::Sound sound;  // sound at creation
 };
 
 // Kinds 1 and 2 are the players' (their speed comes from the ship instead).
+constexpr platform::Sound kNo = platform::Sound::kNone, kGun = platform::Sound::kLightEnemyGun,
+                          kHvy = platform::Sound::kHeavyEnemyGun, kMsl = platform::Sound::kMissileLaunch;
 constexpr ShotKind kShotKindTable[kShotKinds + 1] = {
-    {0, 0, 0},     {1, 3.5f, 0}, {2, 3.5f, 0},  {3, 2.2f, 0},  {4, 2.0f, 0},
-    {5, 2.6f, 0},  {6, 3.6f, 7}, {7, 3.0f, 0},  {8, 3.0f, 0},  {9, 1.0f, 8},
-    {10, 2.8f, 4}, {8, 2.1f, 4}, {11, 2.4f, 7}, {12, 2.6f, 7}, {13, 2.3f, 0},
+    {0, 0, kNo},      {1, 3.5f, kNo},  {2, 3.5f, kNo},   {3, 2.2f, kNo},   {4, 2.0f, kNo},
+    {5, 2.6f, kNo},   {6, 3.6f, kHvy}, {7, 3.0f, kNo},   {8, 3.0f, kNo},   {9, 1.0f, kMsl},
+    {10, 2.8f, kGun}, {8, 2.1f, kGun}, {11, 2.4f, kHvy}, {12, 2.6f, kHvy}, {13, 2.3f, kNo},
 };
 
 // Kinds 1 and 2, the only record of which player fired.
@@ -176,7 +178,7 @@ void SpawnShot(float x, float y, int kind, float heading, int speed_bonus, int l
       s.heading = heading;
     }
     if (kind == kMissileShot) s.turn_rate = 3.0f;
-    if (k.sound > 0) platform::PlaySound(k.sound);
+    if (k.sound != platform::Sound::kNone) platform::PlaySound(k.sound);
     return;
   }
 }

@@ -247,13 +247,13 @@ bool TryPurchase(int line) {
     s.reserve_energy -= kRepairPrice;
     s.shield += 1.0f;
     if (s.shield > static_cast<float>(s.shield_max)) s.shield = static_cast<float>(s.shield_max);
-    platform::PlaySound(11);
+    platform::PlaySound(platform::Sound::kShieldRepairBought);
     return true;
   }
   const Upgrade& upgrade = *UpgradeOfLine(line);
   upgrade.fit(s);
   s.reserve_energy -= upgrade.price;
-  platform::PlaySound(12);
+  platform::PlaySound(platform::Sound::kEquipmentBought);
   return true;
 }
 

@@ -79,7 +79,7 @@ void ViewPass(int p) {
   }
   if (ShieldPercent(p) < 20 && world.low_shield_armed[p] == 1) {
     world.low_shield_armed[p] = 0;
-    platform::PlaySound(14);
+    platform::PlaySound(platform::Sound::kLowShieldAlarm);
   }
   if (world.player_count == 2) CaptureShownPart(p);
 }

@@ -87,7 +87,7 @@ void DrawCelestials(int p) {
       world.exit_timer[p] = 131;
       world.vortex_x = body.x;
       world.vortex_y = body.y;
-      platform::PlaySound(9);
+      platform::PlaySound(platform::Sound::kVortexCapture);
     }
   }
 }

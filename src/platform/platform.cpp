@@ -12,11 +12,13 @@ namespace {
 PlatformOptions options;
 QuitHandler quit_handler = nullptr;
 KeyHook key_hook = nullptr;
+ClockListener clock_listener = nullptr;
 bool quitting = false;
 
 // Runs whenever the clock moves: window events, script keys, the quit-after limit.
 void OnTick() {
   if (quitting) return;
+  if (clock_listener) clock_listener(Now());
   if (sdl::WindowOpen() && !sdl::PumpEvents()) RequestQuit();
   const double now = Now();
   PlayKeyScript(now);
@@ -30,6 +32,7 @@ void InitPlatform(const PlatformOptions& opts) {
   options = opts;
   quitting = false;
   key_hook = nullptr;
+  clock_listener = nullptr;
   UseVirtualClock(opts.headless);
   SetTickHandler(OnTick);
 }
@@ -39,6 +42,8 @@ bool IsHeadless() { return options.headless; }
 void SetQuitHandler(QuitHandler handler) { quit_handler = handler; }
 
 void SetKeyHook(KeyHook hook) { key_hook = hook; }
+
+void SetClockListener(ClockListener listener) { clock_listener = listener; }
 
 void SetWindowTitle(const char* title) { sdl::SetTitle(title); }
 

@@ -21,6 +21,10 @@ void SetQuitHandler(QuitHandler handler);
 // A handler run on every clock move right after the key script (the built-in pilot); null: none.
 using KeyHook = void (*)();
 void SetKeyHook(KeyHook hook);
+// A handler run on every clock move, first of all, with the clock (the sound recording keeps
+// step with it); null: none.
+using ClockListener = void (*)(double now);
+void SetClockListener(ClockListener listener);
 // Sets the window's title; nothing happens without a window.
 void SetWindowTitle(const char* title);
 

@@ -2,28 +2,29 @@
 
 namespace platform {
 
-int sound_effects[kSoundEffectCount] = {};
-
 namespace {
+SoundSink* sink = nullptr;
 bool recording = false;
 std::vector<std::string> recorded;
 }  // namespace
 
-void PlaySoundEffect(int& entry) {
-  if (recording) recorded.push_back("sfx " + std::to_string(&entry - sound_effects));
-}
+void SetSoundSink(SoundSink* s) { sink = s; }
 
-void PlaySound(int k) {
-  if (k < 0 || k >= kSoundEffectCount) return;
-  PlaySoundEffect(sound_effects[k]);
+void PlaySound(Sound sound) {
+  const int entry = static_cast<int>(sound);
+  if (entry < 1 || entry > kSoundCount) return;
+  if (recording) recorded.push_back("sfx " + std::to_string(entry));
+  if (sink) sink->Effect(sound);
 }
 
 void PlayMusic(const std::string& file_name) {
   if (recording) recorded.push_back("music " + file_name);
+  if (sink) sink->Music(file_name);
 }
 
 void StopMusic() {
   if (recording) recorded.push_back("stop");
+  if (sink) sink->StopMusic();
 }
 
 void RecordSoundCalls(bool on) {

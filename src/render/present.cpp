@@ -211,7 +211,7 @@ void TransitionOut() {
     SelectPages();
     ClearScreen(0);
     d += kTransitionStep;
-    if (d == 80) platform::PlaySound(10);
+    if (d == 80) platform::PlaySound(platform::Sound::kTransitionSweep);
     DrawBandsAt(d);
     presentation.work_page ^= 1;
     PaceFrame(kTransitionPeriod);
@@ -227,7 +227,7 @@ void TransitionIn() {
     SelectPages();
     ClearScreen(0);
     d -= kTransitionStep;
-    if (d == 580) platform::PlaySound(10);
+    if (d == 580) platform::PlaySound(platform::Sound::kTransitionSweep);
     DrawBandsAt(d);
     presentation.work_page ^= 1;
     PaceFrame(kTransitionPeriod);

@@ -25,6 +25,7 @@ struct Outcome {
   std::string stats;  // the --stats line without its real-time fields
   std::string trace;
   std::vector<std::string> screenshots;  // screenshot1.bmp, screenshot2.bmp, ... in order
+  std::string audio;                     // audio.wav, when the options write it
   std::string stderr_text;
 };
 
@@ -41,6 +42,7 @@ Outcome Play(const std::string& script, uint64_t seed, double quit_after, const 
   run.stats = game.out.substr(0, game.out.find(" wall="));  // frames and program clock only
   run.trace = folder.Read("trace.jsonl");
   run.stderr_text = game.err;
+  if (fs::exists(folder.Path() / "audio.wav")) run.audio = folder.Read("audio.wav");
   for (int n = 1; fs::exists(folder.Path() / ("screenshot" + std::to_string(n) + ".bmp")); ++n)
     run.screenshots.push_back(folder.Read("screenshot" + std::to_string(n) + ".bmp"));
   return run;
@@ -85,6 +87,7 @@ Outcome PlayThreeTimes(const std::string& script, uint64_t seed, double quit_aft
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.stats, first.stats) << "run " << again;
     EXPECT_TRUE(run.trace == first.trace) << "run " << again << ": the traces differ";
+    EXPECT_TRUE(run.audio == first.audio) << "run " << again << ": the sound files differ";
     EXPECT_EQ(run.screenshots.size(), first.screenshots.size()) << "run " << again;
     for (size_t i = 0; i < run.screenshots.size() && i < first.screenshots.size(); ++i)
       EXPECT_TRUE(run.screenshots[i] == first.screenshots[i]) << "run " << again << ": screenshot " << i + 1;
@@ -98,11 +101,14 @@ size_t Lines(const std::string& text) {
 
 TEST(Replay, ThreeRunsOfAScriptedGameAreIdentical) {
   const std::string script = TwoPlayerFlight();
-  const Outcome first = PlayThreeTimes(script, 77, 60);
+  const Outcome first = PlayThreeTimes(script, 77, 60, "--audio-out audio.wav");
   // The game was played: a trace line for every frame of play, pictures of the screens passed.
   EXPECT_GT(Lines(first.trace), 1000u);
   EXPECT_NE(first.trace.find("\"player_count\": 2"), std::string::npos);
   EXPECT_EQ(first.screenshots.size(), 6u);  // menu, intro, four in play
+  // The sound of the whole run, to the clock's last moment just past 60 s: 48 kHz stereo, 16 bits.
+  EXPECT_GE(first.audio.size(), 44u + 60u * 48000u * 4u);
+  EXPECT_LE(first.audio.size(), 44u + 61u * 48000u * 4u);
   // Another seed plays another game: the traces compare something that depends on the seed.
   const Outcome other = Play(script, 78, 60);
   EXPECT_FALSE(other.trace == first.trace);

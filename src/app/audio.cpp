@@ -1,0 +1,131 @@
+#include "app/audio.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "platform/audio_device.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "sound/command_queue.h"
+#include "sound/format.h"
+#include "sound/library.h"
+#include "sound/mixer.h"
+#include "sound/recorder.h"
+#include "state/world.h"
+
+namespace app {
+namespace {
+
+// About 10.7 ms at 48 kHz: quick enough that a shot is heard with its flash.
+constexpr int kDeviceBufferFrames = 512;
+
+// The hooks' calls go to the file (mixed at once, at the clock's sample) and to the audio thread
+// (through the lock-free queue). The volumes are read from the settings whenever the clock moves
+// and before each call, so a change on the options screen takes effect at the moment it is made.
+class GameSink : public platform::SoundSink {
+ public:
+  void Effect(platform::Sound s) override { Send({sound::Command::Kind::kEffect, static_cast<int>(s)}); }
+  void Music(const std::string& file_name) override {
+    const std::optional<sound::Piece> piece = sound::PieceForName(file_name);
+    if (piece) {
+      Send({sound::Command::Kind::kMusic, static_cast<int>(*piece)});
+    } else {
+      Send({sound::Command::Kind::kStopMusic});
+    }
+  }
+  void StopMusic() override { Send({sound::Command::Kind::kStopMusic}); }
+
+  // The clock moved: the file catches up.
+  void Tick(double now) {
+    SyncVolumes();
+    if (recorder) recorder->AdvanceTo(sound::SampleAt(now));
+  }
+
+  std::unique_ptr<sound::Library> library;
+  std::unique_ptr<sound::Recorder> recorder;
+  std::unique_ptr<sound::Mixer> device_mixer;  // the audio thread's
+  sound::CommandQueue queue;
+
+ private:
+  void Send(const sound::Command& c) {
+    SyncVolumes();
+    Deliver(c);
+  }
+  void Deliver(const sound::Command& c) {
+    if (recorder) recorder->Apply(c, sound::SampleAt(platform::Now()));
+    if (device_mixer) queue.Push(c);
+  }
+  void SyncVolumes() {
+    const state::Settings& s = state::settings;
+    if (s.sfx_volume == sfx_ && s.music_volume == music_) return;
+    sfx_ = s.sfx_volume;
+    music_ = s.music_volume;
+    Deliver({sound::Command::Kind::kVolumes, sfx_, music_});
+  }
+  int sfx_ = 3, music_ = 3;  // what the mixers start with
+};
+
+std::unique_ptr<GameSink> sink;
+
+void FillFromMixer(void* user, int16_t* out, int frames) {
+  GameSink& s = *static_cast<GameSink*>(user);
+  sound::Command c;
+  while (s.queue.Pop(c)) s.device_mixer->Apply(c);
+  s.device_mixer->Mix(out, frames);
+}
+
+void OnClock(double now) {
+  if (sink) sink->Tick(now);
+}
+
+}  // namespace
+
+bool StartAudio(const AudioOptions& options, std::string& error) {
+  if (!options.speakers && options.wav_file.empty()) return true;
+  auto s = std::make_unique<GameSink>();
+  std::vector<std::string> warnings;
+  s->library = std::make_unique<sound::Library>(sound::BuildLibrary("", warnings));
+  for (const std::string& w : warnings) std::fprintf(stderr, "quellmar: %s\n", w.c_str());
+  if (!options.wav_file.empty()) {
+    s->recorder = std::make_unique<sound::Recorder>(*s->library);
+    if (!s->recorder->Open(options.wav_file, sound::SampleAt(platform::Now()))) {
+      error = "cannot write the sound file " + options.wav_file;
+      return false;
+    }
+  }
+  if (options.speakers) {
+    s->device_mixer = std::make_unique<sound::Mixer>(*s->library);
+    std::string why;
+    if (!platform::OpenAudioDevice(sound::kSampleRate, kDeviceBufferFrames, FillFromMixer, s.get(), why)) {
+      std::fprintf(stderr, "quellmar: no sound (%s); playing on silently\n", why.c_str());
+      s->device_mixer.reset();
+    }
+  }
+  if (!s->recorder && !s->device_mixer) return true;
+  sink = std::move(s);
+  platform::SetSoundSink(sink.get());
+  platform::SetClockListener(OnClock);
+  // Whatever ends the program, the device stops before the sink goes and the file gets its sizes.
+  static bool at_exit = false;
+  if (!at_exit) at_exit = std::atexit(FinishAudio) == 0;
+  return true;
+}
+
+void AlignAudioWithClock() {
+  if (sink && sink->recorder) sink->recorder->Rebase(sound::SampleAt(platform::Now()));
+}
+
+void FinishAudio() {
+  if (!sink) return;
+  platform::SetSoundSink(nullptr);
+  platform::SetClockListener(nullptr);
+  platform::CloseAudioDevice();
+  if (sink->recorder && !sink->recorder->Finish(sound::SampleAt(platform::Now())))
+    std::fprintf(stderr, "quellmar: the sound file could not be written whole\n");
+  sink.reset();
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+// Sound for the program: the hooks' sink, the speakers in the window and the --audio-out file.
+// Nothing is made or mixed when neither is wanted (a headless run without --audio-out).
+#include <string>
+
+namespace app {
+
+struct AudioOptions {
+  bool speakers = false;  // the window: play through the audio device
+  std::string wav_file;   // --audio-out; empty: none
+};
+
+// Builds the sounds, opens the file and the device and installs the hooks' sink. False (with a
+// one-line reason) only when the file cannot be written; a missing audio device is one warning
+// on stderr and silence. Call once the clock has been chosen.
+bool StartAudio(const AudioOptions& options, std::string& error);
+// A resumed game has set its clock: the file begins here instead of at the start-up clock.
+void AlignAudioWithClock();
+// Finishes the file up to the present clock, stops the device and removes the sink. Harmless
+// when nothing was started; called by the shutdown.
+void FinishAudio();
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+// Writes 16-bit stereo PCM WAV files at kSampleRate, streamed: the sizes in the header are filled
+// in when the file is closed. The same frames always give the same bytes.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace sound {
+
+class WavWriter {
+ public:
+  WavWriter() = default;
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+  ~WavWriter() { Close(); }
+  // Creates (empties) the file and writes a header; false when it cannot be written.
+  bool Open(const std::string& path);
+  bool IsOpen() const { return file_ != nullptr; }
+  // Appends frames of interleaved stereo.
+  void Write(const int16_t* stereo, int frames);
+  // Writes the final sizes and closes; false if any write failed.
+  bool Close();
+  int64_t Frames() const { return frames_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  int64_t frames_ = 0;
+  bool failed_ = false;
+};
+
+// The 44-byte header of a 16-bit stereo PCM file at kSampleRate holding frames frames.
+void WavHeader(int64_t frames, uint8_t out[44]);
+
+}  // namespace sound

@@ -6,6 +6,10 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_files.h"
+#endif
+
 namespace platform {
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
@@ -37,6 +41,9 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
     ok = !ec;
   }
   if (!ok) fs::remove(temp, ec);
+#ifdef __EMSCRIPTEN__
+  if (ok) web::SaveFiles();  // the browser keeps it only once it is in IndexedDB
+#endif
   return ok;
 }
 

@@ -40,6 +40,7 @@ void RowSse2(const uint8_t* in, int n, const uint32_t* table, uint32_t* out) {
   RowScalar(in + i, n - i, table, out + i);
 }
 
+#if QUELLMAR_WIDE_SIMD
 __attribute__((target("avx2"))) void RowAvx2(const uint8_t* in, int n, const uint32_t* table, uint32_t* out) {
   const int* entries = reinterpret_cast<const int*>(table);
   int i = 0;
@@ -102,6 +103,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void LoadPlanes(const uin
     for (int q = 0; q < 4; ++q) planes.quarter[c][q] = _mm512_load_si512(bytes[c] + 64 * q);
 }
 
+#endif  // QUELLMAR_WIDE_SIMD
+
 // Runs row(in, n, out) for every row; the VBMI kernel loads its planes once per picture.
 template <typename Row>
 void EachRow(const uint8_t* page, int width, int height, uint32_t* out, int out_pitch, Row row) {
@@ -110,6 +113,7 @@ void EachRow(const uint8_t* page, int width, int height, uint32_t* out, int out_
         reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(y) * out_pitch));
 }
 
+#if QUELLMAR_WIDE_SIMD
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void PageAvx512Vbmi(const uint8_t* page, int width,
                                                                            int height, const uint32_t* table,
                                                                            uint32_t* out, int out_pitch) {
@@ -118,6 +122,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void PageAvx512Vbmi(const
   EachRow(page, width, height, out, out_pitch,
           [&](const uint8_t* in, uint32_t* o) { RowAvx512Vbmi(in, width, table, o, planes); });
 }
+#endif  // QUELLMAR_WIDE_SIMD
 
 }  // namespace
 
@@ -131,6 +136,7 @@ void PageToArgb(const uint8_t* page, int width, int height, const uint32_t* tabl
                 int out_pitch) {
   if (width <= 0 || height <= 0) return;
   switch (SimdLevel()) {
+#if QUELLMAR_WIDE_SIMD
     case Simd::kAvx512Vbmi:
       PageAvx512Vbmi(page, width, height, table, out, out_pitch);
       return;
@@ -138,6 +144,10 @@ void PageToArgb(const uint8_t* page, int width, int height, const uint32_t* tabl
       EachRow(page, width, height, out, out_pitch,
               [&](const uint8_t* in, uint32_t* o) { RowAvx2(in, width, table, o); });
       return;
+#else
+    case Simd::kAvx512Vbmi:
+    case Simd::kAvx2:
+#endif
     case Simd::kSse2:
       EachRow(page, width, height, out, out_pitch,
               [&](const uint8_t* in, uint32_t* o) { RowSse2(in, width, table, o); });

@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/key_script.h"
-#include "platform/sdl_window.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -17,7 +17,7 @@ bool quitting = false;
 // Runs whenever the clock moves: window events, script keys, the quit-after limit.
 void OnTick() {
   if (quitting) return;
-  if (sdl::WindowOpen() && !sdl::PumpEvents()) RequestQuit();
+  if (window::WindowOpen() && !window::PumpEvents()) RequestQuit();
   const double now = Now();
   PlayKeyScript(now);
   if (key_hook) key_hook();
@@ -31,6 +31,9 @@ void InitPlatform(const PlatformOptions& opts) {
   quitting = false;
   key_hook = nullptr;
   UseVirtualClock(opts.headless);
+#ifdef __EMSCRIPTEN__
+  if (!opts.headless) web::StartGameTime();  // the page's clock, on game time
+#endif
   SetTickHandler(OnTick);
 }
 
@@ -40,7 +43,7 @@ void SetQuitHandler(QuitHandler handler) { quit_handler = handler; }
 
 void SetKeyHook(KeyHook hook) { key_hook = hook; }
 
-void SetWindowTitle(const char* title) { sdl::SetTitle(title); }
+void SetWindowTitle(const char* title) { window::SetTitle(title); }
 
 void RequestQuit() {
   quitting = true;  // the shutdown may wait on the clock; do not come back here

@@ -2,6 +2,14 @@
 // The instruction sets the pixel loops may use beyond the x86-64 baseline (SSE2). Every wider loop
 // draws the same pixels as the baseline one; the level is found once from the processor, and the
 // tests lower it to compare the paths.
+// The wider paths exist only where the compiler targets x86: a WebAssembly build keeps the SSE2
+// loops alone (emscripten turns the SSE2 intrinsics into WebAssembly SIMD).
+#if defined(__x86_64__) || defined(__i386__)
+#define QUELLMAR_WIDE_SIMD 1
+#else
+#define QUELLMAR_WIDE_SIMD 0
+#endif
+
 namespace platform {
 
 enum class Simd {

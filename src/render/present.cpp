@@ -100,6 +100,7 @@ void Scale2xRow(const uint8_t* above, const uint8_t* row, const uint8_t* below, 
   }
 }
 
+#if QUELLMAR_WIDE_SIMD
 // The same 32 source pixels at a time, for processors with AVX2. The unpacks work within each
 // 128-bit half, so the halves are put back in picture order before the stores; at the row's ends
 // D and F are E moved by one byte across the halves, with before and after moved in.
@@ -141,6 +142,9 @@ __attribute__((target("avx2"))) void Scale2xRowAvx2(const uint8_t* above, const 
                         _mm256_permute2x128_si256(bottom_lo, bottom_hi, 0x31));
   }
 }
+#else
+constexpr auto Scale2xRowAvx2 = Scale2xRow;  // never chosen: no wider path here
+#endif
 
 }  // namespace
 

@@ -179,6 +179,7 @@ inline void StartEightLanes(EightLanes& lanes, ptrdiff_t step, ptrdiff_t row_wid
                                      static_cast<ptrdiff_t>(eight_v >> 32) * row_width);
 }
 
+#if QUELLMAR_WIDE_SIMD
 // The same walk eight pixels at a time with AVX2, for processors that have it: the eight source
 // offsets are stepped together (each lane's accumulators biased by 2^31, so that a signed compare
 // finds the unsigned overflow), and one gather fetches the eight pixels. The gather reads the 4
@@ -229,6 +230,7 @@ __attribute__((target("avx2"), noinline)) void WalkAvx2(uint8_t* dst, int count,
     if (!kTransparent || s) dst[x] = s;
   }
 }
+#endif  // QUELLMAR_WIDE_SIMD
 
 // The same eight-pixel stepping on the x86-64 baseline, which has no gather: the offsets are
 // stepped four lanes at a time with SSE2 and the eight pixels are read one by one. It saves the
@@ -293,9 +295,13 @@ constexpr int kWideSpan = 32;
 template <bool kTransparent>
 void WalkSpan(bool wide, uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step, ptrdiff_t row_width,
               uint32_t fu_bits, uint32_t fv_bits, uint32_t au, uint32_t av) {
-  if (wide && count >= kWideSpan)
+#if QUELLMAR_WIDE_SIMD
+  if (wide && count >= kWideSpan) {
     WalkAvx2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
-  else if (count >= kWideSpan)
+    return;
+  }
+#endif
+  if (count >= kWideSpan)
     WalkSse2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
   else
     Walk<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);

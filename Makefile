@@ -75,7 +75,8 @@ web-test: deps-web-test web sanitized
 # A two-player frame (the scene of BM_Frame2P) in Chromium and natively, with their ratio.
 web-bench: deps-web-test web
 	cmake --build build -j $(JOBS) --target frame-bench
-	node tests/web/frame_bench.mjs build-web build/frame-bench build/game
+	$(WEB_ENV) cmake --build build-web-obj -j $(JOBS) --target frame_bench_web
+	node tests/web/frame_bench.mjs build-web-obj/bench build/frame-bench build/game
 
 deps-web:
 	@tools/install-deps.sh emscripten

@@ -37,3 +37,12 @@ set_target_properties(quellmar_web PROPERTIES OUTPUT_NAME quellmar SUFFIX ".html
 # Any static web server shows the game at the folder's address.
 add_custom_command(TARGET quellmar_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${QUELLMAR_WEB_DIR}/quellmar.html ${QUELLMAR_WEB_DIR}/index.html)
+
+# The two-player frame of BM_Frame2P in the browser, built as the game is (make web-bench).
+add_executable(frame_bench_web EXCLUDE_FROM_ALL bench/web/frame_bench.cpp bench/frame_scene.cpp)
+target_include_directories(frame_bench_web PRIVATE bench)
+target_link_libraries(frame_bench_web PRIVATE quellmar_core)
+target_link_options(frame_bench_web PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
+  -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sMINIFY_HTML=0 --preload-file ${QUELLMAR_ART_DIR}@/game/Graphics)
+set_target_properties(frame_bench_web PROPERTIES OUTPUT_NAME frame_bench SUFFIX ".html"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

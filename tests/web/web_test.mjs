@@ -133,7 +133,7 @@ async function pageFile(page, name) {
       ([name, encode]) => {
         const path = '/game/' + name;
         if (!Module.FS.analyzePath(path).exists) return null;
-        return eval(encode)(Module.FS.readFile(path));
+        return eval('(' + encode + ')')(Module.FS.readFile(path));
       },
       [name, toBase64.toString()]);
   return text === null ? null : Buffer.from(text, 'base64');
@@ -173,7 +173,7 @@ async function testExact() {
     const pageBmp = await pageFile(page, 'screenshot1.bmp');
     if (!pageBmp || !pageBmp.equals(nativeBmp)) throw new Error('the page saved another screenshot1.bmp');
     const captured = await page.evaluate(
-        (encode) => window.__test.captured && eval(encode)(window.__test.captured), toBase64.toString());
+        (encode) => window.__test.captured && eval('(' + encode + ')')(window.__test.captured), toBase64.toString());
     if (!captured) throw new Error('no frame was shown after the screenshot');
     const rgba = Buffer.from(captured, 'base64'), rgb = bmpToRgb(nativeBmp);
     let differ = 0, first = -1, colours = new Set();
@@ -297,16 +297,19 @@ const tests = [
   ['exact', testExact], ['keys', testKeys], ['reload', testReload],
   ['broken wasm', () => testBroken('broken')], ['missing wasm', () => testBroken('missing')],
 ];
+// WEB_TESTS=exact,keys runs only those.
+const only = process.env.WEB_TESTS ? process.env.WEB_TESTS.split(',') : null;
+const chosen = only ? tests.filter(([name]) => only.includes(name.split(' ')[0])) : tests;
 let passed = 0, failed = 0;
 // Side by side: the two real-time runs wait on the page's clock most of the time.
-const results = await Promise.allSettled(tests.map(([, run]) => run()));
+const results = await Promise.allSettled(chosen.map(([, run]) => run()));
 results.forEach((result, i) => {
   if (result.status === 'fulfilled') {
     ++passed;
-    console.log(`PASS ${tests[i][0]}: ${result.value}`);
+    console.log(`PASS ${chosen[i][0]}: ${result.value}`);
   } else {
     ++failed;
-    console.log(`FAIL ${tests[i][0]}: ${result.reason && result.reason.message}`);
+    console.log(`FAIL ${chosen[i][0]}: ${result.reason && result.reason.message}`);
   }
 });
 await context.close();

@@ -127,8 +127,12 @@ var quellmarPage = (function () {
     if (hooks.onExit) hooks.onExit(code);
   };
   Module.onAbort = function (what) {
-    message('Quellmar could not start in this browser: ' + what +
-            '. The files may be damaged or missing; build them again with "make web".');
+    var text = String(what);
+    var reason = /fetching of the wasm failed/.test(text) ? 'quellmar.wasm could not be downloaded'
+               : /CompileError|magic word/.test(text) ? 'quellmar.wasm is damaged'
+               : 'it stopped with an error';
+    message('Quellmar could not start in this browser: ' + reason +
+            '. Build the page again with "make web". (' + text + ')');
     state.exitCode = -1;
     if (hooks.onExit) hooks.onExit(-1);
   };

@@ -7,7 +7,7 @@
 // Usage: node tests/web/web_test.mjs WEB_DIR NATIVE_GAME ART_DIR [OUT_DIR]
 // (the page folder from `make web`, the native program and the art it draws with; OUT_DIR gets the
 // screenshot of the interactive game).
-import {spawnSync} from 'node:child_process';
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -25,13 +25,19 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quellmar-web-'));
 
 // ---- the native reference -------------------------------------------------------------------
 
-// Runs the native program headless in a folder of its own (with the art), returns that folder.
+// Runs the native program headless in a folder of its own (with the art), resolves to that folder.
+// (Not spawnSync: the browser's tests run meanwhile.)
 function runNative(name, args, folder = path.join(scratch, name)) {
   fs.mkdirSync(folder, {recursive: true});
   if (!fs.existsSync(path.join(folder, 'Graphics'))) fs.symlinkSync(artDir, path.join(folder, 'Graphics'));
-  const run = spawnSync(nativeGame, ['--headless', ...args], {cwd: folder, encoding: 'utf8'});
-  if (run.status !== 0) throw new Error(`native ${args.join(' ')}: exit ${run.status}: ${run.stderr}`);
-  return folder;
+  return new Promise((resolve, reject) => {
+    const child = spawn(nativeGame, ['--headless', ...args], {cwd: folder, stdio: ['ignore', 'ignore', 'pipe']});
+    let errors = '';
+    child.stderr.on('data', (d) => (errors += d));
+    child.on('error', reject);
+    child.on('close', (code) => code === 0 ? resolve(folder)
+                                          : reject(new Error(`native ${args.join(' ')}: exit ${code}: ${errors}`)));
+  });
 }
 
 // An 8-bit BMP as the game writes it: RGB bytes, top row first.
@@ -153,7 +159,7 @@ async function testExact() {
                   '20000 up Up', '21000 down F1', '21100 up F1', '21500 down Right', '22500 up Right',
                   '22600 up Enter'];
   fs.writeFileSync(path.join(scratch, 'exact.txt'), script.join('\n') + '\n');
-  const native = runNative('exact', ['--seed', String(seed), '--script', path.join(scratch, 'exact.txt'),
+  const native = await runNative('exact', ['--seed', String(seed), '--script', path.join(scratch, 'exact.txt'),
                                      '--trace', 'trace.jsonl', '--quit-after', String(quit)]);
   const nativeTrace = fs.readFileSync(path.join(native, 'trace.jsonl'), 'utf8').split('\n').filter((l) => l);
   const {server, url} = await serve();
@@ -240,22 +246,33 @@ async function testKeys() {
 }
 
 async function testReload() {
-  // A story game that ends in a death with a score, the score recorded under a name.
-  const seed = 2, quit = 120;
-  const script = [...kStartOnePlayer, '17000 down Enter', '17000 down Left', '60000 up Enter', '60000 up Left',
-                  '61000 down Y', '61100 up Y', '64000 type WEBTEST', '65000 down Enter', '65100 up Enter'];
+  // The pilot flies a one-player story game with seed 1 until its ship is destroyed in stage 4
+  // (483.6 s of program clock). The pilot answers N to the score's prompt, so Y is held through the
+  // game's end: the prompt waits for Y to be let go, and Y is let go and pressed again when the
+  // pilot's tap of N is up (it holds N for the first 60 ms of every 120); Y stays down through the
+  // prompt's opening slide, after which the prompt reads it. Then a name, Enter, and Enter again to
+  // leave the table.
+  const seed = 1, quit = 497;
+  const script = ['10000 down Enter', '10100 up Enter', '13000 down Enter', '13100 up Enter', '482000 down Y',
+                  '486675 up Y', '486678 down Y', '488500 up Y', '490500 type WEB', '491500 down Enter',
+                  '491600 up Enter', '493500 down Enter', '493600 up Enter'];
   fs.writeFileSync(path.join(scratch, 'reload.txt'), script.join('\n') + '\n');
-  const args = ['--seed', String(seed), '--script', path.join(scratch, 'reload.txt'), '--quit-after', String(quit)];
-  const native = runNative('reload', args);
-  const nativeFirst = fs.readFileSync(path.join(native, 'data/hs.dat'));
-  runNative('reload', args, native);  // the same game again: its score goes in below the first
-  const nativeSecond = fs.readFileSync(path.join(native, 'data/hs.dat'));
+  const args = ['--seed', String(seed), '--autopilot', '--script', path.join(scratch, 'reload.txt'),
+                '--quit-after', String(quit)];
+  const native = await runNative('reload', args);
+  const table = path.join(native, 'data/hs.dat');
+  if (!fs.existsSync(table)) throw new Error('the native game recorded no score: the script is off');
+  const nativeFirst = fs.readFileSync(table);
+  await runNative('reload', args, native);  // the same game again: its score goes in below the first
+  const nativeSecond = fs.readFileSync(table);
   const {server, url} = await serve();
   try {
-    const address = `${url}?fast=1&seed=${seed}&quit=${quit}&script=${scriptParam(script)}`;
+    const address = `${url}?fast=1&autopilot=1&seed=${seed}&quit=${quit}&script=${scriptParam(script)}`;
     const page = await openPage(address);
     if (await waitForExit(page, 240) !== 0) throw new Error('the first game did not end well');
-    await page.waitForFunction(() => window.__test.saved > 0 || window.quellmarState.saves > 0, null, {timeout: 10000});
+    await page.waitForFunction(() => window.quellmarState.saves > 0, null, {timeout: 10000}).catch(async () => {
+      throw new Error(`no save reached IndexedDB: ${await page.evaluate(() => JSON.stringify(window.quellmarState))}`);
+    });
     const first = await pageFile(page, 'data/hs.dat');
     if (!first || !first.equals(nativeFirst)) throw new Error('the table written in the browser differs from the native one');
     // A new page load reads the table back from IndexedDB before the game starts.

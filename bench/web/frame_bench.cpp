@@ -1,7 +1,9 @@
 // The two-player frame of BM_Frame2P, timed the same way in the browser (WebAssembly) and natively,
 // so that the two can be compared: batches of 59 frames from the restored scene (as the benchmark
-// restores it every 60 frames), the time per frame of each batch, and their median. Prints
-// "frame2p_median_us=M min_us=A max_us=B batches=N" (the first batch, a warm-up, not counted).
+// restores it every 60 frames), each frame timed on its own, and the median of all. Frame by frame,
+// because on a shared machine a whole batch is seldom spared the scheduler, while most single
+// frames are. Prints "frame2p_median_us=M p10_us=A p90_us=B frames=N" (the first batch, a warm-up,
+// not counted).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,15 +41,18 @@ int main() {
   std::vector<double> per_frame;
   for (int batch = 0; batch < kBatches; ++batch) {
     bench::RestoreScene(scene);
-    const double start = NowMicroseconds();
-    for (int frame = 0; frame < kFramesPerBatch; ++frame) game::PlayFrame();
-    if (batch > 0) per_frame.push_back((NowMicroseconds() - start) / kFramesPerBatch);
+    for (int frame = 0; frame < kFramesPerBatch; ++frame) {
+      const double start = NowMicroseconds();
+      game::PlayFrame();
+      if (batch > 0) per_frame.push_back(NowMicroseconds() - start);
+    }
 #ifdef __EMSCRIPTEN__
     emscripten_sleep(0);  // the page stays alive between batches
 #endif
   }
   std::sort(per_frame.begin(), per_frame.end());
-  std::printf("frame2p_median_us=%.1f min_us=%.1f max_us=%.1f batches=%zu\n", per_frame[per_frame.size() / 2],
-              per_frame.front(), per_frame.back(), per_frame.size());
+  const size_t n = per_frame.size();
+  std::printf("frame2p_median_us=%.1f p10_us=%.1f p90_us=%.1f frames=%zu\n", per_frame[n / 2],
+              per_frame[n / 10], per_frame[n * 9 / 10], n);
   return 0;
 }

@@ -15,7 +15,9 @@ const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applica
 const server = http.createServer((request, response) => {
   const file = path.join(pageDir, path.basename(new URL(request.url, 'http://x').pathname));
   if (!types[path.extname(file)] || !fs.existsSync(file)) return response.writeHead(404).end();
-  response.writeHead(200, {'Content-Type': types[path.extname(file)]});
+  // Cross-origin isolated, so that performance.now() has its fine (5 us) resolution.
+  response.writeHead(200, {'Content-Type': types[path.extname(file)], 'Cross-Origin-Opener-Policy': 'same-origin',
+                           'Cross-Origin-Embedder-Policy': 'require-corp'});
   fs.createReadStream(file).pipe(response);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));

@@ -32,6 +32,7 @@ std::vector<uint32_t> rgba(kPageBytes);
 uint32_t table[256] = {};
 std::vector<uint8_t> shown(kPageBytes);
 bool must_present = true;
+double last_put_ms = -1e9;  // performance.now() of the last picture put into the canvas
 
 // A key event from the page, applied when the program's clock next moves.
 struct KeyEvent {
@@ -40,6 +41,8 @@ struct KeyEvent {
   int character;  // 0: none
 };
 std::vector<KeyEvent> pending;
+// The keys the page's keyboard holds (a key script's keys are not among them).
+bool held[kKeyCount] = {};
 
 // The page's key names (KeyboardEvent.code) of the keys the game reads besides the letters.
 struct KeyName {
@@ -77,14 +80,17 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     }
   }
   if (code || character) pending.push_back({code, down, character});
+  if (code) held[code] = down;
   // The game's own keys must not scroll the page or open the browser's help.
   return code != 0 && !browser_shortcut;
 }
 
-// A page that loses the focus never hears the keys let go: release them all.
+// A page that loses the focus never hears its keys let go: release the ones it held.
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
-  for (int k = 1; k < kKeyCount; ++k)
-    if (KeyDown(k)) pending.push_back({k, false, 0});
+  for (int k = 1; k < kKeyCount; ++k) {
+    if (held[k]) pending.push_back({k, false, 0});
+    held[k] = false;
+  }
   return false;
 }
 
@@ -142,8 +148,13 @@ void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed) {
     must_present = true;
   }
   const double frames = static_cast<double>(FramesShown());
+  // Unpaced (tests), frames come far faster than a screen shows them: the canvas takes one every
+  // 1/60 s of real time.
+  const double now_ms = emscripten_get_now();
+  const bool too_soon = pacer.unpaced && now_ms - last_put_ms < 1000.0 / 60;
   // The same picture again (a still menu, a pause): the canvas shows it already.
-  if (must_present || std::memcmp(page, shown.data(), kPageBytes) != 0) {
+  if (!too_soon && (must_present || std::memcmp(page, shown.data(), kPageBytes) != 0)) {
+    last_put_ms = now_ms;
     std::memcpy(shown.data(), page, kPageBytes);
     must_present = false;
     PageToArgb(page, kScreenWidth, kScreenHeight, table, rgba.data(), kScreenWidth * 4);

@@ -17,7 +17,8 @@ bool OpenWindow(int display_flags);
 void CloseWindow();
 bool WindowOpen();
 // Puts the page into the canvas through the palette (one ImageData per frame shown); a page
-// identical to the one shown last is skipped unless the palette changed.
+// identical to the one shown last is skipped unless the palette changed, and unpaced (?fast=1) the
+// canvas takes at most one frame every 1/60 s.
 void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed);
 // Applies the key events that arrived since the last call, in their order. Always true: a page
 // is never closed from inside.

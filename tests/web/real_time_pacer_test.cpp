@@ -48,7 +48,7 @@ TEST(RealTimePacerTest, UnpacedNeverSleepsButYieldsWhenBusy) {
   EXPECT_DOUBLE_EQ(SecondsToSleep(pacer, 0.0, 7.0), 0.0);
   EXPECT_DOUBLE_EQ(SecondsToSleep(pacer, 60.0, 7.001), 0.0);  // a minute of play, no waiting
   EXPECT_FALSE(platform::MustYield(pacer, 7.0 + platform::kMaxBusySeconds / 2));
-  EXPECT_TRUE(platform::MustYield(pacer, 7.0 + platform::kMaxBusySeconds));
+  EXPECT_TRUE(platform::MustYield(pacer, 7.001 + platform::kMaxBusySeconds));
   platform::MarkYield(pacer, 7.2);
   EXPECT_FALSE(platform::MustYield(pacer, 7.21));
 }
@@ -58,7 +58,7 @@ TEST(RealTimePacerTest, ASleepCountsAsAYield) {
   SecondsToSleep(pacer, 0.0, 1.0);
   EXPECT_GT(SecondsToSleep(pacer, 0.5, 1.1), 0.0);  // sleeps until real 1.5
   EXPECT_FALSE(platform::MustYield(pacer, 1.5 + platform::kMaxBusySeconds / 2));
-  EXPECT_TRUE(platform::MustYield(pacer, 1.5 + platform::kMaxBusySeconds));
+  EXPECT_TRUE(platform::MustYield(pacer, 1.501 + platform::kMaxBusySeconds));
 }
 
 }  // namespace

@@ -103,7 +103,10 @@ const context = await chromium.launchPersistentContext(path.join(scratch, 'profi
 // Before the game's script: hooks that collect the trace, note the end, and keep the canvas of the
 // first frame shown after the game wrote screenshot1.bmp (that frame shows the picture it saved).
 function installHooks() {
-  const t = (window.__test = {trace: [], exitCode: null, captured: null, saved: 0});
+  const t = (window.__test = {trace: [], exitCode: null, captured: null, saved: 0, keys: []});
+  // Whether the browser's own action (scrolling, help) was stopped, key by key, as the page's
+  // listeners below the game's see it.
+  document.addEventListener('keydown', (e) => t.keys.push(`${e.code}${e.ctrlKey ? '+ctrl' : ''}:${e.defaultPrevented}`));
   window.quellmarHooks = {
     onTraceLine: (line) => t.trace.push(line),
     onExit: (code) => (t.exitCode = code),
@@ -236,8 +239,15 @@ async function testKeys() {
     if (ship.heading === first.players[0].heading) throw new Error('the ship never turned');
     if (ship.x === first.players[0].x && ship.y === first.players[0].y) throw new Error('the ship never moved');
     if (ship.shots_fired === 0) throw new Error('the ship never fired');
-    // The game's keys are the page's no more: the arrows did not scroll it.
-    if (await page.evaluate(() => window.scrollY) !== 0) throw new Error('the page scrolled');
+    // The game's keys do not reach the browser (the arrows would scroll, F1 open help); with Ctrl
+    // held a key stays the browser's, and keys the game does not read (Space) are left alone.
+    await press('F1');
+    await page.keyboard.press('Control+KeyS');
+    await page.keyboard.press('Space');
+    const keys = await page.evaluate(() => window.__test.keys);
+    for (const expected of ['Enter:true', 'Escape:true', 'ArrowUp:true', 'ArrowLeft:true', 'F1:true',
+                            'KeyS+ctrl:false', 'Space:false'])
+      if (!keys.includes(expected)) throw new Error(`expected ${expected} among the keys: ${keys.join(' ')}`);
     await page.close();
     return `${lines.length} frames of play, heading ${ship.heading}, ${ship.shots_fired} shots; screenshot ${shot}`;
   } finally {

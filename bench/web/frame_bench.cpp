@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #ifdef __EMSCRIPTEN__
@@ -15,6 +16,7 @@
 
 #include "frame_scene.h"
 #include "game/play_frame.h"
+#include "platform/simd.h"
 
 namespace {
 
@@ -32,7 +34,9 @@ double NowMicroseconds() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --sse2: the x86-64 baseline's loops only, the ones the WebAssembly build has.
+  if (argc > 1 && std::string(argv[1]) == "--sse2") platform::LimitSimd(platform::Simd::kSse2);
   const bench::Scene scene = bench::MakeScene(2);
   if (!bench::HaveArt()) {
     std::fprintf(stderr, "frame-bench: no Graphics/ with the art\n");

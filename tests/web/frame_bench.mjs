@@ -40,7 +40,10 @@ server.close();
 fs.rmSync(profile, {recursive: true, force: true});
 
 const native = spawnSync(nativeBench, [], {cwd: gameDir, encoding: 'utf8'}).stdout.trim();
+const baseline = spawnSync(nativeBench, ['--sse2'], {cwd: gameDir, encoding: 'utf8'}).stdout.trim();
 const median = (text) => Number(/frame2p_median_us=([\d.]+)/.exec(text)[1]);
-console.log(`Chromium: ${browser}`);
-console.log(`native:   ${native}`);
-console.log(`ratio (browser / native median): ${(median(browser) / median(native)).toFixed(2)}`);
+console.log(`Chromium:      ${browser}`);
+console.log(`native:        ${native}`);
+console.log(`native (SSE2): ${baseline}`);
+console.log(`ratio (browser / native median): ${(median(browser) / median(native)).toFixed(2)}; ` +
+            `to the SSE2 baseline: ${(median(browser) / median(baseline)).toFixed(2)}`);

@@ -2,14 +2,14 @@
 // The scenes of the frame benchmarks: a one-player story frame, and the busiest two-player scene
 // (wave 3 of stage 4 around the ships, the whole shot table in flight, a carrier breaking up in
 // blasts and debris). Shared by BM_Frame1P / BM_Frame2P and the browser's frame measurement.
-#include "combat/tables.h"
-#include "game/world.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace bench {
 
 struct Scene {
-  game::World world;
-  combat::CombatTables tables;
+  state::World world;
+  state::CombatTables tables;
 };
 
 // Starts the program headless on first use (in the game's folder, so that the art is drawn) and

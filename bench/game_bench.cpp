@@ -4,9 +4,9 @@
 // flight and a carrier breaking up in blasts and debris.
 #include <benchmark/benchmark.h>
 
-#include "combat/tables.h"
 #include "frame_scene.h"
 #include "game/play_frame.h"
+#include "state/combat_tables.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ void RunFrames(benchmark::State& state, int players) {
   }
   // What the last frame had in play, to show the scene is busy.
   int enemies = 0, shots = 0;
-  for (const auto& e : combat::tables.enemies) enemies += e.alive != 0;
-  for (const auto& s : combat::tables.shots) shots += s.active != 0;
+  for (const auto& e : state::tables.enemies) enemies += e.alive != 0;
+  for (const auto& s : state::tables.shots) shots += s.active != 0;
   state.counters["enemies"] = enemies;
   state.counters["shots"] = shots;
 }

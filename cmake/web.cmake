@@ -10,9 +10,8 @@ endif()
 # The SSE2 loops become WebAssembly SIMD; the AVX2 and AVX-512 paths compile out (platform/simd.h).
 add_compile_options(-msimd128 -msse2)
 
-file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS
-  src/platform/*.cpp src/render/*.cpp src/frame/*.cpp src/game/*.cpp src/combat/*.cpp src/frontend/*.cpp)
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/frame/main\\.cpp$")
+file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/app/main\\.cpp$")
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/platform/sdl_window\\.cpp$")
 add_library(quellmar_core STATIC ${WEB_CORE_SOURCES})
 target_include_directories(quellmar_core PUBLIC src)
@@ -26,7 +25,7 @@ set(WEB_LINK_OPTIONS
   -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js -sENVIRONMENT=web
   --pre-js ${WEB_SRC}/pre.js)
 
-add_executable(quellmar_web src/frame/main.cpp)
+add_executable(quellmar_web src/app/main.cpp)
 target_link_libraries(quellmar_web PRIVATE quellmar_core)
 target_link_options(quellmar_web PRIVATE ${WEB_LINK_OPTIONS}
   --shell-file ${WEB_SRC}/shell.html -sMINIFY_HTML=0

@@ -1,10 +1,10 @@
 #include "platform/files.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_files.h"

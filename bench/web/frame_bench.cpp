@@ -17,6 +17,7 @@
 #include "frame_scene.h"
 #include "game/play_frame.h"
 #include "platform/simd.h"
+#include "render/fastest_paths.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ double NowMicroseconds() {
 
 int main(int argc, char** argv) {
   // --sse2: the x86-64 baseline's loops only, the ones the WebAssembly build has.
-  if (argc > 1 && std::string(argv[1]) == "--sse2") platform::LimitSimd(platform::Simd::kSse2);
+  std::string error;
+  if (argc > 1 && std::string(argv[1]) == "--sse2") platform::ForcePaths("sse2", error);
+  render::ChooseFastestPaths();  // as the game does at start-up (a forced path stays)
   const bench::Scene scene = bench::MakeScene(2);
   if (!bench::HaveArt()) {
     std::fprintf(stderr, "frame-bench: no Graphics/ with the art\n");

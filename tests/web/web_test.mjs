@@ -257,15 +257,16 @@ async function testKeys() {
 
 async function testReload() {
   // The pilot flies a one-player story game with seed 1 until its ship is destroyed in stage 4
-  // (483.6 s of program clock). The pilot answers N to the score's prompt, so Y is held through the
+  // (547.6 s of program clock). The pilot answers N to the score's prompt, so Y is held through the
   // game's end: the prompt waits for Y to be let go, and Y is let go and pressed again when the
   // pilot's tap of N is up (it holds N for the first 60 ms of every 120); Y stays down through the
   // prompt's opening slide, after which the prompt reads it. Then a name, Enter, and Enter again to
-  // leave the table.
-  const seed = 1, quit = 497;
-  const script = ['10000 down Enter', '10100 up Enter', '13000 down Enter', '13100 up Enter', '482000 down Y',
-                  '486675 up Y', '486678 down Y', '488500 up Y', '490500 type WEB', '491500 down Enter',
-                  '491600 up Enter', '493500 down Enter', '493600 up Enter'];
+  // leave the table. (A change of play moves the moment of the end: the native run then records no
+  // score, and the test says the script is off.)
+  const seed = 1, quit = 561;
+  const script = ['10000 down Enter', '10100 up Enter', '13000 down Enter', '13100 up Enter', '546000 down Y',
+                  '550755 up Y', '550758 down Y', '552600 up Y', '554600 type WEB', '555600 down Enter',
+                  '555700 up Enter', '557600 down Enter', '557700 up Enter'];
   fs.writeFileSync(path.join(scratch, 'reload.txt'), script.join('\n') + '\n');
   const args = ['--seed', String(seed), '--autopilot', '--script', path.join(scratch, 'reload.txt'),
                 '--quit-after', String(quit)];

@@ -1,7 +1,8 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test deps deps-test deps-bench bench fuzz fuzz-build soak sanitized clean
+.PHONY: run build test deps deps-test deps-bench bench fuzz fuzz-build soak sanitized clean web web-test web-bench \
+	deps-web deps-web-test
 FUZZ_SECONDS ?= 60
 SOAK_MINUTES ?= 60
 SOAK_SEED ?= 1
@@ -23,6 +24,7 @@ test: sanitized
 	tools/soak.sh build-test 8 $(SOAK_SEED) --autopilot
 	$(MAKE) fuzz-build
 	tools/run-fuzz.sh build-fuzz 3
+	$(MAKE) web-test
 
 # Medians of 5 repetitions, then the table of ratios to BM_MemcpyPage (tools/bench_table.py).
 bench: deps-bench
@@ -55,5 +57,38 @@ deps-test:
 deps-bench:
 	@tools/install-deps.sh libsdl2-gfx-dev python3
 
+# The browser build (Debian's emscripten): build-web/ holds index.html, quellmar.js, quellmar.wasm
+# and quellmar.data (the art from the native generator). Emscripten's optimizer needs Debian's node
+# modules.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web: deps-web
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUELLMAR_TESTS=OFF
+	cmake --build build -j $(JOBS) --target art
+	$(WEB_ENV) emcmake cmake -S . -B build-web-obj -DCMAKE_BUILD_TYPE=Release \
+	  -DQUELLMAR_ART_DIR=$(CURDIR)/build/game/Graphics -DQUELLMAR_WEB_DIR=$(CURDIR)/build-web
+	$(WEB_ENV) cmake --build build-web-obj -j $(JOBS) --target quellmar_web
+
+# The browser tests in Debian's headless Chromium, against the native headless game (same art).
+web-test: deps-web-test web sanitized
+	node tests/web/web_test.mjs build-web build-test/game/quellmar build/game/Graphics build-web-test
+
+# A two-player frame (the scene of BM_Frame2P) in Chromium and natively, with their ratio.
+web-bench: deps-web-test web
+	cmake --build build -j $(JOBS) --target frame-bench
+	$(WEB_ENV) cmake --build build-web-obj -j $(JOBS) --target frame_bench_web
+	node tests/web/frame_bench.mjs build-web-obj/bench build/frame-bench build/game
+
+deps-web:
+	@tools/install-deps.sh emscripten
+
+# playwright-core drives Debian's Chromium; it never downloads a browser of its own.
+deps-web-test: deps-web
+	@tools/install-deps.sh chromium nodejs
+	@command -v npm >/dev/null || tools/install-deps.sh npm
+	@$(MAKE) --no-print-directory tests/web/node_modules/.package-lock.json
+
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+
 clean:
-	rm -rf build build-test build-fuzz
+	rm -rf build build-test build-fuzz build-web build-web-obj build-web-test

@@ -15,6 +15,7 @@ bool virtual_clock = false;
 double virtual_now = 0;
 std::chrono::steady_clock::time_point real_start = std::chrono::steady_clock::now();
 TickHandler tick_handler = nullptr;
+ClockPacer pacer = nullptr;
 // How late the system's sleeps typically wake up, learnt while the game runs (a running average,
 // each sample capped at 2 ms so that a rare long delay on a busy machine does not keep the spin
 // long for seconds afterwards).
@@ -22,6 +23,10 @@ double wake_lateness = 0.0001;
 
 void Tick() {
   if (tick_handler) tick_handler();
+}
+
+void Pace() {
+  if (pacer) pacer(virtual_now);
 }
 
 }  // namespace
@@ -34,6 +39,7 @@ double Now() {
 void WaitUntil(double t) {
   if (virtual_clock) {
     if (virtual_now < t) virtual_now = t;
+    Pace();
     Tick();
     return;
   }
@@ -64,6 +70,7 @@ void SleepMs(int ms) {
   if (ms < 0) ms = 0;
   if (virtual_clock) {
     virtual_now += ms / 1000.0;
+    Pace();
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
@@ -84,6 +91,8 @@ void UseVirtualClock(bool is_virtual) {
 bool ClockIsVirtual() { return virtual_clock; }
 
 void SetTickHandler(TickHandler handler) { tick_handler = handler; }
+
+void SetClockPacer(ClockPacer p) { pacer = p; }
 
 void SetVirtualClock(double seconds) { virtual_now = seconds; }
 

@@ -16,6 +16,11 @@ void SleepMs(int ms);
 void UseVirtualClock(bool is_virtual);
 bool ClockIsVirtual();
 
+// Game time (the browser): with a pacer set, the virtual clock also holds each wait until the pacer
+// returns, which it does once a real clock has reached the program clock. Null: no pacer.
+using ClockPacer = void (*)(double program_seconds);
+void SetClockPacer(ClockPacer pacer);
+
 // A handler run whenever the clock moves (window events, script keys, the quit-after limit).
 using TickHandler = void (*)();
 void SetTickHandler(TickHandler handler);

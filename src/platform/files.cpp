@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_files.h"
+#endif
+
 namespace platform {
 namespace {
 
@@ -178,6 +182,9 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
     return false;
   }
   SyncFolder(FolderOf(path));
+#ifdef __EMSCRIPTEN__
+  web::SaveFiles();  // the browser keeps it only once it is in IndexedDB
+#endif
   return true;
 }
 

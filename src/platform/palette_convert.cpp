@@ -42,6 +42,14 @@ void RowSse2(const uint8_t* in, int n, const uint32_t* table, uint32_t* out) {
   RowScalar(in + i, n - i, table, out + i);
 }
 
+// Runs row(in, n, out) for every row; the VBMI kernel loads its planes once per picture.
+template <typename Row>
+void EachRow(const uint8_t* page, int width, int height, uint32_t* out, int out_pitch, Row row) {
+  for (int y = 0; y < height; ++y)
+    row(page + static_cast<size_t>(y) * width,
+        reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(y) * out_pitch));
+}
+
 #if QUELLMAR_X86_WIDE
 __attribute__((target("avx2"))) void RowAvx2(const uint8_t* in, int n, const uint32_t* table, uint32_t* out) {
   const int* entries = reinterpret_cast<const int*>(table);
@@ -103,14 +111,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void LoadPlanes(const uin
     for (int c = 0; c < 4; ++c) bytes[c][i] = static_cast<uint8_t>(table[i] >> (8 * c));
   for (int c = 0; c < 4; ++c)
     for (int q = 0; q < 4; ++q) planes.quarter[c][q] = _mm512_load_si512(bytes[c] + 64 * q);
-}
-
-// Runs row(in, n, out) for every row; the VBMI kernel loads its planes once per picture.
-template <typename Row>
-void EachRow(const uint8_t* page, int width, int height, uint32_t* out, int out_pitch, Row row) {
-  for (int y = 0; y < height; ++y)
-    row(page + static_cast<size_t>(y) * width,
-        reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(y) * out_pitch));
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void PageAvx512Vbmi(const uint8_t* page, int width,

@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/key_script.h"
-#include "platform/sdl_window.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -19,7 +19,7 @@ bool quitting = false;
 void OnTick() {
   if (quitting) return;
   if (clock_listener) clock_listener(Now());
-  if (sdl::WindowOpen() && !sdl::PumpEvents()) RequestQuit();
+  if (window::WindowOpen() && !window::PumpEvents()) RequestQuit();
   const double now = Now();
   PlayKeyScript(now);
   if (key_hook) key_hook();
@@ -34,6 +34,9 @@ void InitPlatform(const PlatformOptions& opts) {
   key_hook = nullptr;
   clock_listener = nullptr;
   UseVirtualClock(opts.headless);
+#ifdef __EMSCRIPTEN__
+  if (!opts.headless) web::StartGameTime();  // the page's clock, on game time
+#endif
   SetTickHandler(OnTick);
 }
 
@@ -45,7 +48,7 @@ void SetKeyHook(KeyHook hook) { key_hook = hook; }
 
 void SetClockListener(ClockListener listener) { clock_listener = listener; }
 
-void SetWindowTitle(const char* title) { sdl::SetTitle(title); }
+void SetWindowTitle(const char* title) { window::SetTitle(title); }
 
 void RequestQuit() {
   quitting = true;  // the shutdown may wait on the clock; do not come back here

@@ -6,7 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/platform.h"
-#include "platform/sdl_window.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -37,8 +37,8 @@ void ShowVisible() {
   const double now = Now();
   if (s.frames_shown > 1) s.longest_gap = std::max(s.longest_gap, now - s.last_shown);
   s.last_shown = now;
-  if (sdl::WindowOpen()) {
-    sdl::ShowPage(s.pages[s.visible].data(), s.palette, s.palette_changed);
+  if (window::WindowOpen()) {
+    window::ShowPage(s.pages[s.visible].data(), s.palette, s.palette_changed);
     s.palette_changed = false;
   }
 }
@@ -52,10 +52,10 @@ double LongestFrameGap() { return std::max(State().longest_gap, Now() - State().
 bool OpenScreen(int display_flags) {
   State().palette_changed = true;
   if (IsHeadless()) return false;
-  return sdl::OpenWindow(display_flags);
+  return window::OpenWindow(display_flags);
 }
 
-void CloseScreen() { sdl::CloseWindow(); }
+void CloseScreen() { window::CloseWindow(); }
 
 ScreenInfo GetScreenInfo() { return {kScreenWidth, kScreenHeight, 8}; }
 

@@ -214,7 +214,15 @@ class Line {
   // The clock and the times kept with it are 64-bit: the shortest text that reads back the same.
   void Wide(double v) {
     char buf[40] = "null";
+#ifdef __EMSCRIPTEN__
+    // The browser's C++ library has no floating-point to_chars: the fewest digits that read back.
+    for (int digits = 1; std::isfinite(v) && digits <= 17; ++digits) {
+      std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+      if (std::strtod(buf, nullptr) == v) break;
+    }
+#else
     if (std::isfinite(v)) *std::to_chars(buf, buf + sizeof buf - 1, v).ptr = '\0';
+#endif
     Raw(buf);
   }
   void Text(const char* v) {

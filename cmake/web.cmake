@@ -13,6 +13,7 @@ add_compile_options(-msimd128 -msse2)
 file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/app/main\\.cpp$")
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/platform/sdl_window\\.cpp$")
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/platform/audio_device\\.cpp$")  # web/web_audio.cpp
 add_library(quellmar_core STATIC ${WEB_CORE_SOURCES})
 target_include_directories(quellmar_core PUBLIC src)
 

@@ -1,5 +1,24 @@
 #include "sound/music_file.h"
 
+#ifdef __EMSCRIPTEN__
+
+// The browser build has no decoder library: a player's own file is refused and our piece plays.
+namespace sound {
+
+bool DecodeMusicFile(const std::string&, DecodedMusic&, std::string& error) {
+  error = "music files are not read in the browser";
+  return false;
+}
+
+bool DecodeMusicBytes(const unsigned char*, size_t, DecodedMusic&, std::string& error) {
+  error = "music files are not read in the browser";
+  return false;
+}
+
+}  // namespace sound
+
+#else
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -131,3 +150,5 @@ bool DecodeMusicFile(const std::string& path, DecodedMusic& out, std::string& er
 }
 
 }  // namespace sound
+
+#endif  // __EMSCRIPTEN__

@@ -32,7 +32,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 const char* UsageText() {
   return "usage: quellmar [--headless] [--seed N] [--script FILE] [--quit-after SECONDS] [--stats]\n"
          "                [--trace FILE] [--snapshot FILE] [--replay-from FILE] [--autopilot]\n"
-         "                [--invulnerable] [--help]\n"
+         "                [--invulnerable] [--record FILE] [--play FILE] [--help]\n"
          "  --headless            no window; a virtual clock; keys only from the script\n"
          "  --seed N              seed the random source with N (otherwise the clock)\n"
          "  --script FILE         timed key events: '<ms> down KEY', '<ms> up KEY', '<ms> type TEXT'\n"
@@ -42,7 +42,9 @@ const char* UsageText() {
          "  --snapshot FILE       the whole game state per frame of play\n"
          "  --replay-from FILE    resume play from one snapshot line\n"
          "  --autopilot           the built-in pilot flies every ship\n"
-         "  --invulnerable        shields never drop below 1 (a test switch)\n";
+         "  --invulnerable        shields never drop below 1 (a test switch)\n"
+         "  --record FILE         write the run as a recording (window runs keep data/last.rec)\n"
+         "  --play FILE           play a recording back (Esc twice within a second stops it)\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -87,12 +89,32 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       cl.autopilot = true;
     } else if (a == "--invulnerable") {
       cl.invulnerable = true;
+    } else if (a == "--record") {
+      if (!value(cl.record_file)) return false;
+    } else if (a == "--play") {
+      if (!value(cl.play_file)) return false;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else {
       error = "unknown option \"" + a + "\" (try --help)";
       return false;
     }
+  }
+  // A recording holds its own keys, seed and switches, and starts from the logo.
+  const char* clash = nullptr;
+  if (!cl.play_file.empty() && !cl.record_file.empty())
+    clash = "--play and --record";
+  else if (!cl.play_file.empty() && !cl.script_file.empty())
+    clash = "--play and --script";
+  else if (!cl.play_file.empty() && cl.has_seed)
+    clash = "--play and --seed";
+  else if (!cl.play_file.empty() && (cl.autopilot || cl.invulnerable))
+    clash = "--play and --autopilot or --invulnerable";
+  else if (!cl.replay_from.empty() && (!cl.play_file.empty() || !cl.record_file.empty()))
+    clash = "--replay-from and --record or --play";
+  if (clash) {
+    error = std::string(clash) + " cannot be used together";
+    return false;
   }
   out = cl;
   return true;

@@ -19,6 +19,8 @@ struct CommandLine {
   bool autopilot = false;
   bool invulnerable = false;
   bool help = false;
+  std::string record_file;  // --record: the run written as a recording
+  std::string play_file;    // --play: a recording played back
 };
 
 // Parses argv. On a mistake returns false with a one-line message naming the problem.

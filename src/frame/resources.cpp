@@ -107,7 +107,8 @@ void LoadPictureBytes(const std::vector<uint8_t>& file) {
       break;
     case 0xFE:
       if (file.size() >= 5)
-        LoadRawPicture(file, 5, file[1] | (file[2] << 8) | (file[3] << 16) | (static_cast<size_t>(file[4]) << 24));
+        LoadRawPicture(file, 5,
+                       file[1] | (file[2] << 8) | (file[3] << 16) | (static_cast<size_t>(file[4]) << 24));
       break;
     case 'B': {
       platform::BmpPicture picture;
@@ -138,7 +139,21 @@ int ParseDisplayFlags(const std::string& text) {
   return static_cast<int>(value);
 }
 
+namespace {
+bool settings_recorded = false;
+int recorded_display_flags = 0;
+}  // namespace
+
+void UseRecordedSettings(int display_flags) {
+  settings_recorded = true;
+  recorded_display_flags = display_flags;
+}
+
 void ReadSettings() {
+  if (settings_recorded) {
+    game::settings.display_flags = recorded_display_flags;
+    return;
+  }
   const std::vector<uint8_t> file = platform::ReadFileBytes("data/setup.dat");
   game::settings.display_flags =
       ParseDisplayFlags(std::string(file.begin(), file.begin() + std::min<size_t>(file.size(), 4096)));

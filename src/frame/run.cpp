@@ -5,17 +5,22 @@
 #include <ctime>
 #include <string>
 
+#include "frame/resources.h"
 #include "frame/startup.h"
 #include "frontend/autopilot_answers.h"
+#include "frontend/hs_file.h"
 #include "frontend/screens.h"
 #include "game/game.h"
 #include "game/snapshot.h"
 #include "game/switches.h"
 #include "game/trace.h"
+#include "game/world.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/key_script.h"
 #include "platform/platform.h"
+#include "record/playback.h"
+#include "record/recorder.h"
 
 namespace frame {
 namespace {
@@ -23,17 +28,31 @@ namespace {
 bool print_stats = false;
 std::chrono::steady_clock::time_point wall_start;
 
+// The game's version as a recording names it.
+#ifdef QUELLMAR_VERSION
+constexpr const char* kGameVersion = QUELLMAR_VERSION;
+#else
+constexpr const char* kGameVersion = "dev";
+#endif
+
 void PrintStats() {
   if (!print_stats) return;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-  std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s\n", platform::FramesShown(), platform::Now(),
-              wall, cpu, platform::LongestFrameGap(), game::switches.invulnerable ? " invulnerable=1" : "");
+  // A window run names the stalls its clock gave up (stretches the machine fell behind).
+  const std::string stalls =
+      platform::ClockIsVirtual() ? "" : " stalls=" + std::to_string(platform::ClockStalls());
+  std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s%s\n", platform::FramesShown(),
+              platform::Now(), wall, cpu, platform::LongestFrameGap(),
+              game::switches.invulnerable ? " invulnerable=1" : "", stalls.c_str());
   std::fflush(stdout);
 }
 
 // The title says when the game is not quite a person's: the pilot flies, or the ships cannot die.
+bool playing_back = false;
+
 const char* WindowTitle() {
+  if (playing_back) return "Quellmar (replay: Esc twice to stop)";
   const game::Switches& s = game::switches;
   if (s.autopilot && s.invulnerable) return "Quellmar (autopilot, invulnerable)";
   if (s.autopilot) return "Quellmar (autopilot)";
@@ -69,6 +88,22 @@ bool ReadResumeLine(const std::string& file, std::string& line, std::string& err
   Shutdown();
 }
 
+// At shutdown: the recording's last line, then the --stats line.
+void ReportExit() {
+  record::FinishRecording(platform::InWaitEnd());
+  PrintStats();
+}
+
+// The recording of a --play run, read and checked; false with a message naming the problem.
+bool ReadRecording(const std::string& file, record::Recording& recording, std::string& error) {
+  const std::vector<uint8_t> bytes = platform::ReadFileBytes(file);
+  if (bytes.empty() && !platform::FileExists(file)) {
+    error = "cannot read it";
+    return false;
+  }
+  return record::ParseRecording(std::string(bytes.begin(), bytes.end()), recording, error);
+}
+
 uint64_t ClockSeed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
@@ -89,6 +124,17 @@ int RunProgram(const CommandLine& cl) {
       std::fprintf(stderr, "quellmar: script %s: %s\n", cl.script_file.c_str(), error.c_str());
       return 2;
     }
+  }
+  record::Recording recording;
+  const bool playing = !cl.play_file.empty();
+  std::string play_error;
+  if (playing && !ReadRecording(cl.play_file, recording, play_error)) {
+    std::fprintf(stderr, "quellmar: cannot play %s: %s\n", cl.play_file.c_str(), play_error.c_str());
+    return 2;
+  }
+  if (!cl.record_file.empty() && !record::OpenRecordingFile(cl.record_file)) {
+    std::fprintf(stderr, "quellmar: cannot write the recording %s\n", cl.record_file.c_str());
+    return 2;
   }
   // Read before the snapshot file is opened: the two may be the same file.
   const bool resuming = !cl.replay_from.empty();
@@ -113,12 +159,32 @@ int RunProgram(const CommandLine& cl) {
   // A resumed run installs its script once the clock is restored.
   if (!resuming) platform::SetKeyScript(std::move(events));
   platform::SetQuitHandler([] { Shutdown(); });
-  SetExitReporter(PrintStats);
-  game::switches.autopilot = cl.autopilot;
-  game::switches.invulnerable = cl.invulnerable;
-  if (cl.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
+  SetExitReporter(ReportExit);
+  game::switches.autopilot = playing ? recording.header.autopilot : cl.autopilot;
+  game::switches.invulnerable = playing ? recording.header.invulnerable : cl.invulnerable;
+  if (game::switches.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
+  uint64_t seed = cl.has_seed ? cl.seed : ClockSeed();
+  if (playing) {
+    playing_back = true;
+    seed = recording.header.seed;
+    UseRecordedSettings(recording.header.display_flags);
+    frontend::KeepHighScoresInMemory(recording.header.high_scores);
+    record::StartPlayback(recording);
+  }
+  // Every window game is kept, so a player who met a fault can send it; a replay is not.
+  if (!cl.headless && !playing && !resuming) record::OpenLastGameRecording();
 
-  Startup(cl.has_seed ? cl.seed : ClockSeed());
+  Startup(seed);
+  if (!playing && !resuming) {
+    record::RecordingHeader header;
+    header.game_version = kGameVersion;
+    header.seed = seed;
+    header.display_flags = game::settings.display_flags;
+    header.autopilot = game::switches.autopilot;
+    header.invulnerable = game::switches.invulnerable;
+    header.high_scores = frontend::HighScoreFileBytes();
+    record::StartRecording(header);
+  }
   platform::SetWindowTitle(WindowTitle());
   if (resuming) ResumePlay(resume_line, std::move(events));
   RunLogoScreen();

@@ -21,6 +21,21 @@ constexpr size_t kLongestLine = 64;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool in_memory = false;
+std::vector<uint8_t> memory_table;
+
+std::vector<uint8_t> EncodeLines() {
+  std::vector<uint8_t> bytes;
+  for (int i = 1; i <= 8; ++i) {
+    std::string line = front.hs_lines[i];
+    ScrambleText(line);
+    bytes.insert(bytes.end(), line.begin(), line.end());
+    bytes.push_back('\r');
+    bytes.push_back('\n');
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void ScrambleText(std::string& line) {
@@ -33,7 +48,9 @@ void UnscrambleText(std::string& line) {
     line[i] = static_cast<char>(static_cast<uint8_t>(line[i]) - static_cast<uint8_t>(kKey[i % kKeyLength]));
 }
 
-void ReadHighScoreLines() { ReadHighScoreLinesFrom(platform::ReadFileBytes(kHighScoreFile)); }
+void ReadHighScoreLines() {
+  ReadHighScoreLinesFrom(in_memory ? memory_table : platform::ReadFileBytes(kHighScoreFile));
+}
 
 void ReadHighScoreLinesFrom(const std::vector<uint8_t>& file) {
   size_t at = 0;
@@ -109,15 +126,30 @@ void InsertHighScore(int rank, float score, const std::string& name) {
 }
 
 bool WriteHighScoreLines() {
-  std::vector<uint8_t> bytes;
-  for (int i = 1; i <= 8; ++i) {
-    std::string line = front.hs_lines[i];
-    ScrambleText(line);
-    bytes.insert(bytes.end(), line.begin(), line.end());
-    bytes.push_back('\r');
-    bytes.push_back('\n');
+  if (in_memory) {
+    memory_table = EncodeLines();
+    return true;
   }
-  return platform::WriteFileAtomic(kHighScoreFile, bytes);
+  return platform::WriteFileAtomic(kHighScoreFile, EncodeLines());
+}
+
+std::vector<uint8_t> HighScoreFileBytes() {
+  std::string kept[9];
+  for (int i = 1; i <= 8; ++i) kept[i] = front.hs_lines[i];
+  ReadHighScoreLines();
+  std::vector<uint8_t> bytes = EncodeLines();
+  for (int i = 1; i <= 8; ++i) front.hs_lines[i] = kept[i];
+  return bytes;
+}
+
+void KeepHighScoresInMemory(const std::vector<uint8_t>& file) {
+  in_memory = true;
+  memory_table = file;
+}
+
+void KeepHighScoresOnDisk() {
+  in_memory = false;
+  memory_table.clear();
 }
 
 }  // namespace frontend

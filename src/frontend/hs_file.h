@@ -38,5 +38,13 @@ void InsertHighScore(int rank, float score, const std::string& name);
 // so that the old table stays whole until the new one is complete. False when it cannot be
 // written (the game goes on without a message).
 bool WriteHighScoreLines();
+// The table's file as the game would write it from what ReadHighScoreLines reads now (for a
+// recording's header); the table in memory is left as it was.
+std::vector<uint8_t> HighScoreFileBytes();
+// From now on the table lives in memory, starting from these bytes: reading takes them, writing
+// replaces them, and the file on disk is never touched (a recording played back).
+void KeepHighScoresInMemory(const std::vector<uint8_t>& file);
+// The table is the file's again (tests that ran a replay's table).
+void KeepHighScoresOnDisk();
 
 }  // namespace frontend

@@ -16,6 +16,7 @@
 #include "game/view.h"
 #include "game/world.h"
 #include "platform/clock.h"
+#include "platform/key_events.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/sound.h"
@@ -197,6 +198,7 @@ PauseAnswer RunPausePrompt() {
     if (KeyDown(platform::kKeyN)) return PauseAnswer::kResume;  // no pacing wait for this frame
     render::PaceFrame(FramePeriod());
     if (KeyDown(platform::kKeyY) || KeyDown(platform::kKeyZ)) {
+      platform::SetFocusLossKey(0);
       render::TransitionOut();
       return PauseAnswer::kQuit;
     }
@@ -230,6 +232,7 @@ FrameEnd PlayFrame() {
   // The frames that end the game, end a stage or open the pause prompt write their trace line
   // before those sequences run; every other frame writes it after pacing.
   if (StoryGameOver()) {
+    platform::SetFocusLossKey(0);  // the sequences after play are not paused by focus loss
     WriteTraceFrame();
     WriteSnapshotFrame();
     platform::StopMusic();
@@ -242,6 +245,7 @@ FrameEnd PlayFrame() {
     const int* dt = world.death_timer;
     if (dt[1] == 30 || dt[2] == 30) platform::StopMusic();
     if (dt[1] == kDeathTimerMax || dt[2] == kDeathTimerMax) {
+      platform::SetFocusLossKey(0);
       WriteTraceFrame();
       WriteSnapshotFrame();
       render::TransitionOut();
@@ -252,12 +256,14 @@ FrameEnd PlayFrame() {
   if (world.game_mode == 2) combat::TopUpHeadOnHead();
   if (world.exit_timer[1] == 6 && world.stage < 5) PlaceVortex();
   if (StageCompleted()) {
+    platform::SetFocusLossKey(0);  // the sequences after play are not paused by focus loss
     WriteTraceFrame();
     WriteSnapshotFrame();
     NextStage();
     return FrameEnd::kRestart;
   }
   if (world.game_mode == 1 && world.stage == 5 && world.exit_timer[1] == 5) {
+    platform::SetFocusLossKey(0);  // the sequences after play are not paused by focus loss
     WriteTraceFrame();
     WriteSnapshotFrame();
     return FinishBossStage() ? FrameEnd::kRestart : FrameEnd::kLeave;

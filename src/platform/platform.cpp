@@ -1,9 +1,12 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/clock.h"
+#include "platform/key_events.h"
 #include "platform/key_script.h"
+#include "platform/keyboard.h"
 #include "platform/sdl_window.h"
 
 namespace platform {
@@ -13,15 +16,37 @@ PlatformOptions options;
 QuitHandler quit_handler = nullptr;
 KeyHook key_hook = nullptr;
 bool quitting = false;
+bool window_closed = false;
+// The clock when the last wait ended: live events only take effect at a wait that moved it, so
+// that the time they are stamped with names that very wait (a replay applies them there).
+double last_tick = -1;
+WaitEndHook wait_end_hook = nullptr;
+bool in_wait_end = false;
 
-// Runs whenever the clock moves: window events, script keys, the quit-after limit.
+void PumpWindow() {
+  if (sdl::WindowOpen() && !sdl::PumpEvents()) window_closed = true;
+}
+
+// Runs at the end of every wait, in both modes alike: taps read by the game are let go, then the
+// window's events, the script's keys, the pilot, and the limits that end the run.
 void OnTick() {
   if (quitting) return;
-  if (sdl::WindowOpen() && !sdl::PumpEvents()) RequestQuit();
+  in_wait_end = true;
   const double now = Now();
+  const bool moved = now > last_tick;
+  last_tick = std::max(last_tick, now);
+  ReleaseTaps(FramesShown());
+  PumpWindow();
+  if (moved) {
+    ApplyLiveKeyEvents(now);
+    // A closed window or Esc Esc in a replay ends the run here, at a time a replay can name.
+    if (window_closed || LiveStopAsked()) RequestQuit();
+  }
   PlayKeyScript(now);
   if (key_hook) key_hook();
   if (options.quit_after >= 0 && now >= options.quit_after) RequestQuit();
+  if (wait_end_hook && wait_end_hook(now)) RequestQuit();
+  in_wait_end = false;
 }
 
 }  // namespace
@@ -29,9 +54,14 @@ void OnTick() {
 void InitPlatform(const PlatformOptions& opts) {
   options = opts;
   quitting = false;
+  window_closed = false;
+  last_tick = -1;
   key_hook = nullptr;
+  wait_end_hook = nullptr;
+  ResetLiveKeys();
   UseVirtualClock(opts.headless);
   SetTickHandler(OnTick);
+  SetPumpHandler(PumpWindow);
 }
 
 bool IsHeadless() { return options.headless; }
@@ -39,6 +69,10 @@ bool IsHeadless() { return options.headless; }
 void SetQuitHandler(QuitHandler handler) { quit_handler = handler; }
 
 void SetKeyHook(KeyHook hook) { key_hook = hook; }
+
+void SetWaitEndHook(WaitEndHook hook) { wait_end_hook = hook; }
+
+bool InWaitEnd() { return in_wait_end; }
 
 void SetWindowTitle(const char* title) { sdl::SetTitle(title); }
 

@@ -21,6 +21,13 @@ void SetQuitHandler(QuitHandler handler);
 // A handler run on every clock move right after the key script (the built-in pilot); null: none.
 using KeyHook = void (*)();
 void SetKeyHook(KeyHook hook);
+// Run last at the end of every wait with the clock (recordings); true ends the run there (a
+// replay reaching the end of its recording). Null: none.
+using WaitEndHook = bool (*)(double now);
+void SetWaitEndHook(WaitEndHook hook);
+// True while the end-of-wait handling runs: a quit asked now comes at a wait's end, not from the
+// game's own choice (the recorder tells the two apart).
+bool InWaitEnd();
 // Sets the window's title; nothing happens without a window.
 void SetWindowTitle(const char* title);
 

@@ -1,6 +1,7 @@
 // The command line, and the whole program run headless from start to exit.
-#include <gtest/gtest.h>
+#include "frame/command_line.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "frame/command_line.h"
 
 namespace {
 
@@ -25,10 +24,28 @@ TEST(CommandLineTest, ParsesOptionsAndNamesMistakes) {
   EXPECT_EQ(cl.script_file, "s.txt");
   EXPECT_DOUBLE_EQ(cl.quit_after, 2.5);
   EXPECT_TRUE(cl.stats && cl.autopilot && !cl.invulnerable);
+  ASSERT_TRUE(frame::ParseCommandLine({"--record", "r.rec", "--seed", "3"}, cl, error));
+  EXPECT_EQ(cl.record_file, "r.rec");
+  ASSERT_TRUE(frame::ParseCommandLine({"--play", "r.rec", "--trace", "t.jsonl", "--headless"}, cl, error));
+  EXPECT_EQ(cl.play_file, "r.rec");
 
   const std::vector<std::vector<std::string>> bad = {
-      {"--no-such-flag"}, {"--seed"},  {"--seed", "-1"}, {"--seed", "18446744073709551616"},
-      {"--seed", "12x"},  {"--quit-after", "soon"}, {"--quit-after", "-3"}, {"--script"}};
+      {"--no-such-flag"},
+      {"--seed"},
+      {"--seed", "-1"},
+      {"--seed", "18446744073709551616"},
+      {"--seed", "12x"},
+      {"--quit-after", "soon"},
+      {"--quit-after", "-3"},
+      {"--script"},
+      {"--record"},
+      {"--play"},
+      // A recording brings its own keys, seed and switches, and starts from the logo.
+      {"--play", "a.rec", "--record", "b.rec"},
+      {"--play", "a.rec", "--script", "k.txt"},
+      {"--play", "a.rec", "--seed", "1"},
+      {"--play", "a.rec", "--autopilot"},
+      {"--replay-from", "f.json", "--record", "b.rec"}};
   for (const auto& args : bad) {
     error.clear();
     EXPECT_FALSE(frame::ParseCommandLine(args, cl, error)) << args[0];
@@ -38,7 +55,8 @@ TEST(CommandLineTest, ParsesOptionsAndNamesMistakes) {
 }
 
 int RunGame(const std::string& args, std::string* out = nullptr) {
-  const std::string out_file = std::filesystem::temp_directory_path() / ("quellmar_cli_out_" + std::to_string(::getpid()) + ".txt");
+  const std::string out_file =
+      std::filesystem::temp_directory_path() / ("quellmar_cli_out_" + std::to_string(::getpid()) + ".txt");
   const std::string cmd = std::string("cd '") + QUELLMAR_GAME_DIR + "' && '" + QUELLMAR_GAME_BINARY + "' " +
                           args + " > '" + out_file + "' 2>&1";
   const int status = std::system(cmd.c_str());
@@ -60,7 +78,8 @@ TEST(ProgramTest, MistakesEndWithExitCodeTwoBeforeAnythingStarts) {
   std::string out;
   EXPECT_EQ(RunGame("--no-such-flag", &out), 2);
   EXPECT_NE(out.find("--no-such-flag"), std::string::npos);
-  const std::string script = std::filesystem::temp_directory_path() / ("quellmar_bad_script_" + std::to_string(::getpid()) + ".txt");
+  const std::string script =
+      std::filesystem::temp_directory_path() / ("quellmar_bad_script_" + std::to_string(::getpid()) + ".txt");
   std::ofstream(script) << "100 down Enter\n200 dance\n";
   EXPECT_EQ(RunGame("--headless --script '" + script + "'", &out), 2);
   EXPECT_NE(out.find("line 2"), std::string::npos) << out;

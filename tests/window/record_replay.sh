@@ -87,7 +87,7 @@ compare() {
   fi
   "$game" --headless --play run.rec --trace replay2.jsonl > /dev/null 2>&1
   cmp -s replay.jsonl replay2.jsonl || fail "two replays differ"
-  echo "ok ($case): $frames frames of play traced in the window, the replay's trace identical; $(cat stats.txt)"
+  echo "ok ($case): $frames frames of play traced in the window, the replay's trace identical${1:+ up to the cut}; $(cat stats.txt)"
 }
 
 case $case in

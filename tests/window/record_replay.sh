@@ -32,15 +32,27 @@ start_game() {  # start_game QUIT_AFTER
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
 }
 
+# Waits until the game's own clock reaches SECONDS: the recording's last line tells it (a line at
+# least every game second), so the keys meet the same screens however slow the machine is.
+wait_clock() {
+  for i in $(seq 1 600); do
+    ms=$(tail -n 1 run.rec 2>/dev/null | cut -d' ' -f1 | cut -d. -f1)
+    case $ms in ''|*[!0-9]*) ms=0 ;; esac
+    [ "$ms" -ge $(($1 * 1000)) ] && return 0
+    sleep 0.1
+  done
+  fail "the game clock did not reach $1 s"
+}
+
 menu_to_play() {  # menu_to_play PLAYERS
-  sleep 11.5                  # the logo, then the main menu
+  wait_clock 12               # the logo, then the main menu
   tap Return                  # story game
-  sleep 2.5
-  [ "$1" = 2 ] && { tap Down; sleep 0.5; }
+  wait_clock 14
+  if [ "$1" = 2 ]; then tap Down; wait_clock 15; fi
   tap Return                  # one or two players
-  sleep 3
+  wait_clock 17
   tap Escape                  # skip the intro
-  sleep 2
+  wait_clock 19
 }
 
 fly_one() {  # fly_one SECONDS: turn, thrust, fire

@@ -40,10 +40,11 @@ void Pump() {
   if (pump_handler) pump_handler();
 }
 
-// Sleeps until the real clock reaches the program clock's moment t. Sleep until just before it,
-// then spin the rest: exact pacing with a resting CPU. The spin only reads the clock and covers
-// the typical lateness of a wake-up plus 50 us, at most 0.5 ms.
-void FollowRealClock(double t) {
+// Sleeps until the real clock reaches the program clock's moment t. Frame pacing (exact) sleeps
+// until just before it, then spins the rest: exact pacing with a resting CPU. The spin only reads
+// the clock and covers the typical lateness of a wake-up plus 50 us, at most 0.5 ms. The short
+// sleeps between frames only sleep: the next frame's wait makes good any lateness.
+void FollowRealClock(double t, bool exact) {
   const double behind = SinceAnchor() - t;
   if (behind > kStallSeconds) {
     anchor += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(behind));
@@ -54,8 +55,8 @@ void FollowRealClock(double t) {
     const double real = SinceAnchor();
     const double left = t - real;
     if (left <= 0) return;
-    const double margin = std::clamp(wake_lateness + 0.00005, 0.0001, 0.0005);
-    if (left <= margin) {
+    const double margin = exact ? std::clamp(wake_lateness + 0.00005, 0.0001, 0.0005) : 0;
+    if (exact && left <= margin) {
       while (SinceAnchor() < t) {
       }
       return;
@@ -63,7 +64,7 @@ void FollowRealClock(double t) {
     const double wake = std::min(t - margin, real + kPumpSlice);
     std::this_thread::sleep_for(std::chrono::duration<double>(wake - real));
     const double woke = SinceAnchor();
-    if (wake == t - margin) {
+    if (exact && wake == t - margin) {
       const double late = std::min(woke - wake, 0.002);
       wake_lateness = 0.95 * wake_lateness + 0.05 * late;
     } else {
@@ -78,14 +79,14 @@ double Now() { return now; }
 
 void WaitUntil(double t) {
   if (now < t) now = t;
-  if (!virtual_clock) FollowRealClock(now);
+  if (!virtual_clock) FollowRealClock(now, true);
   Tick();
 }
 
 void SleepMs(int ms) {
   if (ms < 0) ms = 0;
   now += ms / 1000.0;
-  if (!virtual_clock) FollowRealClock(now);
+  if (!virtual_clock) FollowRealClock(now, false);
   Tick();
 }
 

@@ -19,6 +19,7 @@ double now = 0;
 Steady::time_point anchor = Steady::now();
 Steady::time_point real_start = Steady::now();
 long long stalls = 0;
+bool first_wait = true;
 TickHandler tick_handler = nullptr;
 PumpHandler pump_handler = nullptr;
 // How late the system's sleeps typically wake up, learnt while the game runs (a running average,
@@ -46,11 +47,14 @@ void Pump() {
 // sleeps between frames only sleep: the next frame's wait makes good any lateness.
 void FollowRealClock(double t, bool exact) {
   const double behind = SinceAnchor() - t;
-  if (behind > kStallSeconds) {
+  // The start-up before the first wait (loading the art) is no stall: the game starts from there.
+  if (behind > kStallSeconds || (first_wait && behind > 0)) {
     anchor += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(behind));
-    ++stalls;
+    if (!first_wait) ++stalls;
+    first_wait = false;
     return;
   }
+  first_wait = false;
   for (;;) {
     const double real = SinceAnchor();
     const double left = t - real;
@@ -94,6 +98,7 @@ void UseVirtualClock(bool is_virtual) {
   virtual_clock = is_virtual;
   now = 0;
   stalls = 0;
+  first_wait = true;
   anchor = real_start = Steady::now();
 #ifdef __linux__
   // Linux lets a sleep end up to 50 us late by default, to merge wake-ups; the frame pacing would

@@ -4,13 +4,6 @@
 
 namespace game {
 
-// The keys of one player's ship (scan codes).
-struct ShipKeys {
-  int left, right, thrust, reverse, fire;
-};
-// Element p is player p's keys (element 0 unused).
-extern const ShipKeys kShipKeys[3];
-
 // True while player p's thrust key is held (the flame shows).
 bool ThrustHeld(int p);
 // View pass of p, after the view square is captured: fire delay, steering, thrust, heading

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/screen_up.h"
+#include "pilot/screen_up.h"
 #include "platform/clock.h"
 #include "platform/key_events.h"
 #include "platform/keyboard.h"
@@ -60,7 +60,7 @@ TEST_F(DISABLED_WindowEvents, KeysTakeEffectWhenTheWaitEndsStampedWithItsTime) {
 
 TEST_F(DISABLED_WindowEvents, FocusLostPausesPlayAndNothingElse) {
   // During play (the game names Esc): one frame with Esc held, as a tap.
-  game::ScreenUp(game::Screen::kPlay);
+  pilot::ScreenUp(pilot::Screen::kPlay);
   EXPECT_EQ(platform::FocusLossKey(), platform::kKeyEsc);
   Push(SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, SDL_WINDOWEVENT_FOCUS_LOST);
   platform::WaitUntil(0.2);
@@ -72,7 +72,7 @@ TEST_F(DISABLED_WindowEvents, FocusLostPausesPlayAndNothingElse) {
   EXPECT_EQ(applied[1].kind, platform::KeyEvent::kUp);
 
   // In the menus it does nothing.
-  game::ScreenUp(game::Screen::kMenus);
+  pilot::ScreenUp(pilot::Screen::kMenus);
   EXPECT_EQ(platform::FocusLossKey(), 0);
   applied.clear();
   Push(SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, SDL_WINDOWEVENT_FOCUS_LOST);

@@ -1,0 +1,31 @@
+#pragma once
+// The command line.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+  bool headless = false;
+  bool has_seed = false;
+  uint64_t seed = 0;
+  std::string script_file;
+  double quit_after = -1;
+  bool stats = false;
+  std::string trace_file;
+  std::string snapshot_file;
+  std::string replay_from;
+  bool autopilot = false;
+  bool invulnerable = false;
+  bool help = false;
+  std::string record_file;  // --record: the run written as a recording
+  std::string play_file;    // --play: a recording played back
+};
+
+// Parses argv. On a mistake returns false with a one-line message naming the problem.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+// The usage text for --help.
+const char* UsageText();
+
+}  // namespace app

@@ -1,0 +1,89 @@
+// The command line, and the whole program run headless from start to exit.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+TEST(CommandLineTest, ParsesOptionsAndNamesMistakes) {
+  app::CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(app::ParseCommandLine({"--headless", "--seed", "18446744073709551615", "--script", "s.txt",
+                                     "--quit-after", "2.5", "--stats", "--autopilot"},
+                                    cl, error));
+  EXPECT_TRUE(cl.headless);
+  EXPECT_EQ(cl.seed, 18446744073709551615ull);
+  EXPECT_EQ(cl.script_file, "s.txt");
+  EXPECT_DOUBLE_EQ(cl.quit_after, 2.5);
+  EXPECT_TRUE(cl.stats && cl.autopilot && !cl.invulnerable);
+  ASSERT_TRUE(app::ParseCommandLine({"--record", "r.rec", "--seed", "3"}, cl, error));
+  EXPECT_EQ(cl.record_file, "r.rec");
+  ASSERT_TRUE(app::ParseCommandLine({"--play", "r.rec", "--trace", "t.jsonl", "--headless"}, cl, error));
+  EXPECT_EQ(cl.play_file, "r.rec");
+
+  const std::vector<std::vector<std::string>> bad = {
+      {"--no-such-flag"},
+      {"--seed"},
+      {"--seed", "-1"},
+      {"--seed", "18446744073709551616"},
+      {"--seed", "12x"},
+      {"--quit-after", "soon"},
+      {"--quit-after", "-3"},
+      {"--script"},
+      {"--record"},
+      {"--play"},
+      // A recording brings its own keys, seed and switches, and starts from the logo.
+      {"--play", "a.rec", "--record", "b.rec"},
+      {"--play", "a.rec", "--script", "k.txt"},
+      {"--play", "a.rec", "--seed", "1"},
+      {"--play", "a.rec", "--autopilot"},
+      {"--replay-from", "f.json", "--record", "b.rec"}};
+  for (const auto& args : bad) {
+    error.clear();
+    EXPECT_FALSE(app::ParseCommandLine(args, cl, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+int RunGame(const std::string& args, std::string* out = nullptr) {
+  const std::string out_file =
+      std::filesystem::temp_directory_path() / ("quellmar_cli_out_" + std::to_string(::getpid()) + ".txt");
+  const std::string cmd = std::string("cd '") + QUELLMAR_GAME_DIR + "' && '" + QUELLMAR_GAME_BINARY + "' " +
+                          args + " > '" + out_file + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  if (out) {
+    std::ifstream in(out_file);
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ProgramTest, HeadlessRunEndsWithStatsAndExitCodeZero) {
+  std::string out;
+  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 30", &out), 0);
+  EXPECT_NE(out.find("frames="), std::string::npos) << out;
+  EXPECT_NE(out.find(" clock="), std::string::npos) << out;
+}
+
+TEST(ProgramTest, MistakesEndWithExitCodeTwoBeforeAnythingStarts) {
+  std::string out;
+  EXPECT_EQ(RunGame("--no-such-flag", &out), 2);
+  EXPECT_NE(out.find("--no-such-flag"), std::string::npos);
+  const std::string script =
+      std::filesystem::temp_directory_path() / ("quellmar_bad_script_" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(script) << "100 down Enter\n200 dance\n";
+  EXPECT_EQ(RunGame("--headless --script '" + script + "'", &out), 2);
+  EXPECT_NE(out.find("line 2"), std::string::npos) << out;
+  EXPECT_EQ(RunGame("--headless --script /no/such/file", &out), 2);
+}
+
+}  // namespace

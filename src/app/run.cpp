@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -16,10 +17,12 @@
 #include "platform/files.h"
 #include "platform/key_script.h"
 #include "platform/platform.h"
+#include "platform/simd.h"
 #include "record/playback.h"
 #include "record/recorder.h"
 #include "record/snapshot.h"
 #include "record/trace.h"
+#include "render/fastest_paths.h"
 #include "state/switches.h"
 #include "state/world.h"
 
@@ -43,9 +46,10 @@ void PrintStats() {
   // A window run names the stalls its clock gave up (stretches the machine fell behind).
   const std::string stalls =
       platform::ClockIsVirtual() ? "" : " stalls=" + std::to_string(platform::ClockStalls());
-  std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s%s\n", platform::FramesShown(),
+  std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s paths=%s%s\n", platform::FramesShown(),
               platform::Now(), wall, cpu, platform::LongestFrameGap(),
-              state::switches.invulnerable ? " invulnerable=1" : "", stalls.c_str());
+              state::switches.invulnerable ? " invulnerable=1" : "", platform::DescribePaths().c_str(),
+              stalls.c_str());
   std::fflush(stdout);
 }
 
@@ -113,6 +117,14 @@ uint64_t ClockSeed() {
 
 int RunProgram(const CommandLine& cl) {
   wall_start = std::chrono::steady_clock::now();
+  // The pixel loops' forced paths: the command line's before the environment's.
+  const char* env_paths = std::getenv("QUELLMAR_SIMD_PATH");
+  const std::string paths = !cl.simd_path.empty() ? cl.simd_path : env_paths ? env_paths : "";
+  if (std::string error; !platform::ForcePaths(paths, error)) {
+    std::fprintf(stderr, "quellmar: %s: %s\n", cl.simd_path.empty() ? "QUELLMAR_SIMD_PATH" : "--simd-path",
+                 error.c_str());
+    return 2;
+  }
   std::vector<platform::KeyEvent> events;
   if (!cl.script_file.empty()) {
     const std::vector<uint8_t> bytes = platform::ReadFileBytes(cl.script_file);
@@ -152,6 +164,8 @@ int RunProgram(const CommandLine& cl) {
     std::fprintf(stderr, "quellmar: cannot write the snapshot %s\n", cl.snapshot_file.c_str());
     return 2;
   }
+  // The pixel loops not forced are timed now, before the program clock starts.
+  render::ChooseFastestPaths();
   print_stats = cl.stats;
   platform::PlatformOptions options;
   options.headless = cl.headless;

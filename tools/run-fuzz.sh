@@ -32,6 +32,15 @@ if [ -x "$build/game/quellmar" ] && [ ! -f "$corpus/snapshot_fuzz/frame300" ]; t
      --script ../snapshot-keys.txt --snapshot ../snapshot-seed.jsonl --quit-after 40 > /dev/null) &&
   for n in 1 100 300; do sed -n "${n}p" "$build/snapshot-seed.jsonl" > "$corpus/snapshot_fuzz/frame$n"; done
 fi
+# A recording of a short story game with typed keys, written by the game itself.
+mkdir -p "$corpus/recording_fuzz"
+if [ -x "$build/game/quellmar" ] && [ ! -f "$corpus/recording_fuzz/story" ]; then
+  printf '12000 down Enter\n12100 up Enter\n14500 down Enter\n14600 up Enter\n16000 type A B\n17000 down Esc\n17050 up Esc\n' \
+    > "$build/recording-keys.txt"
+  (cd "$build/game" && ASAN_OPTIONS=detect_leaks=0 ./quellmar --headless --seed 3 \
+     --script ../recording-keys.txt --record ../recording-seed.rec --quit-after 20 > /dev/null) &&
+  cp "$build/recording-seed.rec" "$corpus/recording_fuzz/story"
+fi
 status=0
 for target in "$build"/fuzz/*_fuzz; do
   [ -x "$target" ] || continue

@@ -116,7 +116,8 @@ bool CheckFileRoles(const CommandLine& cl, const std::string& table_file, std::s
 const char* UsageText() {
   return "usage: quellmar [--headless] [--seed N] [--script FILE] [--quit-after SECONDS] [--stats]\n"
          "                [--trace FILE] [--snapshot FILE] [--replay-from FILE] [--autopilot]\n"
-         "                [--invulnerable] [--simd-path NAME] [--audio-out FILE.wav] [--help]\n"
+         "                [--invulnerable] [--simd-path NAME] [--audio-out FILE.wav] [--record FILE]\n"
+         "                [--play FILE] [--help]\n"
          "  --headless            no window; a virtual clock; keys only from the script\n"
          "  --seed N              seed the random source with N (otherwise the clock)\n"
          "  --script FILE         timed key events: '<ms> down KEY', '<ms> up KEY', '<ms> type TEXT'\n"
@@ -130,7 +131,9 @@ const char* UsageText() {
          "  --simd-path NAME      force the pixel loops' paths instead of timing them at start-up:\n"
          "                        scalar, sse2, avx2, avx2loads or avx512 for every loop, or pairs like\n"
          "                        rotate=sse2,scale2x=avx2,palette=sse2 (also QUELLMAR_SIMD_PATH)\n"
-         "  --audio-out FILE.wav  write the sound, in step with the program clock, to FILE.wav\n";
+         "  --audio-out FILE.wav  write the sound, in step with the program clock, to FILE.wav\n"
+         "  --record FILE         write the run as a recording (window runs keep data/last.rec)\n"
+         "  --play FILE           play a recording back (Esc twice within a second stops it)\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -194,12 +197,32 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "--audio-out needs a file name";
         return false;
       }
+    } else if (a == "--record") {
+      if (!value(cl.record_file)) return false;
+    } else if (a == "--play") {
+      if (!value(cl.play_file)) return false;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else {
       error = "unknown option \"" + a + "\" (try --help)";
       return false;
     }
+  }
+  // A recording holds its own keys, seed and switches, and starts from the logo.
+  const char* clash = nullptr;
+  if (!cl.play_file.empty() && !cl.record_file.empty())
+    clash = "--play and --record";
+  else if (!cl.play_file.empty() && !cl.script_file.empty())
+    clash = "--play and --script";
+  else if (!cl.play_file.empty() && cl.has_seed)
+    clash = "--play and --seed";
+  else if (!cl.play_file.empty() && (cl.autopilot || cl.invulnerable))
+    clash = "--play and --autopilot or --invulnerable";
+  else if (!cl.replay_from.empty() && (!cl.play_file.empty() || !cl.record_file.empty()))
+    clash = "--replay-from and --record or --play";
+  if (clash) {
+    error = std::string(clash) + " cannot be used together";
+    return false;
   }
   out = cl;
   return true;

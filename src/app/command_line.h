@@ -21,6 +21,8 @@ struct CommandLine {
   std::string simd_path;  // forces pixel-loop paths (platform::ForcePaths); empty: measure
   std::string audio_out;  // --audio-out FILE.wav: the mix written to a file
   bool help = false;
+  std::string record_file;  // --record: the run written as a recording
+  std::string play_file;    // --play: a recording played back
 };
 
 // Parses argv. On a mistake returns false with a one-line message naming the problem.

@@ -139,7 +139,21 @@ int ParseDisplayFlags(const std::string& text) {
   return static_cast<int>(value);
 }
 
+namespace {
+bool settings_recorded = false;
+int recorded_display_flags = 0;
+}  // namespace
+
+void UseRecordedSettings(int display_flags) {
+  settings_recorded = true;
+  recorded_display_flags = display_flags;
+}
+
 void ReadSettings() {
+  if (settings_recorded) {
+    state::settings.display_flags = recorded_display_flags;
+    return;
+  }
   const std::vector<uint8_t> file = platform::ReadFileBytes("data/setup.dat", platform::kMaxSettingsBytes);
   state::settings.display_flags =
       ParseDisplayFlags(std::string(file.begin(), file.begin() + std::min<size_t>(file.size(), 4096)));

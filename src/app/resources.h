@@ -23,6 +23,8 @@ void LoadPicture(const std::string& file_name);
 void LoadPalette(const std::string& file_name);
 // Reads data/setup.dat: its first number becomes display_flags (0 when missing or unreadable).
 void ReadSettings();
+// From now on ReadSettings takes these values instead of the file's (a recording played back).
+void UseRecordedSettings(int display_flags);
 // Parses the settings text; returns the display flags (0 when there is no number).
 int ParseDisplayFlags(const std::string& text);
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/audio.h"
+#include "app/resources.h"
 #include "app/startup.h"
 #include "frontend/autopilot_answers.h"
 #include "frontend/hs_file.h"
@@ -20,6 +21,8 @@
 #include "platform/key_script.h"
 #include "platform/platform.h"
 #include "platform/simd.h"
+#include "record/playback.h"
+#include "record/recorder.h"
 #include "record/snapshot.h"
 #include "record/trace.h"
 #include "render/fastest_paths.h"
@@ -31,6 +34,13 @@ namespace {
 bool print_stats = false;
 std::chrono::steady_clock::time_point wall_start;
 std::string trace_name, snapshot_name;  // for the message when one cannot be written
+
+// The game's version as a recording names it.
+#ifdef QUELLMAR_VERSION
+constexpr const char* kGameVersion = QUELLMAR_VERSION;
+#else
+constexpr const char* kGameVersion = "dev";
+#endif
 
 // Prints one line naming an output that could not be written; true when there was one.
 bool ReportOutputError(const char* what, const std::string& file, int error) {
@@ -46,9 +56,13 @@ int FinishOutputs() {
   if (print_stats) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-    std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s paths=%s\n", platform::FramesShown(),
+    // A window run names the stalls its clock gave up (stretches the machine fell behind).
+    const std::string stalls =
+        platform::ClockIsVirtual() ? "" : " stalls=" + std::to_string(platform::ClockStalls());
+    std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s paths=%s%s\n", platform::FramesShown(),
                 platform::Now(), wall, cpu, platform::LongestFrameGap(),
-                state::switches.invulnerable ? " invulnerable=1" : "", platform::DescribePaths().c_str());
+                state::switches.invulnerable ? " invulnerable=1" : "", platform::DescribePaths().c_str(),
+                stalls.c_str());
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
       failed = ReportOutputError("--stats line to", "the standard output", errno ? errno : EIO) || failed;
   }
@@ -70,7 +84,10 @@ bool ReadInput(const char* what, const std::string& file, size_t max_bytes, std:
 }
 
 // The title says when the game is not quite a person's: the pilot flies, or the ships cannot die.
+bool playing_back = false;
+
 const char* WindowTitle() {
+  if (playing_back) return "Quellmar (replay: Esc twice to stop)";
   const state::Switches& s = state::switches;
   if (s.autopilot && s.invulnerable) return "Quellmar (autopilot, invulnerable)";
   if (s.autopilot) return "Quellmar (autopilot)";
@@ -103,6 +120,12 @@ bool TakeResumeLine(const std::vector<uint8_t>& bytes, std::string& line, std::s
   Shutdown();
 }
 
+// At shutdown: the recording's last line, then the --stats line and the outputs checked.
+int ReportExit() {
+  record::FinishRecording(platform::InWaitEnd());
+  return FinishOutputs();
+}
+
 uint64_t ClockSeed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
@@ -133,6 +156,21 @@ int RunProgram(const CommandLine& cl) {
                    Printable(error).c_str());
       return 2;
     }
+  }
+  record::Recording recording;
+  const bool playing = !cl.play_file.empty();
+  if (playing) {
+    std::vector<uint8_t> bytes;
+    if (!ReadInput("recording", cl.play_file, platform::kMaxScriptBytes, bytes)) return 2;
+    if (!record::ParseRecording(std::string(bytes.begin(), bytes.end()), recording, error)) {
+      std::fprintf(stderr, "quellmar: cannot play %s: %s\n", Printable(cl.play_file).c_str(),
+                   Printable(error).c_str());
+      return 2;
+    }
+  }
+  if (!cl.record_file.empty() && !record::OpenRecordingFile(cl.record_file)) {
+    std::fprintf(stderr, "quellmar: cannot write the recording %s\n", Printable(cl.record_file).c_str());
+    return 2;
   }
   const bool resuming = !cl.replay_from.empty();
   std::string resume_line;
@@ -168,10 +206,20 @@ int RunProgram(const CommandLine& cl) {
   // A resumed run installs its script once the clock is restored.
   if (!resuming) platform::SetKeyScript(std::move(events));
   platform::SetQuitHandler([] { Shutdown(); });
-  SetExitReporter(FinishOutputs);
-  state::switches.autopilot = cl.autopilot;
-  state::switches.invulnerable = cl.invulnerable;
-  if (cl.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
+  SetExitReporter(ReportExit);
+  state::switches.autopilot = playing ? recording.header.autopilot : cl.autopilot;
+  state::switches.invulnerable = playing ? recording.header.invulnerable : cl.invulnerable;
+  if (state::switches.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
+  uint64_t seed = cl.has_seed ? cl.seed : ClockSeed();
+  if (playing) {
+    playing_back = true;
+    seed = recording.header.seed;
+    UseRecordedSettings(recording.header.display_flags);
+    frontend::KeepHighScoresInMemory(recording.header.high_scores);
+    record::StartPlayback(recording);
+  }
+  // Every window game is kept, so a player who met a fault can send it; a replay is not.
+  if (!cl.headless && !playing && !resuming) record::OpenLastGameRecording();
 
   AudioOptions audio;
   audio.speakers = !cl.headless;
@@ -181,7 +229,17 @@ int RunProgram(const CommandLine& cl) {
     return 2;
   }
   // Without a window the program would run unseen: stop with the backend's line naming the cause.
-  if (!Startup(cl.has_seed ? cl.seed : ClockSeed())) return 2;
+  if (!Startup(seed)) return 2;
+  if (!playing && !resuming) {
+    record::RecordingHeader header;
+    header.game_version = kGameVersion;
+    header.seed = seed;
+    header.display_flags = state::settings.display_flags;
+    header.autopilot = state::switches.autopilot;
+    header.invulnerable = state::switches.invulnerable;
+    header.high_scores = frontend::HighScoreFileBytes();
+    record::StartRecording(header);
+  }
   platform::SetWindowTitle(WindowTitle());
   if (resuming) ResumePlay(resume_line, std::move(events));
   RunLogoScreen();

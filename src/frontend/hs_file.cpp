@@ -22,6 +22,21 @@ constexpr size_t kLongestLine = 64;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool in_memory = false;
+std::vector<uint8_t> memory_table;
+
+std::vector<uint8_t> EncodeLines() {
+  std::vector<uint8_t> bytes;
+  for (int i = 1; i <= 8; ++i) {
+    std::string line = front.hs_lines[i];
+    ScrambleText(line);
+    bytes.insert(bytes.end(), line.begin(), line.end());
+    bytes.push_back('\r');
+    bytes.push_back('\n');
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void ScrambleText(std::string& line) {
@@ -35,6 +50,10 @@ void UnscrambleText(std::string& line) {
 }
 
 platform::ReadStatus ReadHighScoreLines() {
+  if (in_memory) {
+    ReadHighScoreLinesFrom(memory_table);
+    return platform::ReadStatus::kOk;
+  }
   const platform::FileRead read = platform::ReadFile(kHighScoreFile, platform::kMaxHighScoreBytes);
   ReadHighScoreLinesFrom(read.bytes);
   return read.status;
@@ -114,15 +133,30 @@ void InsertHighScore(int rank, float score, const std::string& name) {
 }
 
 bool WriteHighScoreLines() {
-  std::vector<uint8_t> bytes;
-  for (int i = 1; i <= 8; ++i) {
-    std::string line = front.hs_lines[i];
-    ScrambleText(line);
-    bytes.insert(bytes.end(), line.begin(), line.end());
-    bytes.push_back('\r');
-    bytes.push_back('\n');
+  if (in_memory) {
+    memory_table = EncodeLines();
+    return true;
   }
-  return platform::WriteFileAtomic(kHighScoreFile, bytes);
+  return platform::WriteFileAtomic(kHighScoreFile, EncodeLines());
+}
+
+std::vector<uint8_t> HighScoreFileBytes() {
+  std::string kept[9];
+  for (int i = 1; i <= 8; ++i) kept[i] = front.hs_lines[i];
+  ReadHighScoreLines();
+  std::vector<uint8_t> bytes = EncodeLines();
+  for (int i = 1; i <= 8; ++i) front.hs_lines[i] = kept[i];
+  return bytes;
+}
+
+void KeepHighScoresInMemory(const std::vector<uint8_t>& file) {
+  in_memory = true;
+  memory_table = file;
+}
+
+void KeepHighScoresOnDisk() {
+  in_memory = false;
+  memory_table.clear();
 }
 
 }  // namespace frontend
@@ -130,6 +164,12 @@ bool WriteHighScoreLines() {
 namespace frontend {
 
 bool SaveHighScore(float score, const std::string& name) {
+  if (in_memory) {  // a replay's or a network guest's table: no file, so no lock either
+    ReadHighScoreLines();
+    TakeHighScoreNumbers();
+    if (const int rank = QualifyingRank(score)) InsertHighScore(rank, score, name);
+    return WriteHighScoreLines();
+  }
   // From the read that decides the rank to the rename, no other copy of the game saves.
   const platform::FileLock lock(kHighScoreFile);
   if (ReadHighScoreLines() == platform::ReadStatus::kUnreadable) {

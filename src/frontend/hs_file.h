@@ -47,5 +47,13 @@ bool WriteHighScoreLines();
 // both say so in one line on stderr, and the game goes on. True when the table was written (or
 // the score no longer qualifies).
 bool SaveHighScore(float score, const std::string& name);
+// The table's file as the game would write it from what ReadHighScoreLines reads now (for a
+// recording's header); the table in memory is left as it was.
+std::vector<uint8_t> HighScoreFileBytes();
+// From now on the table lives in memory, starting from these bytes: reading takes them, writing
+// replaces them, and the file on disk is never touched (a recording played back).
+void KeepHighScoresInMemory(const std::vector<uint8_t>& file);
+// The table is the file's again (tests that ran a replay's table).
+void KeepHighScoresOnDisk();
 
 }  // namespace frontend

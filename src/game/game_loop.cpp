@@ -11,6 +11,7 @@
 #include "game/view.h"
 #include "pilot/screen_up.h"
 #include "platform/clock.h"
+#include "platform/key_events.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/sound.h"
@@ -162,6 +163,7 @@ PauseAnswer RunPausePrompt() {
     if (KeyDown(platform::kKeyN)) return PauseAnswer::kResume;  // no pacing wait for this frame
     render::PaceFrame(FramePeriod());
     if (KeyDown(platform::kKeyY) || KeyDown(platform::kKeyZ)) {
+      platform::SetFocusLossKey(0);
       render::TransitionOut();
       return PauseAnswer::kQuit;
     }
@@ -195,6 +197,7 @@ FrameEnd PlayFrame() {
   // The frames that end the game, end a stage or open the pause prompt write their trace line
   // before those sequences run; every other frame writes it after pacing.
   if (StoryGameOver()) {
+    platform::SetFocusLossKey(0);  // what follows play is not paused by focus loss
     record::WriteTraceFrame();
     record::WriteSnapshotFrame();
     return FrameEnd::kGameOver;
@@ -204,6 +207,7 @@ FrameEnd PlayFrame() {
     const int* dt = world.death_timer;
     if (dt[1] == 30 || dt[2] == 30) platform::StopMusic();
     if (dt[1] == kDeathTimerMax || dt[2] == kDeathTimerMax) {
+      platform::SetFocusLossKey(0);  // what follows play is not paused by focus loss
       record::WriteTraceFrame();
       record::WriteSnapshotFrame();
       return FrameEnd::kDuelOver;
@@ -213,11 +217,13 @@ FrameEnd PlayFrame() {
   if (world.game_mode == state::kHeadOnHead) combat::TopUpHeadOnHead();
   if (world.exit_timer[1] == 6 && world.stage < state::kBossStage) PlaceVortex();
   if (StageCompleted()) {
+    platform::SetFocusLossKey(0);  // what follows play is not paused by focus loss
     record::WriteTraceFrame();
     record::WriteSnapshotFrame();
     return FrameEnd::kStageCleared;
   }
   if (world.game_mode == state::kStoryGame && world.stage == state::kBossStage && world.exit_timer[1] == 5) {
+    platform::SetFocusLossKey(0);  // what follows play is not paused by focus loss
     record::WriteTraceFrame();
     record::WriteSnapshotFrame();
     return FrameEnd::kBossBeaten;

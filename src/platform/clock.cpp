@@ -11,76 +11,107 @@
 namespace platform {
 namespace {
 
-bool virtual_clock = false;
-double virtual_now = 0;
-std::chrono::steady_clock::time_point real_start = std::chrono::steady_clock::now();
+using Steady = std::chrono::steady_clock;
+
+bool virtual_clock = true;
+double now = 0;
+// The real moment at which the program clock read 0 (moved on by stalls).
+Steady::time_point anchor = Steady::now();
+Steady::time_point real_start = Steady::now();
+long long stalls = 0;
+bool first_wait = true;
 TickHandler tick_handler = nullptr;
+PumpHandler pump_handler = nullptr;
 ClockPacer pacer = nullptr;
 // How late the system's sleeps typically wake up, learnt while the game runs (a running average,
 // each sample capped at 2 ms so that a rare long delay on a busy machine does not keep the spin
 // long for seconds afterwards).
 double wake_lateness = 0.0001;
+// Behind the real clock by more than this, the game gives up the lost time instead of hurrying.
+constexpr double kStallSeconds = 0.25;
+// Window events are collected at least this often during a long sleep.
+constexpr double kPumpSlice = 0.05;
+
+double SinceAnchor() { return std::chrono::duration<double>(Steady::now() - anchor).count(); }
 
 void Tick() {
   if (tick_handler) tick_handler();
 }
 
+void Pump() {
+  if (pump_handler) pump_handler();
+}
+
+// The browser's virtual clock waits for its real clock through the pacer.
 void Pace() {
-  if (pacer) pacer(virtual_now);
+  if (pacer) pacer(now);
+}
+
+// Sleeps until the real clock reaches the program clock's moment t. Frame pacing (exact) sleeps
+// until just before it, then spins the rest: exact pacing with a resting CPU. The spin only reads
+// the clock and covers the typical lateness of a wake-up plus 50 us, at most 0.5 ms. The short
+// sleeps between frames only sleep: the next frame's wait makes good any lateness.
+void FollowRealClock(double t, bool exact) {
+  const double behind = SinceAnchor() - t;
+  // The start-up before the first wait (loading the art) is no stall: the game starts from there.
+  if (behind > kStallSeconds || (first_wait && behind > 0)) {
+    anchor += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(behind));
+    if (!first_wait) ++stalls;
+    first_wait = false;
+    return;
+  }
+  first_wait = false;
+  for (;;) {
+    const double real = SinceAnchor();
+    const double left = t - real;
+    if (left <= 0) return;
+    const double margin = exact ? std::clamp(wake_lateness + 0.00005, 0.0001, 0.0005) : 0;
+    if (exact && left <= margin) {
+      while (SinceAnchor() < t) {
+      }
+      return;
+    }
+    const double wake = std::min(t - margin, real + kPumpSlice);
+    std::this_thread::sleep_for(std::chrono::duration<double>(wake - real));
+    const double woke = SinceAnchor();
+    if (exact && wake == t - margin) {
+      const double late = std::min(woke - wake, 0.002);
+      wake_lateness = 0.95 * wake_lateness + 0.05 * late;
+    } else {
+      Pump();
+    }
+  }
 }
 
 }  // namespace
 
-double Now() {
-  if (virtual_clock) return virtual_now;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - real_start).count();
-}
+double Now() { return now; }
 
 void WaitUntil(double t) {
-  if (virtual_clock) {
-    if (virtual_now < t) virtual_now = t;
+  if (now < t) now = t;
+  if (!virtual_clock)
+    FollowRealClock(now, true);
+  else
     Pace();
-    Tick();
-    return;
-  }
   Tick();
-  for (;;) {
-    const double now = Now();
-    const double left = t - now;
-    if (left <= 0) return;
-    // Sleep until just before the deadline, then spin the rest: exact pacing with a resting CPU.
-    // The spin only reads the clock (no events, no system calls) and covers the typical lateness
-    // of a wake-up plus 50 us, at most 0.5 ms: a fixed 2 ms would cost 6 % of a core at 33 frames
-    // a second, to guard against delays that a frame's half-millisecond tolerance absorbs anyway.
-    const double margin = std::clamp(wake_lateness + 0.00005, 0.0001, 0.0005);
-    if (left <= margin) {
-      while (Now() < t) {
-      }
-      return;
-    }
-    const double wake = t - margin;
-    std::this_thread::sleep_for(std::chrono::duration<double>(wake - now));
-    const double late = std::min(Now() - wake, 0.002);
-    wake_lateness = 0.95 * wake_lateness + 0.05 * late;
-    Tick();
-  }
 }
 
 void SleepMs(int ms) {
   if (ms < 0) ms = 0;
-  if (virtual_clock) {
-    virtual_now += ms / 1000.0;
+  now += ms / 1000.0;
+  if (!virtual_clock)
+    FollowRealClock(now, false);
+  else
     Pace();
-  } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
   Tick();
 }
 
 void UseVirtualClock(bool is_virtual) {
   virtual_clock = is_virtual;
-  virtual_now = 0;
-  real_start = std::chrono::steady_clock::now();
+  now = 0;
+  stalls = 0;
+  first_wait = true;
+  anchor = real_start = Steady::now();
 #ifdef __linux__
   // Linux lets a sleep end up to 50 us late by default, to merge wake-ups; the frame pacing would
   // rather wake on time and spin less.
@@ -92,18 +123,20 @@ bool ClockIsVirtual() { return virtual_clock; }
 
 void SetTickHandler(TickHandler handler) { tick_handler = handler; }
 
+void SetPumpHandler(PumpHandler handler) { pump_handler = handler; }
+
 void SetClockPacer(ClockPacer p) { pacer = p; }
 
-void SetVirtualClock(double seconds) { virtual_now = seconds; }
+long long ClockStalls() { return stalls; }
+
+double RealSeconds() { return std::chrono::duration<double>(Steady::now() - real_start).count(); }
+
+void SetVirtualClock(double seconds) { now = seconds; }
 
 void SetClock(double seconds) {
-  if (virtual_clock) {
-    virtual_now = seconds;
-    return;
-  }
-  real_start =
-      std::chrono::steady_clock::now() -
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  now = seconds;
+  anchor =
+      Steady::now() - std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace platform

@@ -103,14 +103,10 @@ void ShiftKeyScript(double offset) {
 
 void PlayKeyScript(double now) {
   while (next_event < script.size() && script[next_event].time <= now) {
-    const KeyEvent& e = script[next_event++];
-    if (e.kind == KeyEvent::kType) {
-      for (char c : e.text) QueueChar(static_cast<unsigned char>(c));
-    } else {
-      SetKey(e.scan_code, e.kind == KeyEvent::kDown);
-      if (e.kind == KeyEvent::kDown && e.scan_code == kKeyBackspace) QueueChar(8);
-    }
+    ApplyKeyEvent(script[next_event++]);
   }
 }
+
+double LastKeyScriptTime() { return script.empty() ? -1 : script.back().time; }
 
 }  // namespace platform

@@ -3,14 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+#include "platform/key_events.h"
 
-struct KeyEvent {
-  double time = 0;  // seconds on the program clock
-  enum Kind { kDown, kUp, kType } kind = kDown;
-  int scan_code = 0;  // for kDown and kUp
-  std::string text;   // for kType
-};
+namespace platform {
 
 // Parses a script. On error returns false and sets error to "line N: what is wrong".
 bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error);
@@ -22,7 +17,9 @@ int ScanCodeOfKeyName(const std::string& name);
 void SetKeyScript(std::vector<KeyEvent> events);
 // Shifts every pending event by offset seconds (a replay resumed at a later clock).
 void ShiftKeyScript(double offset);
-// Applies every event whose time has come; called whenever the clock moves.
+// Applies every event whose time has come (through ApplyKeyEvent); called whenever a wait ends.
 void PlayKeyScript(double now);
+// The time of the last event of the script, or -1 when it has none.
+double LastKeyScriptTime();
 
 }  // namespace platform

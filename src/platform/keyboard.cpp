@@ -7,6 +7,17 @@ namespace platform {
 namespace {
 
 bool keys[kKeyCount] = {};
+// A tap: a key pressed and released again before the game read it (a quick press on a loaded
+// machine). It stays held until the game has read it, or through two shown pages when no screen
+// reads that key, and ReleaseTaps lets it go at the end of the next wait.
+struct Tap {
+  bool fresh = false;      // pressed and not read since
+  bool pending = false;    // released by the player, still held for the game
+  bool read = false;       // KeyDown asked while pending
+  long long pages_at = 0;  // pages shown when it became pending
+};
+Tap taps[kKeyCount] = {};
+long long pages_now = 0;
 std::deque<int> chars;
 constexpr size_t kMaxQueuedChars = 256;
 
@@ -16,14 +27,54 @@ constexpr int kLetterCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38
 
 }  // namespace
 
-bool KeyDown(int scan_code) { return scan_code > 0 && scan_code < kKeyCount && keys[scan_code]; }
+bool KeyDown(int scan_code) {
+  if (scan_code <= 0 || scan_code >= kKeyCount) return false;
+  Tap& tap = taps[scan_code];
+  tap.fresh = false;
+  if (tap.pending) tap.read = true;
+  return keys[scan_code];
+}
 
 void SetKey(int scan_code, bool down) {
-  if (scan_code > 0 && scan_code < kKeyCount) keys[scan_code] = down;
+  if (scan_code <= 0 || scan_code >= kKeyCount) return;
+  keys[scan_code] = down;
+  taps[scan_code] = Tap{};
+}
+
+void ChangeKey(int scan_code, bool down) {
+  if (scan_code <= 0 || scan_code >= kKeyCount) return;
+  Tap& tap = taps[scan_code];
+  if (down) {
+    if (!keys[scan_code]) tap.fresh = true;
+    keys[scan_code] = true;
+    tap.pending = false;
+    return;
+  }
+  if (tap.fresh && keys[scan_code]) {
+    // Pressed and released before the game could look: keep it held for the game to see.
+    tap.pending = true;
+    tap.read = false;
+    tap.pages_at = pages_now;
+    return;
+  }
+  keys[scan_code] = false;
+  tap = Tap{};
+}
+
+void ReleaseTaps(long long pages_shown) {
+  pages_now = pages_shown;
+  for (int k = 1; k < kKeyCount; ++k) {
+    Tap& tap = taps[k];
+    if (tap.pending && (tap.read || pages_shown >= tap.pages_at + 2)) {
+      keys[k] = false;
+      tap = Tap{};
+    }
+  }
 }
 
 void ResetKeyboard() {
   for (bool& k : keys) k = false;
+  for (Tap& t : taps) t = Tap{};
   chars.clear();
 }
 

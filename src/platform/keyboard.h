@@ -23,10 +23,16 @@ enum ScanCode : int {
 };
 constexpr int kKeyCount = 128;
 
-// True while the key with this scan code is held.
+// True while the key with this scan code is held (a tap counts as held until it has been read).
 bool KeyDown(int scan_code);
-// Sets a key's state (the backends and the key script call this).
+// Sets a key's state at once, no tap rule (the built-in pilot and tests call this).
 void SetKey(int scan_code, bool down);
+// A key pressed or released by an input event (ApplyKeyEvent calls this). A key released before
+// the game read it is a tap: it stays held until read (or through two shown pages).
+void ChangeKey(int scan_code, bool down);
+// Releases the taps the game has read, and those held through two shown pages unread; called
+// at the end of every wait, before that wait's events are applied.
+void ReleaseTaps(long long pages_shown);
 // Releases every key and empties the character queue.
 void ResetKeyboard();
 // Queues a typed character (Backspace queues 8).

@@ -1,9 +1,12 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/clock.h"
+#include "platform/key_events.h"
 #include "platform/key_script.h"
+#include "platform/keyboard.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -14,16 +17,38 @@ QuitHandler quit_handler = nullptr;
 KeyHook key_hook = nullptr;
 ClockListener clock_listener = nullptr;
 bool quitting = false;
+bool window_closed = false;
+// The clock when the last wait ended: live events only take effect at a wait that moved it, so
+// that the time they are stamped with names that very wait (a replay applies them there).
+double last_tick = -1;
+WaitEndHook wait_end_hook = nullptr;
+bool in_wait_end = false;
 
-// Runs whenever the clock moves: window events, script keys, the quit-after limit.
+void PumpWindow() {
+  if (window::WindowOpen() && !window::PumpEvents()) window_closed = true;
+}
+
+// Runs at the end of every wait, in both modes alike: taps read by the game are let go, then the
+// window's events, the script's keys, the pilot, and the limits that end the run.
 void OnTick() {
   if (quitting) return;
   if (clock_listener) clock_listener(Now());
-  if (window::WindowOpen() && !window::PumpEvents()) RequestQuit();
+  in_wait_end = true;
   const double now = Now();
+  const bool moved = now > last_tick;
+  last_tick = std::max(last_tick, now);
+  ReleaseTaps(FramesShown());
+  PumpWindow();
+  if (moved) {
+    ApplyLiveKeyEvents(now);
+    // A closed window or Esc Esc in a replay ends the run here, at a time a replay can name.
+    if (window_closed || LiveStopAsked()) RequestQuit();
+  }
   PlayKeyScript(now);
   if (key_hook) key_hook();
   if (options.quit_after >= 0 && now >= options.quit_after) RequestQuit();
+  if (wait_end_hook && wait_end_hook(now)) RequestQuit();
+  in_wait_end = false;
 }
 
 }  // namespace
@@ -31,13 +56,18 @@ void OnTick() {
 void InitPlatform(const PlatformOptions& opts) {
   options = opts;
   quitting = false;
+  window_closed = false;
+  last_tick = -1;
   key_hook = nullptr;
   clock_listener = nullptr;
+  wait_end_hook = nullptr;
+  ResetLiveKeys();
   UseVirtualClock(opts.headless);
 #ifdef __EMSCRIPTEN__
   if (!opts.headless) web::StartGameTime();  // the page's clock, on game time
 #endif
   SetTickHandler(OnTick);
+  SetPumpHandler(PumpWindow);
 }
 
 bool IsHeadless() { return options.headless; }
@@ -47,6 +77,10 @@ void SetQuitHandler(QuitHandler handler) { quit_handler = handler; }
 void SetKeyHook(KeyHook hook) { key_hook = hook; }
 
 void SetClockListener(ClockListener listener) { clock_listener = listener; }
+
+void SetWaitEndHook(WaitEndHook hook) { wait_end_hook = hook; }
+
+bool InWaitEnd() { return in_wait_end; }
 
 void SetWindowTitle(const char* title) { window::SetTitle(title); }
 

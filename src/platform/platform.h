@@ -25,6 +25,13 @@ void SetKeyHook(KeyHook hook);
 // step with it); null: none.
 using ClockListener = void (*)(double now);
 void SetClockListener(ClockListener listener);
+// Run last at the end of every wait with the clock (recordings); true ends the run there (a
+// replay reaching the end of its recording). Null: none.
+using WaitEndHook = bool (*)(double now);
+void SetWaitEndHook(WaitEndHook hook);
+// True while the end-of-wait handling runs: a quit asked now comes at a wait's end, not from the
+// game's own choice (the recorder tells the two apart).
+bool InWaitEnd();
 // Sets the window's title; nothing happens without a window.
 void SetWindowTitle(const char* title);
 

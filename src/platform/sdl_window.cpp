@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/key_events.h"
 #include "platform/keyboard.h"
 #include "platform/palette_convert.h"
 
@@ -298,8 +300,12 @@ bool PumpEvents() {
           break;
         }
         const int game_code = GameScanCode(code);
-        if (game_code) SetKey(game_code, down);
-        if (down && code == SDL_SCANCODE_BACKSPACE) QueueChar(8);
+        // Held keys repeat; only Backspace's repeats mean something (another character).
+        if (e.key.repeat) {
+          if (down && game_code == kKeyBackspace) QueueLiveKeyEvent(KeyEvent::kType, 0, "\b");
+          break;
+        }
+        if (game_code) QueueLiveKeyEvent(down ? KeyEvent::kDown : KeyEvent::kUp, game_code);
         break;
       }
       case SDL_WINDOWEVENT:
@@ -307,11 +313,20 @@ bool PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
           must_present = true;
+        // A player who clicks away in the middle of play finds the game paused (a tap of the key
+        // the game names, Esc during play; nothing in the menus).
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && FocusLossKey() != 0) {
+          QueueLiveKeyEvent(KeyEvent::kDown, FocusLossKey());
+          QueueLiveKeyEvent(KeyEvent::kUp, FocusLossKey());
+        }
         break;
-      case SDL_TEXTINPUT:
+      case SDL_TEXTINPUT: {
+        std::string text;
         for (const char* c = e.text.text; *c; ++c)
-          if (static_cast<unsigned char>(*c) < 128) QueueChar(*c);
+          if (static_cast<unsigned char>(*c) < 128) text.push_back(*c);
+        if (!text.empty()) QueueLiveKeyEvent(KeyEvent::kType, 0, text);
         break;
+      }
       default:
         break;
     }

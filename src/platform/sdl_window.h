@@ -12,8 +12,8 @@ void CloseWindow();
 bool WindowOpen();
 // Converts the page through the palette and presents it.
 void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed);
-// Handles window and keyboard events; returns false once the window was closed, or destroyed
-// from outside (an X error).
+// Collects window and keyboard events (keys become live key events, applied when the wait ends);
+// returns false once the window was closed, or destroyed from outside (an X error).
 bool PumpEvents();
 // Milliseconds of the real clock (64-bit).
 double RealSeconds();

@@ -29,12 +29,28 @@ TEST(CommandLineTest, ParsesOptionsAndNamesMistakes) {
   EXPECT_EQ(cl.script_file, "s.txt");
   EXPECT_DOUBLE_EQ(cl.quit_after, 2.5);
   EXPECT_TRUE(cl.stats && cl.autopilot && !cl.invulnerable);
+  ASSERT_TRUE(app::ParseCommandLine({"--record", "r.rec", "--seed", "3"}, cl, error));
+  EXPECT_EQ(cl.record_file, "r.rec");
+  ASSERT_TRUE(app::ParseCommandLine({"--play", "r.rec", "--trace", "t.jsonl", "--headless"}, cl, error));
+  EXPECT_EQ(cl.play_file, "r.rec");
 
   const std::vector<std::vector<std::string>> bad = {
-      {"--no-such-flag"},     {"--seed"},
-      {"--seed", "-1"},       {"--seed", "18446744073709551616"},
-      {"--seed", "12x"},      {"--quit-after", "soon"},
-      {"--quit-after", "-3"}, {"--script"}};
+      {"--no-such-flag"},
+      {"--seed"},
+      {"--seed", "-1"},
+      {"--seed", "18446744073709551616"},
+      {"--seed", "12x"},
+      {"--quit-after", "soon"},
+      {"--quit-after", "-3"},
+      {"--script"},
+      {"--record"},
+      {"--play"},
+      // A recording brings its own keys, seed and switches, and starts from the logo.
+      {"--play", "a.rec", "--record", "b.rec"},
+      {"--play", "a.rec", "--script", "k.txt"},
+      {"--play", "a.rec", "--seed", "1"},
+      {"--play", "a.rec", "--autopilot"},
+      {"--replay-from", "f.json", "--record", "b.rec"}};
   for (const auto& args : bad) {
     error.clear();
     EXPECT_FALSE(app::ParseCommandLine(args, cl, error)) << args[0];

@@ -92,6 +92,31 @@ TEST(FrontendHighScoreTable, NumbersReadAndWriteAsTheFileHoldsThem) {
 
 class FrontendHighScoreFile : public FrontendTest {};
 
+// A replay's table: read from the recording, changed in memory, never written to disk.
+TEST_F(FrontendHighScoreFile, ATableKeptInMemoryNeverTouchesTheFile) {
+  frontend::InsertHighScore(1, 700, "BOB");
+  ASSERT_TRUE(frontend::WriteHighScoreLines());
+  const std::vector<uint8_t> recorded = frontend::HighScoreFileBytes();
+  EXPECT_EQ(recorded, ReadBytes(dir_ / "data/hs.dat"));  // as the game writes it
+  front.Reset();
+  std::filesystem::remove(dir_ / "data/hs.dat");
+
+  frontend::KeepHighScoresInMemory(recorded);
+  frontend::ReadHighScoreLines();
+  frontend::TakeHighScoreNumbers();
+  EXPECT_EQ(front.hs_lines[1], "BOB");
+  frontend::InsertHighScore(1, 900, "CAROL");
+  EXPECT_TRUE(frontend::WriteHighScoreLines());
+  front.Reset();
+  frontend::ReadHighScoreLines();
+  EXPECT_EQ(front.hs_lines[1], "CAROL");
+  EXPECT_EQ(front.hs_lines[2], "BOB");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "data/hs.dat"));
+  frontend::KeepHighScoresOnDisk();
+  frontend::ReadHighScoreLines();
+  EXPECT_EQ(front.hs_lines[1], "");
+}
+
 TEST_F(FrontendHighScoreFile, FirstScoreWritesAWholeTableThatReadsBack) {
   frontend::ReadHighScoreLines();  // no file: empty names, no scores
   frontend::TakeHighScoreNumbers();

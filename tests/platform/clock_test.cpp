@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 TEST(ClockTest, SetClockMovesEitherClockToTheGivenTime) {
@@ -16,6 +19,51 @@ TEST(ClockTest, SetClockMovesEitherClockToTheGivenTime) {
     platform::SleepMs(2);
     EXPECT_GE(platform::Now(), now + 0.002);
   }
+  platform::UseVirtualClock(true);
+}
+
+}  // namespace
+
+namespace {
+
+double RealNow() { return platform::RealSeconds(); }
+
+// The window's clock is game time: it moves only through the waits, by exactly what they ask,
+// and each wait also waits for the real clock to reach that moment.
+TEST(ClockTest, TheWindowClockMovesOnlyThroughTheWaits) {
+  platform::UseVirtualClock(false);
+  const double start = RealNow();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // work that is no wait
+  EXPECT_EQ(platform::Now(), 0.0);
+  platform::WaitUntil(0.1);
+  EXPECT_EQ(platform::Now(), 0.1);
+  EXPECT_GE(RealNow() - start, 0.1);
+  platform::SleepMs(7);
+  EXPECT_EQ(platform::Now(), 0.1 + 0.007);
+  platform::WaitUntil(0.05);  // in the past: the clock stays
+  EXPECT_EQ(platform::Now(), 0.1 + 0.007);
+  EXPECT_EQ(platform::ClockStalls(), 0);
+  platform::UseVirtualClock(true);
+}
+
+// Behind by less than a quarter of a second, the waits catch up (play keeps its pace on
+// average); behind by more, the lost time is given up: no wait races ahead to make it good.
+TEST(ClockTest, AStallMovesTheAnchorInsteadOfRacing) {
+  platform::UseVirtualClock(false);
+  platform::WaitUntil(0.05);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a short hitch
+  double before = RealNow();
+  platform::WaitUntil(0.1);
+  EXPECT_LT(RealNow() - before, 0.03);  // no sleep: catching up
+  EXPECT_EQ(platform::ClockStalls(), 0);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a stall
+  platform::WaitUntil(0.15);
+  EXPECT_EQ(platform::ClockStalls(), 1);
+  before = RealNow();
+  platform::WaitUntil(0.25);  // paced again from the stall on: a tenth of a second of real time
+  EXPECT_GE(RealNow() - before, 0.095);
+  EXPECT_EQ(platform::Now(), 0.25);
   platform::UseVirtualClock(true);
 }
 

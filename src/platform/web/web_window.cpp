@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/key_events.h"
 #include "platform/keyboard.h"
 #include "platform/palette_convert.h"
 #include "platform/platform.h"
@@ -35,12 +37,12 @@ bool must_present = true;
 double last_put_ms = -1e9;  // performance.now() of the last picture put into the canvas
 
 // A key event from the page, applied when the program's clock next moves.
-struct KeyEvent {
+struct PageKey {
   int scan_code;  // 0: none (a character alone)
   bool down;
   int character;  // 0: none
 };
-std::vector<KeyEvent> pending;
+std::vector<PageKey> pending;
 // The keys the page's keyboard holds (a key script's keys are not among them).
 bool held[kKeyCount] = {};
 
@@ -164,9 +166,12 @@ void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed) {
 }
 
 bool PumpEvents() {
-  for (const KeyEvent& e : pending) {
-    if (e.scan_code) SetKey(e.scan_code, e.down);
-    if (e.character) QueueChar(e.character);
+  // Through the one key-event path, as the desktop window's keys: taps and recordings alike.
+  for (const PageKey& e : pending) {
+    if (e.scan_code) QueueLiveKeyEvent(e.down ? KeyEvent::kDown : KeyEvent::kUp, e.scan_code);
+    // Backspace's 8 comes with the key itself.
+    if (e.character && e.character != 8)
+      QueueLiveKeyEvent(KeyEvent::kType, 0, std::string(1, static_cast<char>(e.character)));
   }
   pending.clear();
   return true;

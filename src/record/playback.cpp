@@ -1,0 +1,45 @@
+#include "record/playback.h"
+
+#include "platform/key_events.h"
+#include "platform/key_script.h"
+#include "platform/platform.h"
+
+namespace record {
+namespace {
+
+RecordingEnd end_kind = RecordingEnd::kCut;
+double end_time = 0;
+double landing_wait = -1;
+// A killed run went on a little after its last line ("clock" lines come every second).
+constexpr double kCutAllowance = 2;
+
+bool OnWaitEnd(double now) {
+  switch (end_kind) {
+    case RecordingEnd::kEnd:
+      return now >= end_time;
+    case RecordingEnd::kExit:
+      // The game chose to leave right after the wait where the line lands; a replay does the same
+      // by itself, so this only stops one that has gone past that point.
+      if (landing_wait < 0) {
+        if (now >= end_time) landing_wait = now;
+        return false;
+      }
+      return now > landing_wait;
+    case RecordingEnd::kCut:
+      return now > end_time + kCutAllowance;
+  }
+  return false;
+}
+
+}  // namespace
+
+void StartPlayback(const Recording& recording) {
+  platform::SetKeyScript(recording.events);
+  platform::SetLiveKeysIgnored(true);
+  end_kind = recording.end;
+  end_time = recording.end_time;
+  landing_wait = -1;
+  platform::SetWaitEndHook(OnWaitEnd);
+}
+
+}  // namespace record

@@ -27,6 +27,7 @@
 #include "record/trace.h"
 #include "render/fastest_paths.h"
 #include "state/switches.h"
+#include "state/world.h"
 
 namespace app {
 namespace {

@@ -1,7 +1,8 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test deps deps-test deps-bench bench fuzz fuzz-build soak sanitized clean
+.PHONY: run build test deps deps-test deps-bench bench fuzz fuzz-build soak sanitized clean install
+PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 SOAK_MINUTES ?= 60
 SOAK_SEED ?= 1
@@ -12,6 +13,11 @@ build: deps
 
 run: build
 	cd build/game && ./quellmar
+
+# The Release build into $(DESTDIR)$(PREFIX): bin/quellmar, share/quellmar/Graphics, the menu entry
+# and the icon.
+install: build
+	DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" cmake --install build --prefix "$(PREFIX)"
 
 sanitized: deps-test
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLMAR_SANITIZE=ON -DQUELLMAR_TESTS=ON

@@ -32,7 +32,8 @@ bool ParseSeconds(const std::string& text, double& out) {
 const char* UsageText() {
   return "usage: quellmar [--headless] [--seed N] [--script FILE] [--quit-after SECONDS] [--stats]\n"
          "                [--trace FILE] [--snapshot FILE] [--replay-from FILE] [--autopilot]\n"
-         "                [--invulnerable] [--help]\n"
+         "                [--invulnerable] [--data-dir DIR] [--window | --fullscreen]\n"
+         "                [--print-controls] [--version] [--help]\n"
          "  --headless            no window; a virtual clock; keys only from the script\n"
          "  --seed N              seed the random source with N (otherwise the clock)\n"
          "  --script FILE         timed key events: '<ms> down KEY', '<ms> up KEY', '<ms> type TEXT'\n"
@@ -42,7 +43,12 @@ const char* UsageText() {
          "  --snapshot FILE       the whole game state per frame of play\n"
          "  --replay-from FILE    resume play from one snapshot line\n"
          "  --autopilot           the built-in pilot flies every ship\n"
-         "  --invulnerable        shields never drop below 1 (a test switch)\n";
+         "  --invulnerable        shields never drop below 1 (a test switch)\n"
+         "  --data-dir DIR        keep the high scores, controls.cfg and screenshots in DIR\n"
+         "  --window              play in a window this time, whatever setup.dat says\n"
+         "  --fullscreen          play full screen this time, whatever setup.dat says\n"
+         "  --print-controls      print the keys in effect (controls.cfg) and exit\n"
+         "  --version             print the version and exit\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -87,6 +93,23 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       cl.autopilot = true;
     } else if (a == "--invulnerable") {
       cl.invulnerable = true;
+    } else if (a == "--data-dir") {
+      if (!value(cl.data_dir)) return false;
+      if (cl.data_dir.empty()) {
+        error = "--data-dir needs a folder name";
+        return false;
+      }
+    } else if (a == "--window" || a == "--fullscreen") {
+      const int display = a == "--window" ? 0 : 1;
+      if (cl.display >= 0 && cl.display != display) {
+        error = "--window and --fullscreen cannot both be given";
+        return false;
+      }
+      cl.display = display;
+    } else if (a == "--print-controls") {
+      cl.print_controls = true;
+    } else if (a == "--version") {
+      cl.version = true;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else {

@@ -7,6 +7,7 @@
 
 #include "frame/command_line.h"
 #include "frame/run.h"
+#include "frame/version.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
   }
   if (cl.help) {
     std::fputs(frame::UsageText(), stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::printf("quellmar %s\n", frame::VersionText());
     return 0;
   }
   return frame::RunProgram(cl);

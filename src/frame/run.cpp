@@ -13,7 +13,9 @@
 #include "game/switches.h"
 #include "game/trace.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/key_script.h"
 #include "platform/platform.h"
 
@@ -73,10 +75,27 @@ uint64_t ClockSeed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+// Chooses where the files live (the build folder, or the XDG folders of an installed copy) and
+// makes the data folder when needed; false with a message when --data-dir cannot be made.
+bool SetUpFolders(const CommandLine& cl) {
+  platform::folders = platform::ChooseFolders(platform::ReadFolderEnvironment(cl.data_dir));
+  std::string error;
+  if (platform::PrepareDataFolder(platform::folders, error)) return true;
+  std::fprintf(stderr, "quellmar: %s\n", error.c_str());
+  // Without its XDG folder an installed copy still plays; it keeps nothing.
+  return cl.data_dir.empty();
+}
+
 }  // namespace
 
 int RunProgram(const CommandLine& cl) {
   wall_start = std::chrono::steady_clock::now();
+  if (!SetUpFolders(cl)) return 2;
+  if (cl.print_controls) {
+    platform::LoadControlsFile(false);
+    std::fputs(platform::ControlsSettings(platform::controls).c_str(), stdout);
+    return 0;
+  }
   std::vector<platform::KeyEvent> events;
   if (!cl.script_file.empty()) {
     const std::vector<uint8_t> bytes = platform::ReadFileBytes(cl.script_file);
@@ -118,6 +137,8 @@ int RunProgram(const CommandLine& cl) {
   game::switches.invulnerable = cl.invulnerable;
   if (cl.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
 
+  platform::LoadControlsFile(true);
+  SetDisplayOverride(cl.display);
   Startup(cl.has_seed ? cl.seed : ClockSeed());
   platform::SetWindowTitle(WindowTitle());
   if (resuming) ResumePlay(resume_line, std::move(events));

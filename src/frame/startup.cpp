@@ -21,6 +21,7 @@ using platform::Random;
 using render::images;
 
 ExitReporter exit_reporter = nullptr;
+int display_override = -1;
 
 int RandomInt(int n) { return static_cast<int>(std::floor(Random() * n)); }
 
@@ -125,6 +126,8 @@ void BuildStars() {
   }
 }
 
+void SetDisplayOverride(int display_flags) { display_override = display_flags; }
+
 void Startup(uint64_t seed) {
   game::world.Reset();
   game::settings.Reset();
@@ -133,6 +136,7 @@ void Startup(uint64_t seed) {
   platform::SeedRandom(seed);
   BuildMenuStars();
   ReadSettings();
+  if (display_override >= 0) game::settings.display_flags = display_override;
   game::settings.game_speed = 33;
   platform::OpenScreen(game::settings.display_flags);
   platform::SetWorkPage(1);

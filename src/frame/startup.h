@@ -8,6 +8,8 @@ namespace frame {
 // the settings, opens the screen, loads and cuts the art, sets the defaults and the palette.
 // Everything up to (not including) the logo screen.
 void Startup(uint64_t seed);
+// --window (0) or --fullscreen (1) for the coming Startup, over data/setup.dat; -1: the file's.
+void SetDisplayOverride(int display_flags);
 // The logo screen: the title drops in, the striped band halves swing together, the lower line
 // rises; a fixed number of frames, no keys.
 void RunLogoScreen();

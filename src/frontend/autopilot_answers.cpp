@@ -72,7 +72,7 @@ int NextShopLine() {
 }
 
 void AnswerShop(game::KeyChoice& keys) {
-  const ShopKeys& k = kShopKeys[CurrentPlayer()];
+  const ShopKeys k = ShopKeysOf(CurrentPlayer());
   const int line = NextShopLine();
   if (front.menu_selection < line)
     keys.Hold(k.down);
@@ -94,7 +94,7 @@ void AutopilotTick() {
   } else {
     for (const Answer& answer : kAnswers) {
       if (answer.screen != screen || !TapDown()) continue;
-      keys.Hold(answer.key == kFireOfPlayer ? game::kShipKeys[CurrentPlayer()].fire : answer.key);
+      keys.Hold(answer.key == kFireOfPlayer ? game::ShipKeysOf(CurrentPlayer()).fire : answer.key);
     }
   }
   game::PilotHold(keys);

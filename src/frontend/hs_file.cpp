@@ -8,6 +8,7 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 
 namespace frontend {
 namespace {
@@ -33,7 +34,9 @@ void UnscrambleText(std::string& line) {
     line[i] = static_cast<char>(static_cast<uint8_t>(line[i]) - static_cast<uint8_t>(kKey[i % kKeyLength]));
 }
 
-void ReadHighScoreLines() { ReadHighScoreLinesFrom(platform::ReadFileBytes(kHighScoreFile)); }
+void ReadHighScoreLines() {
+  ReadHighScoreLinesFrom(platform::ReadFileBytes(platform::GamePath(kHighScoreFile)));
+}
 
 void ReadHighScoreLinesFrom(const std::vector<uint8_t>& file) {
   size_t at = 0;
@@ -117,7 +120,7 @@ bool WriteHighScoreLines() {
     bytes.push_back('\r');
     bytes.push_back('\n');
   }
-  return platform::WriteFileAtomic(kHighScoreFile, bytes);
+  return platform::WriteFileAtomic(platform::GamePath(kHighScoreFile), bytes);
 }
 
 }  // namespace frontend

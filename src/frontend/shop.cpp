@@ -7,6 +7,7 @@
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
 #include "game/screen_up.h"
+#include "game/ship.h"
 #include "game/world.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -21,10 +22,11 @@
 
 namespace frontend {
 
-// Record 1 is driven with the arrows and Enter, whoever's ship it holds.
-const ShopKeys kShopKeys[3] = {{0, 0, 0},
-                               {platform::kKeyUp, platform::kKeyDown, platform::kKeyEnter},
-                               {platform::kKeyE, platform::kKeyD, platform::kKeyQ}};
+// Record 1 is driven with player 1's keys, whoever's ship it holds.
+ShopKeys ShopKeysOf(int record) {
+  const game::ShipKeys k = game::ShipKeysOf(record == 2 ? 2 : 1);
+  return {k.thrust, k.reverse, k.fire};
+}
 
 namespace {
 
@@ -133,7 +135,7 @@ void DrawShopFigures(const PlayerShip& ship, int32_t shield_percent) {
 
 void RunShopTurn() {
   const int player = game::world.current_player;
-  const ShopKeys keys = kShopKeys[player == 2 ? 2 : 1];
+  const ShopKeys keys = ShopKeysOf(player);
   PlayerShip& ship = game::world.players[player];
   game::ScreenUp(game::Screen::kShop);
   front.menu_selection = 1;
@@ -163,8 +165,8 @@ void RunShopTurn() {
     // Leaving does not wait for the latch: Exit goes at once even with another key held.
     if (platform::KeyDown(keys.choose) && front.menu_selection == kExitLine) return;
     render::EndScreenFrame(kMenuPeriod, false, true);
-    using namespace platform;
-    RearmLatch({kKeyEnter, kKeyUp, kKeyDown, kKeyE, kKeyD, kKeyQ});
+    const ShopKeys k1 = ShopKeysOf(1), k2 = ShopKeysOf(2);
+    RearmLatch({k1.choose, k1.up, k1.down, k2.up, k2.down, k2.choose});
   }
 }
 

@@ -3,6 +3,7 @@
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
 #include "game/screen_up.h"
+#include "game/ship.h"
 #include "game/world.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
@@ -32,7 +33,7 @@ constexpr int kValueFrames[] = {31, 61, 91, 121, 151};
 void RunPlayerStageScore(int player) {
   game::World& w = game::world;
   game::PlayerShip& ship = w.players[player];
-  const int fire_key = player == 2 ? platform::kKeyQ : platform::kKeyEnter;
+  const int fire_key = game::ShipKeysOf(player == 2 ? 2 : 1).fire;
   const int32_t seconds = w.stage_seconds_at_exit[player];
   const int32_t shots = ship.shots_fired;
   int32_t percent = 0;

@@ -259,7 +259,7 @@ void ChooseFlightKeys(KeyChoice& keys) {
   for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) {
     if (!Flies(p)) continue;
     const Controls c = Decide(p);
-    const ShipKeys& k = kShipKeys[p];
+    const ShipKeys k = ShipKeysOf(p);
     if (c.turn > 0) keys.Hold(k.left);
     if (c.turn < 0) keys.Hold(k.right);
     if (c.engine > 0) keys.Hold(k.thrust);

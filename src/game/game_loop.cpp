@@ -17,6 +17,7 @@
 #include "game/world.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/pads.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "render/blit.h"
@@ -180,6 +181,7 @@ enum class PauseAnswer { kResume, kQuit };
 
 PauseAnswer RunPausePrompt() {
   using render::images;
+  const platform::PadModeFor yes_no(platform::PadMode::kYesNo);
   for (;;) {
     render::SelectPages();
     render::ClearScreen(0);

@@ -5,6 +5,7 @@
 #include "combat/combat.h"
 #include "combat/tables.h"
 #include "game/world.h"
+#include "platform/controls.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "render/blit.h"
@@ -13,11 +14,12 @@
 
 namespace game {
 
-const ShipKeys kShipKeys[3] = {
-    {0, 0, 0, 0, 0},
-    {platform::kKeyLeft, platform::kKeyRight, platform::kKeyUp, platform::kKeyDown, platform::kKeyEnter},
-    {platform::kKeyS, platform::kKeyF, platform::kKeyE, platform::kKeyD, platform::kKeyQ},
-};
+ShipKeys ShipKeysOf(int p) {
+  if (p < 1 || p > 2) return {0, 0, 0, 0, 0};
+  const int* k = platform::controls.keys[p];
+  return {k[platform::kActionLeft], k[platform::kActionRight], k[platform::kActionThrust],
+          k[platform::kActionReverse], k[platform::kActionFire]};
+}
 
 namespace {
 
@@ -52,7 +54,7 @@ bool DuelOver(int p) { return world.game_mode == 2 && world.players[Other(p)].al
 
 void Steer(int p) {
   PlayerShip& ship = world.players[p];
-  const ShipKeys& keys = kShipKeys[p];
+  const ShipKeys keys = ShipKeysOf(p);
   // Left is tested first: with both held the ship turns left.
   if (Held(keys.left)) {
     ship.heading += kTurnRate / ship.turn_divisor;
@@ -71,7 +73,7 @@ void Steer(int p) {
 
 void Accelerate(int p, bool keys_work) {
   PlayerShip& ship = world.players[p];
-  const ShipKeys& keys = kShipKeys[p];
+  const ShipKeys keys = ShipKeysOf(p);
   if (keys_work && Held(keys.thrust)) {
     ship.speed += ship.thrust;
   } else if (keys_work && Held(keys.reverse)) {
@@ -105,7 +107,7 @@ void FireShots(int p) {
 
 void FireAndRecharge(int p) {
   PlayerShip& ship = world.players[p];
-  const bool fire = Held(kShipKeys[p].fire);
+  const bool fire = Held(ShipKeysOf(p).fire);
   if (fire && ship.fire_delay == 0) {
     ship.fire_delay = kFireDelay;
     ++ship.shots_fired;
@@ -152,7 +154,7 @@ void SinkIntoVortex(int p) {
 
 }  // namespace
 
-bool ThrustHeld(int p) { return p >= 1 && p <= 2 && Held(kShipKeys[p].thrust); }
+bool ThrustHeld(int p) { return p >= 1 && p <= 2 && Held(ShipKeysOf(p).thrust); }
 
 void ShipControl(int p) {
   PlayerShip& ship = world.players[p];

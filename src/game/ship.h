@@ -8,8 +8,8 @@ namespace game {
 struct ShipKeys {
   int left, right, thrust, reverse, fire;
 };
-// Element p is player p's keys (element 0 unused).
-extern const ShipKeys kShipKeys[3];
+// Player p's keys as the controls file sets them (the game's own keys by default).
+ShipKeys ShipKeysOf(int p);
 
 // True while player p's thrust key is held (the flame shows).
 bool ThrustHeld(int p);

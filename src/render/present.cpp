@@ -8,6 +8,7 @@
 #include "platform/bmp.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
+#include "platform/folders.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/simd.h"
@@ -213,7 +214,8 @@ void TransitionIn() {
 
 void SaveScreenshot() {
   const std::string name = "screenshot" + std::to_string(presentation.screenshot_counter) + ".bmp";
-  platform::SaveWorkPageBmp(name);  // a picture that cannot be written is lost; the count goes on
+  platform::SaveWorkPageBmp(
+      platform::ScreenshotPath(name));  // a picture that cannot be written is lost; the count goes on
   ++presentation.screenshot_counter;
 }
 

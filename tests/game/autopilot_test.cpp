@@ -70,7 +70,7 @@ class Autopilot : public testing::Test {
     game::KeyChoice keys;
     game::ChooseFlightKeys(keys);
     std::string held;
-    const game::ShipKeys& k = game::kShipKeys[1];
+    const game::ShipKeys k = game::ShipKeysOf(1);
     const std::pair<int, char> names[] = {
         {k.left, 'L'}, {k.right, 'R'}, {k.thrust, 'U'}, {k.reverse, 'D'}, {k.fire, 'F'}};
     for (const auto& [code, name] : names)

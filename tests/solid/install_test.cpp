@@ -43,19 +43,21 @@ std::vector<std::string> TableNames(const fs::path& file) {
   return names;
 }
 
-// A one-player story game whose ship spins and fires until it is destroyed (about 95 s with seed
-// 1), then Y at the record prompt, the name, and EXIT from the menu.
+// A one-player story game flown by the built-in pilot until its ship is destroyed (at about 570 s
+// of program clock with seed 1), a screenshot in play, and the name at the record prompt. The
+// pilot answers N there, so Y is held from well before the game ends, let go (the prompt waits for
+// that) and pressed again at once: the prompt's first frame, after its opening slide, sees Y
+// before it looks for the pilot's N again.
 std::string RecordScript(const std::string& name) {
   std::ostringstream s;
-  s << "12000 down Enter\n12100 up Enter\n"    // START NEW GAME
-    << "14000 down Enter\n14100 up Enter\n"    // SINGLE PLAYER
-    << "16000 down Esc\n16100 up Esc\n"        // skip the intro
-    << "17000 down F1\n17100 up F1\n"          // a screenshot in play
-    << "18000 down Left\n18000 down Enter\n";  // spin and fire
-  s << "RELEASE_AND_ANSWER\n";
-  (void)name;
+  s << "12000 down Enter\n12100 up Enter\n"  // START NEW GAME
+    << "14000 down Enter\n14100 up Enter\n"  // SINGLE PLAYER
+    << "17000 down F1\n17100 up F1\n"        // a screenshot in play
+    << "100000 down Y\n620000 up Y\n620010 down Y\n625000 up Y\n"
+    << "626000 type " << name << "\n627000 down Enter\n627100 up Enter\n";
   return s.str();
 }
+constexpr const char* kRecordRunSeconds = "635";
 
 class InstallTest : public ::testing::Test {
  protected:
@@ -109,11 +111,11 @@ TEST_F(InstallTest, TheTreeAndTheInstalledGameKeepingItsFilesInTheXdgFolders) {
   fs::create_directories(elsewhere);
   auto play = [&](const std::string& player_name) {
     std::ofstream(dir_ / "keys.txt") << RecordScript(player_name);
-    const std::string command = "cd '" + elsewhere.string() +
-                                "' && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME='" + home.string() +
-                                "' XDG_PICTURES_DIR='" + pictures.string() + "' '" + binary.string() +
-                                "' --headless --seed 1 --script '" + (dir_ / "keys.txt").string() +
-                                "' --quit-after 400 > '" + (dir_ / "out.txt").string() + "' 2>&1";
+    const std::string command =
+        "cd '" + elsewhere.string() + "' && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME='" + home.string() +
+        "' XDG_PICTURES_DIR='" + pictures.string() + "' '" + binary.string() +
+        "' --headless --seed 1 --autopilot --script '" + (dir_ / "keys.txt").string() + "' --quit-after " +
+        kRecordRunSeconds + " > '" + (dir_ / "out.txt").string() + "' 2>&1";
     return Shell(command);
   };
   ASSERT_EQ(play("ANN"), 0) << ReadText(dir_ / "out.txt");

@@ -32,6 +32,8 @@ class PadsWindow : public ::testing::Test {
 
   // Plugs in pad i (0 or 1): a game controller with every standard button and axis.
   void Plug(int i) {
+    int before[platform::kKeyCount];
+    const int held_before = platform::HeldKeys(before, platform::kKeyCount);
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -45,7 +47,12 @@ class PadsWindow : public ::testing::Test {
     ASSERT_GE(index, 0) << SDL_GetError();
     pads_[i] = SDL_JoystickOpen(index);
     ASSERT_NE(pads_[i], nullptr) << SDL_GetError();
+    // A virtual pad's triggers use the whole axis: its lowest value is a trigger let go.
+    SDL_JoystickSetVirtualAxis(pads_[i], SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerUp);
+    SDL_JoystickSetVirtualAxis(pads_[i], SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerUp);
     Pump();
+    int codes[platform::kKeyCount];
+    EXPECT_EQ(platform::HeldKeys(codes, platform::kKeyCount), held_before) << "a pad at rest holds nothing";
   }
   void Unplug(int i) {
     const SDL_JoystickID id = SDL_JoystickInstanceID(pads_[i]);
@@ -68,6 +75,7 @@ class PadsWindow : public ::testing::Test {
     for (int n = 0; n < 3; ++n) platform::SleepMs(5);
   }
 
+  static constexpr int kTriggerUp = -32768;
   SDL_Joystick* pads_[2] = {};
 };
 
@@ -84,9 +92,13 @@ TEST_F(PadsWindow, TwoPadsFlyTheirPlayersAndWorkTheMenus) {
   Button(0, SDL_CONTROLLER_BUTTON_A, true);
   EXPECT_TRUE(KeyDown(platform::kKeyUp));
   EXPECT_TRUE(KeyDown(platform::kKeyEnter));
-  Axis(0, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+  Axis(0, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerUp);
   Button(0, SDL_CONTROLLER_BUTTON_A, false);
   EXPECT_FALSE(KeyDown(platform::kKeyUp) || KeyDown(platform::kKeyEnter));
+  Axis(0, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+  EXPECT_TRUE(KeyDown(platform::kKeyDown));
+  Axis(0, SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerUp);
+  EXPECT_FALSE(KeyDown(platform::kKeyDown));
   // Pad 2 is player 2's: D-pad right turns, down reverses, the right shoulder fires.
   Button(1, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
   Button(1, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);

@@ -52,7 +52,7 @@ std::string RecordScript(const std::string& name) {
   std::ostringstream s;
   s << "12000 down Enter\n12100 up Enter\n"  // START NEW GAME
     << "14000 down Enter\n14100 up Enter\n"  // SINGLE PLAYER
-    << "17000 down F1\n17100 up F1\n"        // a screenshot in play
+    << "30000 down F1\n30100 up F1\n"        // a screenshot in play
     << "100000 down Y\n620000 up Y\n620010 down Y\n625000 up Y\n"
     << "626000 type " << name << "\n627000 down Enter\n627100 up Enter\n";
   return s.str();

@@ -55,7 +55,7 @@ deps:
 	@tools/install-deps.sh
 
 deps-test:
-	@tools/install-deps.sh xvfb xauth clang libclang-rt-dev
+	@tools/install-deps.sh xvfb xauth clang libclang-rt-dev clang-format
 
 # SDL2_gfx is the peer of the rotation benchmark; the game itself does not use it.
 deps-bench:

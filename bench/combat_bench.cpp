@@ -7,31 +7,31 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/startup.h"
 #include "combat/combat.h"
-#include "combat/tables.h"
-#include "frame/startup.h"
 #include "game/game.h"
 #include "game/play_frame.h"
-#include "game/world.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace {
 
-using game::world;
+using state::world;
 
 struct Snapshot {
-  game::World world;
-  combat::CombatTables tables;
+  state::World world;
+  state::CombatTables tables;
   uint64_t random_state;
 };
 
-Snapshot Take() { return {world, combat::tables, platform::RandomState()}; }
+Snapshot Take() { return {world, state::tables, platform::RandomState()}; }
 void Restore(const Snapshot& s) {
   world = s.world;
-  combat::tables = s.tables;
+  state::tables = s.tables;
   platform::SetRandomState(s.random_state);
 }
 
@@ -46,7 +46,7 @@ void StartOnce() {
     }
   }
   platform::InitPlatform({.headless = true, .quit_after = -1});
-  frame::Startup(1);
+  app::Startup(1);
   started = true;
 }
 
@@ -56,27 +56,27 @@ Snapshot CarrierScene() {
   StartOnce();
   platform::SetKeyScript({});
   platform::ResetKeyboard();
-  combat::tables.Reset();
+  state::tables.Reset();
   world.player_count = 2;
   game::NewStoryGame();
   world.stage = 5;
   game::StageSetup();
   for (int i = 1; i <= 13; ++i) {
-    combat::tables.enemies[i].x -= 750;
-    combat::tables.enemies[i].y -= 750;
+    state::tables.enemies[i].x -= 750;
+    state::tables.enemies[i].y -= 750;
   }
   constexpr int kRingKinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12};
-  for (int i = 14; i <= combat::kEnemyCount; ++i) {
+  for (int i = 14; i <= state::kEnemyCount; ++i) {
     const float a = 0.42f * static_cast<float>(i);
     combat::SpawnEnemy(1200 + 180 * std::cos(a), 1200 + 180 * std::sin(a), kRingKinds[i % 11], 0);
   }
   for (int p = 1; p <= 2; ++p) world.players[p].shield = 1e9f;
 
-  combat::EnemyRecord& carrier = combat::tables.enemies[2];
+  state::EnemyRecord& carrier = state::tables.enemies[2];
   carrier.shield = 0.5f;
   world.current_player = 1;
   combat::SpawnShot(carrier.x, carrier.y + 3, 1, 0, 0, 45, 1);
-  for (int i = 2; i <= combat::kShotCount; ++i) {
+  for (int i = 2; i <= state::kShotCount; ++i) {
     const float a = 0.7f * static_cast<float>(i);
     const float r = 40 + static_cast<float>(i % 9) * 20;
     const int kind = i <= 31 ? 9 : (i <= 66 ? 1 + i % 2 : 3 + i % 12);
@@ -85,9 +85,9 @@ Snapshot CarrierScene() {
                       1, 200, 0.001f);
   }
   int alive = 0, shots = 0;
-  for (int i = 1; i <= combat::kEnemyCount; ++i) alive += combat::tables.enemies[i].alive;
-  for (int i = 1; i <= combat::kShotCount; ++i) shots += combat::tables.shots[i].active;
-  if (alive != combat::kEnemyCount || shots != combat::kShotCount) std::abort();  // not the scene meant
+  for (int i = 1; i <= state::kEnemyCount; ++i) alive += state::tables.enemies[i].alive;
+  for (int i = 1; i <= state::kShotCount; ++i) shots += state::tables.shots[i].active;
+  if (alive != state::kEnemyCount || shots != state::kShotCount) std::abort();  // not the scene meant
   return Take();
 }
 
@@ -104,7 +104,7 @@ void CombatFrame() {
 
 int ActiveExplosions() {
   int n = 0;
-  for (int i = 1; i <= combat::kExplosionCount; ++i) n += combat::tables.explosions[i].active;
+  for (int i = 1; i <= state::kExplosionCount; ++i) n += state::tables.explosions[i].active;
   return n;
 }
 

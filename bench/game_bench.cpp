@@ -7,20 +7,20 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/startup.h"
 #include "combat/combat.h"
 #include "combat/explosions.h"
-#include "combat/tables.h"
-#include "frame/startup.h"
 #include "game/game.h"
 #include "game/play_frame.h"
-#include "game/world.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace {
 
-using game::world;
+using state::world;
 
 // Runs in the game's folder, so that the art is drawn. False when no folder with the art is found:
 // the frames would then draw no sprites at all, and their times would mean nothing.
@@ -35,8 +35,8 @@ bool EnterGameFolder() {
 }
 
 struct Scene {
-  game::World world;
-  combat::CombatTables tables;
+  state::World world;
+  state::CombatTables tables;
 };
 
 // Stage 4, wave 3, every enemy placed on a ring around the ships, both ships firing and turning.
@@ -47,20 +47,20 @@ Scene MakeScene(int players) {
   if (!started) {
     have_art = EnterGameFolder();
     platform::InitPlatform({.headless = true, .quit_after = -1});
-    frame::Startup(1);
+    app::Startup(1);
     started = true;
   }
   platform::SetKeyScript({});
   platform::ResetKeyboard();
-  combat::tables.Reset();
+  state::tables.Reset();
   world.player_count = players;
   game::NewStoryGame();
   world.stage = 4;
   game::StageSetup();
   world.wave = 3;
   combat::PlaceWave(4, 3);
-  for (int i = 1; i <= combat::kEnemyCount; ++i) {
-    combat::EnemyRecord& e = combat::tables.enemies[i];
+  for (int i = 1; i <= state::kEnemyCount; ++i) {
+    state::EnemyRecord& e = state::tables.enemies[i];
     if (e.alive == 0) continue;
     const float a = 0.28f * static_cast<float>(i);
     e.x = 1200 + 170 * std::cos(a);
@@ -70,7 +70,7 @@ Scene MakeScene(int players) {
   if (players == 2) {
     // Element 2 is the carrier, destroyed next to the ships: its death blasts, its staged
     // break-up (RunCarrierBlast reads element 2) and the debris they throw.
-    combat::EnemyRecord& carrier = combat::tables.enemies[2];
+    state::EnemyRecord& carrier = state::tables.enemies[2];
     carrier.kind = 11;
     combat::InitEnemy(2);
     carrier.x = 1260;
@@ -78,7 +78,7 @@ Scene MakeScene(int players) {
     carrier.alive = 0;
     combat::SpawnDeathBlasts(2);
     // Every shot of the table in flight around the ships: the players' and the enemies' kinds.
-    for (int i = 0; i < combat::kShotCount; ++i) {
+    for (int i = 0; i < state::kShotCount; ++i) {
       const float a = 0.0628f * static_cast<float>(i);
       combat::SpawnShot(1200 + (60 + i % 7 * 20) * std::cos(a), 1200 + (60 + i % 5 * 25) * std::sin(a),
                         1 + i % 14, 37.0f * static_cast<float>(i), 0, 400, 0.0f);
@@ -88,7 +88,7 @@ Scene MakeScene(int players) {
     platform::SetKey(key, true);
   // A few frames in, the carrier's ring of blasts has gone off and the debris is flying.
   for (int frame = 0; frame < 4; ++frame) game::PlayFrame();
-  return {world, combat::tables};
+  return {world, state::tables};
 }
 
 void RunFrames(benchmark::State& state, int players) {
@@ -103,15 +103,15 @@ void RunFrames(benchmark::State& state, int players) {
     if (++frames % 60 == 0) {
       state.PauseTiming();
       world = scene.world;
-      combat::tables = scene.tables;
+      state::tables = scene.tables;
       state.ResumeTiming();
     }
     game::PlayFrame();
   }
   // What the last frame had in play, to show the scene is busy.
   int enemies = 0, shots = 0;
-  for (const auto& e : combat::tables.enemies) enemies += e.alive != 0;
-  for (const auto& s : combat::tables.shots) shots += s.active != 0;
+  for (const auto& e : state::tables.enemies) enemies += e.alive != 0;
+  for (const auto& s : state::tables.shots) shots += s.active != 0;
   state.counters["enemies"] = enemies;
   state.counters["shots"] = shots;
 }

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/command_line.h"
+#include "app/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> args;
@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   args.push_back(current);
-  frame::CommandLine cl;
+  app::CommandLine cl;
   std::string error;
-  frame::ParseCommandLine(args, cl, error);
+  app::ParseCommandLine(args, cl, error);
   return 0;
 }

@@ -11,4 +11,3 @@ inline void FuzzInitOnce() {
   done = true;
   platform::InitPlatform({.headless = true, .quit_after = -1});
 }
-

@@ -1,9 +1,9 @@
 // Palette files.
-#include "frame/resources.h"
+#include "app/resources.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInitOnce();
-  frame::LoadPaletteBytes(std::vector<uint8_t>(data, data + size));
+  app::LoadPaletteBytes(std::vector<uint8_t>(data, data + size));
   return 0;
 }

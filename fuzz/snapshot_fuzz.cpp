@@ -4,19 +4,19 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "game/snapshot.h"
+#include "record/snapshot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInitOnce();
   const std::string line(reinterpret_cast<const char*>(data), size);
   std::string error;
-  if (!game::CheckSnapshot(line, error)) {
+  if (!record::CheckSnapshot(line, error)) {
     if (error.empty()) std::abort();  // a refusal always names its reason
     return 0;
   }
-  if (!game::RestoreSnapshot(line, error)) std::abort();  // the check and the restore agree
-  const std::string written = game::SnapshotLine();
-  if (!game::RestoreSnapshot(written, error)) std::abort();
-  if (game::SnapshotLine() != written) std::abort();
+  if (!record::RestoreSnapshot(line, error)) std::abort();  // the check and the restore agree
+  const std::string written = record::SnapshotLine();
+  if (!record::RestoreSnapshot(written, error)) std::abort();
+  if (record::SnapshotLine() != written) std::abort();
   return 0;
 }

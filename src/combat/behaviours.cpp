@@ -4,11 +4,15 @@
 #include <cstdlib>
 
 #include "combat/combat.h"
-#include "combat/tables.h"
-#include "game/world.h"
 #include "platform/sound.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace combat {
+
+using state::EnemyRecord;
+using state::tables;
+
 namespace {
 
 // One shot of a salvo, placed relative to the firer: `right` units to its right and `ahead` units
@@ -157,7 +161,7 @@ void RunMissileShip(EnemyRecord& e, EnemyStep& s) {
 }
 
 void Launch(EnemyRecord& e, const EnemyStep& s) {
-  if (game::world.tick200 != 10 || e.launches_left <= 0) return;
+  if (state::world.tick200 != 10 || e.launches_left <= 0) return;
   SpawnEnemy(e.x + 10 * std::sin(s.h), e.y - 10 * std::cos(s.h), 12, e.heading);
   e.launches_left -= 1;  // counted even when no element was free
 }

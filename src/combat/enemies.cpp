@@ -3,29 +3,32 @@
 
 #include "combat/behaviours.h"
 #include "combat/combat.h"
-#include "combat/tables.h"
 #include "combat/targeting.h"
 #include "combat/view.h"
 #include "combat/waves.h"
-#include "game/world.h"
 #include "render/rotate.h"
 #include "render/sheet.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace combat {
 namespace {
 
-using game::world;
+using state::EnemyRecord;
+using state::kEnemyCount;
+using state::tables;
+using state::world;
 
 int Round(float v) { return static_cast<int>(std::lrint(v)); }
 
 // Sets the target of enemy e into s. Returns false when e does not act in this pass (with two
 // players each enemy acts in the pass of the player it chases; ties go to player 2).
 bool ChooseTarget(const EnemyRecord& e, EnemyStep& s) {
-  const game::PlayerShip& p1 = world.players[1];
-  const game::PlayerShip& p2 = world.players[2];
+  const state::PlayerShip& p1 = world.players[1];
+  const state::PlayerShip& p2 = world.players[2];
   const int cp = world.current_player;
   if (world.player_count != 2) {
-    const game::PlayerShip& view = world.players[cp];
+    const state::PlayerShip& view = world.players[cp];
     // +10, +8: the middle of the ship's picture, whose position is its top-left corner.
     s.tx = Round(p1.x + 10);
     s.ty = Round(p1.y + 8);
@@ -62,10 +65,13 @@ bool ChooseTarget(const EnemyRecord& e, EnemyStep& s) {
 // The unwrapped picture only near the viewing ship; wrapped copies by where that ship is.
 void DrawEnemy(const EnemyRecord& e) {
   const int cp = world.current_player;
-  const game::PlayerShip& ship = world.players[cp];
+  const state::PlayerShip& ship = world.players[cp];
   const uint8_t* picture = render::SheetFrame(render::sheets.ships, e.frame);
   if (picture == nullptr) return;
-  const bool right = ship.x > 2100, left = ship.x<300, below = ship.y> 2100, above = ship.y < 300;
+  const bool right = ship.x > 2100;
+  const bool left = ship.x < 300;
+  const bool below = ship.y > 2100;
+  const bool above = ship.y < 300;
   const bool shown[9] = {std::fabs(ship.x - e.x) < 400 && std::fabs(ship.y - e.y) < 400,
                          right,
                          left,
@@ -77,8 +83,8 @@ void DrawEnemy(const EnemyRecord& e) {
                          right && above};
   for (int k = 0; k < 9; ++k) {
     if (!shown[k]) continue;
-    render::DrawRotated(Round(e.x - world.camera_x[cp] + game::kWrapOffsets[k][0]),
-                        Round(e.y - world.camera_y[cp] + game::kWrapOffsets[k][1]), picture, e.heading);
+    render::DrawRotated(Round(e.x - world.camera_x[cp] + state::kWrapOffsets[k][0]),
+                        Round(e.y - world.camera_y[cp] + state::kWrapOffsets[k][1]), picture, e.heading);
   }
 }
 
@@ -95,13 +101,13 @@ void RunEnemyBehaviour(int index) {
   s.aim_error = AimError(e.heading, bearing);
   e.cooldown -= 1;
   if (e.cooldown < 0) e.cooldown = 0;
-  s.h = game::GameRadians(e.heading);
+  s.h = state::GameRadians(e.heading);
   s.steer = 1;
   s.move = 0;
   s.step = Round(e.speed);
 
-  const game::PlayerShip& p1 = world.players[1];
-  const game::PlayerShip& p2 = world.players[2];
+  const state::PlayerShip& p1 = world.players[1];
+  const state::PlayerShip& p2 = world.players[2];
   if (!world.players[world.current_player].alive) {
     s.move = 1;  // full speed at the wreck, no behaviour, no fire
   } else if (world.game_mode == 2 && (!p1.alive || !p2.alive)) {
@@ -114,7 +120,7 @@ void RunEnemyBehaviour(int index) {
   if (e.heading < 0) e.heading += 360;
   if (e.heading > 359) e.heading -= 360;  // 359.5 becomes -0.5
   if (s.move == 1) {
-    const float h = game::GameRadians(e.heading);
+    const float h = state::GameRadians(e.heading);
     e.x += static_cast<float>(s.step) * std::sin(h);
     e.y -= static_cast<float>(s.step) * std::cos(h);
   }
@@ -131,12 +137,12 @@ void UpdateEnemies() {
     RunEnemyBehaviour(i);
     // Jump to the opposite edge exactly.
     if (e.y < 0)
-      e.y = game::kFieldSize;
-    else if (e.y > game::kFieldSize)
+      e.y = state::kFieldSize;
+    else if (e.y > state::kFieldSize)
       e.y = 0;
     if (e.x < 0)
-      e.x = game::kFieldSize;
-    else if (e.x > game::kFieldSize)
+      e.x = state::kFieldSize;
+    else if (e.x > state::kFieldSize)
       e.x = 0;
     DrawEnemy(e);
   }

@@ -3,9 +3,13 @@
 #include <cmath>
 
 #include "combat/combat.h"
-#include "combat/tables.h"
+#include "state/combat_tables.h"
 
 namespace combat {
+
+using state::EnemyRecord;
+using state::kEnemyCount;
+using state::tables;
 
 // clang-format off
 const EnemyKind enemy_kinds[kKindCount + 1] = {

@@ -6,17 +6,24 @@
 
 #include "combat/combat.h"
 #include "combat/draws.h"
-#include "combat/tables.h"
 #include "combat/view.h"
-#include "game/world.h"
 #include "platform/sound.h"
 #include "render/blit.h"
 #include "render/sheet.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace combat {
 namespace {
 
-using game::world;
+using state::DebrisRecord;
+using state::EnemyRecord;
+using state::ExplosionRecord;
+using state::kDebrisCount;
+using state::kEnemyCount;
+using state::kExplosionCount;
+using state::tables;
+using state::world;
 
 // A blast offset from the sine s and cosine c of a heading: (xs·s + xc·c, ys·s + yc·c).
 struct BlastOffset {
@@ -94,7 +101,7 @@ int BaseFrame(int size) {
 
 void DrawAtNine(const uint8_t* picture, float x, float y) {
   const int cp = world.current_player;
-  for (const auto& offset : game::kWrapOffsets)
+  for (const auto& offset : state::kWrapOffsets)
     render::DrawSprite(static_cast<int>(std::lrint(x - world.camera_x[cp] + offset[0])),
                        static_cast<int>(std::lrint(y - world.camera_y[cp] + offset[1])), picture, 640, 480);
 }
@@ -164,7 +171,7 @@ void UpdateDebris() {
     if (d.active == 0) continue;
     d.life -= 1;
     if (d.life < 0) d.active = 0;  // the piece still completes this step
-    const float h = game::GameRadians(d.heading);
+    const float h = state::GameRadians(d.heading);
     d.x += std::sin(h) * d.speed;
     d.y -= std::cos(h) * d.speed;
     if (d.trail == 1) SpawnExplosion(d.x - 5, d.y - 5, 4, 5);

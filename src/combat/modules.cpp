@@ -2,22 +2,25 @@
 #include <cmath>
 
 #include "combat/combat.h"
-#include "combat/tables.h"
 #include "combat/view.h"
-#include "game/world.h"
 #include "platform/sound.h"
 #include "render/blit.h"
 #include "render/sheet.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace combat {
 namespace {
 
-using game::world;
+using state::kModuleCount;
+using state::ModuleRecord;
+using state::tables;
+using state::world;
 
 int Round(float v) { return static_cast<int>(std::lrint(v)); }
 
 // A head-on-head module acts at once; one whose condition fails is still used up.
-void ApplyModule(game::PlayerShip& s, int type) {
+void ApplyModule(state::PlayerShip& s, int type) {
   switch (type) {
     case 1:  // red: shield repair
       s.shield += 3;
@@ -66,7 +69,7 @@ void SpawnModule(float x, float y, int type) {
 void UpdateModules() {
   if (!ValidViewPlayer()) return;
   const int cp = world.current_player;
-  game::PlayerShip& ship = world.players[cp];
+  state::PlayerShip& ship = world.players[cp];
   for (int i = 1; i <= kModuleCount; ++i) {
     ModuleRecord& m = tables.modules[i];
     if (m.active != 1) continue;
@@ -74,7 +77,7 @@ void UpdateModules() {
     if (frame == 0) frame = 1;
     const uint8_t* picture = render::SheetFrame(render::sheets.pickups, frame);
     if (picture == nullptr) continue;
-    for (const auto& offset : game::kWrapOffsets)
+    for (const auto& offset : state::kWrapOffsets)
       render::DrawSprite(Round(m.x - world.camera_x[cp] + offset[0]),
                          Round(m.y - world.camera_y[cp] + offset[1]), picture, 640, 480);
     if (!ship.alive) continue;

@@ -3,20 +3,25 @@
 
 #include "combat/combat.h"
 #include "combat/explosions.h"
-#include "combat/tables.h"
 #include "combat/targeting.h"
 #include "combat/view.h"
-#include "game/switches.h"
-#include "game/world.h"
 #include "platform/sound.h"
 #include "render/blit.h"
 #include "render/rotate.h"
 #include "render/sheet.h"
+#include "state/combat_tables.h"
+#include "state/switches.h"
+#include "state/world.h"
 
 namespace combat {
 namespace {
 
-using game::world;
+using state::EnemyRecord;
+using state::kEnemyCount;
+using state::kShotCount;
+using state::ShotRecord;
+using state::tables;
+using state::world;
 
 constexpr int kShotKinds = 14;
 
@@ -48,7 +53,7 @@ bool ShotTouches(const ShotRecord& s, int frame, int bx, int by, const uint8_t* 
 }
 
 bool ShotTouchesShip(const ShotRecord& s, int p) {
-  const game::PlayerShip& ship = world.players[p];
+  const state::PlayerShip& ship = world.players[p];
   return ShotTouches(s, s.frame, Round(ship.x), Round(ship.y),
                      render::SheetFrame(render::sheets.main, ship.frame));
 }
@@ -70,10 +75,10 @@ void HitEnemy(ShotRecord& s, int index) {
 }
 
 void HitPlayer(ShotRecord& s, int p) {
-  game::PlayerShip& ship = world.players[p];
+  state::PlayerShip& ship = world.players[p];
   ship.shield -= s.damage;
   // The test switch: the hit lands and costs shield, but never the last point.
-  if (game::switches.invulnerable && ship.shield < 1) ship.shield = 1;
+  if (state::switches.invulnerable && ship.shield < 1) ship.shield = 1;
   if (ship.shield <= 0) {
     ship.shield = 0;
     ship.alive = 0;
@@ -86,7 +91,7 @@ void HitPlayer(ShotRecord& s, int p) {
 bool MissileTarget(const ShotRecord& s, int& tx, int& ty) {
   const int cp = world.current_player;
   if (world.player_count != 2) {
-    const game::PlayerShip& view = world.players[cp];
+    const state::PlayerShip& view = world.players[cp];
     tx = Round(world.players[1].x);
     ty = Round(world.players[1].y);
     if (view.x > 2000 && s.x < 400) tx = Round(view.x - 2400);
@@ -121,7 +126,7 @@ void HomingStep(int i) {
   if (m.heading < 0) m.heading += 360;
   if (m.heading > 359) m.heading -= 360;
   // The missile's extra move: it flies twice per frame.
-  const float h = game::GameRadians(m.heading);
+  const float h = state::GameRadians(m.heading);
   m.x += std::sin(h) * m.speed;
   m.y -= std::cos(h) * m.speed;
   // Player shots shoot missiles down; the scan goes on after the first contact.
@@ -191,7 +196,7 @@ void UpdateShots() {
     if (simulate) {
       s.life -= 1;
       if (s.life < 0) s.active = 0;  // it still moves in its last step
-      const float h = game::GameRadians(s.heading);
+      const float h = state::GameRadians(s.heading);
       s.x += std::sin(h) * s.speed;
       s.y -= std::cos(h) * s.speed;
       if (PlayerShot(s.kind)) TestEnemies(s);
@@ -203,16 +208,16 @@ void UpdateShots() {
       if (world.players[other].alive && ShotTouchesShip(s, other)) HitPlayer(s, other);
     }
     if (s.y < 0)
-      s.y = game::kFieldSize;
-    else if (s.y > game::kFieldSize)
+      s.y = state::kFieldSize;
+    else if (s.y > state::kFieldSize)
       s.y = 0;
     if (s.x < 0)
-      s.x = game::kFieldSize;
-    else if (s.x > game::kFieldSize)
+      s.x = state::kFieldSize;
+    else if (s.x > state::kFieldSize)
       s.x = 0;
     const uint8_t* picture = ShotPicture(frame);
     if (picture == nullptr) continue;
-    for (const auto& offset : game::kWrapOffsets)  // no culling: the rasteriser clips
+    for (const auto& offset : state::kWrapOffsets)  // no culling: the rasteriser clips
       render::DrawRotated(Round(s.x - world.camera_x[cp] + offset[0]),
                           Round(s.y - world.camera_y[cp] + offset[1]), picture, s.heading);
   }

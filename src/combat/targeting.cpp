@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/world.h"
+#include "state/world.h"
 
 namespace combat {
 
@@ -133,7 +133,7 @@ float SeenAxis(float p, float o) {
 }  // namespace
 
 SeenPoint SeenFrom(int p, float ox, float oy) {
-  const game::PlayerShip& ship = game::world.players[p];
+  const state::PlayerShip& ship = state::world.players[p];
   SeenPoint s;
   s.x = static_cast<int32_t>(std::lrint(SeenAxis(ship.x, ox)));
   s.y = static_cast<int32_t>(std::lrint(SeenAxis(ship.y, oy)));

@@ -4,12 +4,18 @@
 
 #include "combat/combat.h"
 #include "combat/draws.h"
-#include "combat/tables.h"
-#include "game/world.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace combat {
 
-using game::world;
+using state::EnemyRecord;
+using state::kEnemyCount;
+using state::kExplosionCount;
+using state::kModuleCount;
+using state::kShotCount;
+using state::tables;
+using state::world;
 
 // clang-format off
 const WaveLayout wave_layouts[kStoryStages + 1][kWavesPerStage + 1] = {
@@ -60,7 +66,7 @@ struct Point {
 bool NearShip(float x, float y, float d) {
   const int ships = world.player_count == 2 ? 2 : 1;
   for (int p = 1; p <= ships; ++p) {
-    const game::PlayerShip& s = world.players[p];
+    const state::PlayerShip& s = world.players[p];
     if (std::fabs(s.x - x) < d && std::fabs(s.y - y) < d) return true;
   }
   return false;
@@ -205,14 +211,14 @@ void StartHeadOnHead() {
 
   for (int i = 1; i <= kExplosionCount; ++i) tables.explosions[i].active = 0;
   for (int i = 1; i <= kShotCount; ++i) tables.shots[i].active = 0;
-  for (int i = 1; i <= game::kCelestialCount; ++i) world.celestials[i].active = 0;
+  for (int i = 1; i <= state::kCelestialCount; ++i) world.celestials[i].active = 0;
   ClearEnemies();
   for (int i = 1; i <= kModuleCount; ++i) tables.modules[i].active = 0;
 
   constexpr float kStartX[3] = {0, 600, 1800};
   constexpr int kBaseFrame[3] = {0, 2, 6};
   for (int p = 1; p <= 2; ++p) {
-    game::PlayerShip& s = world.players[p];
+    state::PlayerShip& s = world.players[p];
     s.x = kStartX[p];
     s.y = 1200;
     s.base_frame = kBaseFrame[p];
@@ -244,7 +250,7 @@ void StartHeadOnHead() {
   const int module = DrawHeadOnHeadModule();
   for (int i = 1; i <= 6; ++i) PlaceHeadOnHeadEnemy(i, kind, module);
 
-  game::CelestialBody& sun = world.celestials[5];
+  state::CelestialBody& sun = world.celestials[5];
   sun.x = 1195;
   sun.y = 1195;
   sun.kind = 2;
@@ -252,7 +258,7 @@ void StartHeadOnHead() {
   constexpr int kPlanetKinds[6] = {0, 5, 1, 7, 8, 6};
   const int planets = RandomInt(2, 2);
   for (int i = 1; i <= planets; ++i) {
-    game::CelestialBody& c = world.celestials[i];
+    state::CelestialBody& c = world.celestials[i];
     c.kind = kPlanetKinds[RandomInt(5, 1)];
     c.spin_rate = 0.1f;
     do {

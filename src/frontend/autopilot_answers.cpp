@@ -4,18 +4,18 @@
 
 #include "frontend/front_state.h"
 #include "frontend/shop.h"
-#include "game/autopilot.h"
-#include "game/pilot_keys.h"
-#include "game/screen_up.h"
-#include "game/ship.h"
-#include "game/world.h"
+#include "pilot/autopilot.h"
+#include "pilot/pilot_keys.h"
+#include "pilot/screen_up.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "state/ship_keys.h"
+#include "state/world.h"
 
 namespace frontend {
 namespace {
 
-using game::Screen;
+using pilot::Screen;
 
 // Answers are taps: held for half the period, then let go for the other half, so the screens
 // that act once per press see one press, and the ones that wait for a release get it. Half a
@@ -37,19 +37,19 @@ constexpr Answer kAnswers[] = {
     {Screen::kPlayAgain, platform::kKeyN},
 };
 
-int CurrentPlayer() { return game::world.current_player == 2 ? 2 : 1; }
+int CurrentPlayer() { return state::world.current_player == 2 ? 2 : 1; }
 
 // The upgrades the pilot buys, in its order, each with how many steps of it the ship has fitted.
 struct Upgrade {
   int line;
-  int (*fitted)(const game::PlayerShip&);
+  int (*fitted)(const state::PlayerShip&);
 };
 constexpr Upgrade kShoppingOrder[] = {
-    {2, [](const game::PlayerShip& s) { return s.weapon_level - 1; }},
-    {4, [](const game::PlayerShip& s) { return (s.shield_max - 35) / 7; }},
-    {5, [](const game::PlayerShip& s) { return static_cast<int>(std::lrint((s.thrust - 0.2f) / 0.2f)); }},
-    {3, [](const game::PlayerShip& s) { return static_cast<int>(std::lrint((8 - s.turn_divisor) / 2)); }},
-    {6, [](const game::PlayerShip& s) { return static_cast<int>(std::lrint((s.battery_max - 10) / 5)); }},
+    {2, [](const state::PlayerShip& s) { return s.weapon_level - 1; }},
+    {4, [](const state::PlayerShip& s) { return (s.shield_max - 35) / 7; }},
+    {5, [](const state::PlayerShip& s) { return static_cast<int>(std::lrint((s.thrust - 0.2f) / 0.2f)); }},
+    {3, [](const state::PlayerShip& s) { return static_cast<int>(std::lrint((8 - s.turn_divisor) / 2)); }},
+    {6, [](const state::PlayerShip& s) { return static_cast<int>(std::lrint((s.battery_max - 10) / 5)); }},
 };
 constexpr int kRepairLine = 1;
 
@@ -57,7 +57,7 @@ constexpr int kRepairLine = 1;
 // fitted, in the order weapon, shield, engines, turning, battery (so a visit buys one of each in
 // that order before a second of any); then shield repairs; then Exit.
 int NextShopLine() {
-  const game::PlayerShip& ship = game::world.players[CurrentPlayer()];
+  const state::PlayerShip& ship = state::world.players[CurrentPlayer()];
   int line = 0, fewest = 0;
   for (const Upgrade& u : kShoppingOrder) {
     if (!CanPurchase(u.line)) continue;
@@ -71,7 +71,7 @@ int NextShopLine() {
   return CanPurchase(kRepairLine) ? kRepairLine : kShopExitLine;
 }
 
-void AnswerShop(game::KeyChoice& keys) {
+void AnswerShop(pilot::KeyChoice& keys) {
   const ShopKeys k = ShopKeysOf(CurrentPlayer());
   const int line = NextShopLine();
   if (front.menu_selection < line)
@@ -85,19 +85,19 @@ void AnswerShop(game::KeyChoice& keys) {
 }  // namespace
 
 void AutopilotTick() {
-  game::KeyChoice keys;
-  const Screen screen = game::CurrentScreen();
+  pilot::KeyChoice keys;
+  const Screen screen = pilot::CurrentScreen();
   if (screen == Screen::kPlay) {
-    game::ChooseFlightKeys(keys);
+    pilot::ChooseFlightKeys(keys);
   } else if (screen == Screen::kShop) {
     if (TapDown()) AnswerShop(keys);
   } else {
     for (const Answer& answer : kAnswers) {
       if (answer.screen != screen || !TapDown()) continue;
-      keys.Hold(answer.key == kFireOfPlayer ? game::ShipKeysOf(CurrentPlayer()).fire : answer.key);
+      keys.Hold(answer.key == kFireOfPlayer ? state::ShipKeysOf(CurrentPlayer()).fire : answer.key);
     }
   }
-  game::PilotHold(keys);
+  pilot::PilotHold(keys);
 }
 
 }  // namespace frontend

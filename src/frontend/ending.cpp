@@ -1,11 +1,9 @@
 #include <cmath>
 
-#include "combat/tables.h"
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
-#include "game/screen_up.h"
-#include "game/world.h"
+#include "pilot/screen_up.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
@@ -17,6 +15,8 @@
 #include "render/rotate.h"
 #include "render/sheet.h"
 #include "render/text.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace frontend {
 namespace {
@@ -55,7 +55,7 @@ void EndEndingFrame(double period) {
 // The player whose view the flash is shown in: the one nearer the boss, player 1 on a tie, and
 // never a destroyed ship's.
 int ChooseFlashPlayer(float ex, float ey) {
-  const game::World& w = game::world;
+  const state::World& w = state::world;
   const auto distance = [&](int p) {
     return RoundEven(std::fabs(w.players[p].x - ex) + std::fabs(w.players[p].y - ey));
   };
@@ -67,10 +67,10 @@ int ChooseFlashPlayer(float ex, float ey) {
 }
 
 void RunFlash() {
-  const game::World& w = game::world;
-  const combat::EnemyRecord& boss = combat::tables.enemies[1];
+  const state::World& w = state::world;
+  const state::EnemyRecord& boss = state::tables.enemies[1];
   const int q = ChooseFlashPlayer(boss.x, boss.y);
-  const game::PlayerShip& ship = w.players[q];
+  const state::PlayerShip& ship = w.players[q];
   for (int r = 2; r <= 50; r += 2) {
     render::SelectPages();
     render::ClearScreen(0);
@@ -98,16 +98,16 @@ void RunFade() {
     platform::FillBox(0, 0, 639, 479, colour);
     if (colour > 15) --colour;
     EndEndingFrame(kScorePeriod);
-    if (colour == 20 && game::world.replay_mode == 0) platform::PlayMusic("Sound/endgame.mp3");
+    if (colour == 20 && state::world.replay_mode == 0) platform::PlayMusic("Sound/endgame.mp3");
   }
 }
 
 void RunClosingText() {
-  game::ScreenUp(game::Screen::kEndingText);
+  pilot::ScreenUp(pilot::Screen::kEndingText);
   int p = 0;
   for (;;) {
     StepTick5Pair();
-    if (p < kClosingLast && game::world.tick5 == 2) ++p;
+    if (p < kClosingLast && state::world.tick5 == 2) ++p;
     render::SelectPages();
     render::ClearScreen(0);
     size_t page = 0;
@@ -119,7 +119,7 @@ void RunClosingText() {
     // The text and picture are lifted off and laid over the drifting stars.
     platform::GrabImage(160, 0, 480, 240, images.view_capture[1]);
     render::ClearScreen(0);
-    render::MenuStarfieldStep(2);
+    render::MenuStarfieldStep(state::world.menu_stars, 2);
     platform::PutImageTransparent(0, 0, images.view_capture[1].Data());
     render::Scale2xUpscale();
     EndEndingFrame(kClosingPeriod);
@@ -130,11 +130,11 @@ void RunClosingText() {
 }  // namespace
 
 void RunEnding() {
-  game::ScreenUp(game::Screen::kEnding);
+  pilot::ScreenUp(pilot::Screen::kEnding);
   platform::StopMusic();
   RunFlash();
   RunFade();
-  if (game::world.replay_mode != 0) return;
+  if (state::world.replay_mode != 0) return;
   RunClosingText();
 }
 

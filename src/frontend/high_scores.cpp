@@ -5,13 +5,13 @@
 #include "frontend/hs_file.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
-#include "game/screen_up.h"
-#include "game/switches.h"
-#include "game/world.h"
+#include "pilot/screen_up.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "render/present.h"
 #include "render/text.h"
+#include "state/switches.h"
+#include "state/world.h"
 
 namespace frontend {
 namespace {
@@ -22,19 +22,19 @@ using platform::kKeyY;
 
 // The final score of player p; a second ship that took over record 1 has its score there.
 int32_t FinalScoreOf(int p) {
-  const game::World& w = game::world;
-  if (game::world.players_at_start == 2 && game::world.player2_moved == 1)
-    return p == 1 ? game::world.player1_final_score : w.players[1].score;
+  const state::World& w = state::world;
+  if (state::world.players_at_start == 2 && state::world.player2_moved == 1)
+    return p == 1 ? state::world.player1_final_score : w.players[1].score;
   return w.players[p].score;
 }
 
 // The prompt frames; true when the player answered Y, false for N (after its slide-out).
 bool AskToRecord(int p, int32_t score) {
-  game::ScreenUp(game::Screen::kFinalScore);
+  pilot::ScreenUp(pilot::Screen::kFinalScore);
   const std::string figure = PromptScoreText(score);
   for (;;) {
     BeginStarFrame();
-    if (game::world.players_at_start == 2)
+    if (state::world.players_at_start == 2)
       render::DrawText("PLAYER " + std::to_string(p) + " FINAL SCORE: " + figure, 55, 98, 0, 32);
     else
       render::DrawText("FINAL SCORE: " + figure, 90, 98, 0, 32);
@@ -54,14 +54,14 @@ bool AskToRecord(int p, int32_t score) {
 
 void RunFinalScore() {
   platform::PlayMusic("Sound/atmosphere.mp3");
-  const int players = game::world.players_at_start > 2 ? 2 : game::world.players_at_start;
+  const int players = state::world.players_at_start > 2 ? 2 : state::world.players_at_start;
   for (int p = 1; p <= players; ++p) {
     ReadHighScoreLines();
     TakeHighScoreNumbers();
     const int32_t score = FinalScoreOf(p);
     const int rank = QualifyingRank(static_cast<float>(score));
     // A test run that could not lose its ship has no score worth keeping.
-    if (rank == 0 || game::switches.invulnerable) continue;
+    if (rank == 0 || state::switches.invulnerable) continue;
     WaitForRelease(kKeyY);
     if (!AskToRecord(p, score)) continue;
     render::TransitionOut();
@@ -107,7 +107,7 @@ void RunTopScores() {
   ReadHighScoreLines();
   int glow = 30;
   for (;;) {
-    game::world.tick5 = game::world.tick5 % 5 + 1;
+    state::world.tick5 = state::world.tick5 % 5 + 1;
     if (++glow > 45) glow = 30;
     BeginStarFrame();
     render::DrawText("TOP SCORES", 120, 50, 0, 42);

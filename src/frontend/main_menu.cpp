@@ -4,9 +4,9 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "frontend/story_session.h"
 #include "game/game.h"
-#include "game/screen_up.h"
-#include "game/world.h"
+#include "pilot/screen_up.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -15,6 +15,7 @@
 #include "render/images.h"
 #include "render/present.h"
 #include "render/text.h"
+#include "state/world.h"
 
 namespace frontend {
 namespace {
@@ -47,13 +48,13 @@ void PlayStoryGame() {
   game::NewStoryGame();
   WaitForRelease(kKeyEnter);
   RunStoryIntro();
-  game::RunGameLoop();
+  RunGame();
 }
 
 }  // namespace
 
 void RestartMainMenu() {
-  game::ScreenUp(game::Screen::kMenus);
+  pilot::ScreenUp(pilot::Screen::kMenus);
   if (front.menu_selection == 1 || front.menu_selection == 2) platform::PlayMusic("Sound/atmosphere.mp3");
   for (int i = 1; i <= kLineCount; ++i) front.glow_levels[i] = 10;
 }
@@ -64,7 +65,7 @@ int RunMainMenuFrames() {
     StepTick5Pair();
     render::SelectPages();
     render::ClearScreen(0);
-    render::MenuStarfieldStep(1);
+    render::MenuStarfieldStep(state::world.menu_stars, 1);
     StepGlow(kLineCount);
     DrawMainMenu();
     render::Scale2xUpscale();
@@ -87,7 +88,7 @@ void ActOnMainMenuLine(int line) {
     case 2:
       render::TransitionOut();
       combat::StartHeadOnHead();
-      game::RunGameLoop();
+      RunGame();
       front.menu_selection = 2;
       break;
     case 3:

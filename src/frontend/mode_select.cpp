@@ -1,10 +1,10 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
-#include "game/world.h"
 #include "platform/keyboard.h"
 #include "render/present.h"
 #include "render/text.h"
+#include "state/world.h"
 
 namespace frontend {
 namespace {
@@ -47,7 +47,7 @@ void RunModeSelect() {
     render::Scale2xUpscale();
     if (chosen) {
       // Returns without showing this frame: the caller's slide-out starts from it.
-      game::world.player_count = kModeLines[front.menu_selection - 1].players;
+      state::world.player_count = kModeLines[front.menu_selection - 1].players;
       return;
     }
     render::EndScreenFrame(kMenuPeriod, false, false);

@@ -3,17 +3,17 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
-#include "game/world.h"
 #include "platform/keyboard.h"
 #include "render/effects.h"
 #include "render/palette.h"
 #include "render/present.h"
 #include "render/text.h"
+#include "state/world.h"
 
 namespace frontend {
 namespace {
 
-using game::settings;
+using state::settings;
 
 constexpr const char* kVolumeTexts[] = {"0 %", "25 %", "50 %", "75 %", "100 %"};
 constexpr int kLineCount = 6;
@@ -84,7 +84,7 @@ void RunOptions() {
     StepTick5Pair();
     render::SelectPages();
     render::ClearScreen(0);
-    render::MenuStarfieldStep(1);
+    render::MenuStarfieldStep(state::world.menu_stars, 1);
     StepGlow(kLineCount);
     for (int i = 1; i <= kLineCount; ++i)
       render::DrawText(LineText(i), kLineX, kLineY[i], 0, front.glow_levels[i]);

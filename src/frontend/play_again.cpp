@@ -1,11 +1,11 @@
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
 #include "frontend/shop.h"
-#include "game/screen_up.h"
-#include "game/world.h"
+#include "pilot/screen_up.h"
 #include "platform/keyboard.h"
 #include "render/present.h"
 #include "render/text.h"
+#include "state/world.h"
 
 namespace frontend {
 namespace {
@@ -27,7 +27,7 @@ constexpr Line kPromptLines[] = {
 }  // namespace
 
 int RunPlayAgain() {
-  game::ScreenUp(game::Screen::kPlayAgain);
+  pilot::ScreenUp(pilot::Screen::kPlayAgain);
   for (;;) {
     BeginStarFrame();
     for (const Line& line : kPromptLines) render::DrawText(line.text, line.x, line.y, 0, 42);
@@ -35,15 +35,15 @@ int RunPlayAgain() {
     // N is tested first: with both held the game ends.
     if (platform::KeyDown(platform::kKeyN)) {
       render::TransitionOut();
-      return game::world.replay_mode;
+      return state::world.replay_mode;
     }
     render::EndScreenFrame(kScorePeriod, false, false);
     if (platform::KeyDown(platform::kKeyY)) break;
   }
   // No slide-out here: the game loop runs it before stage 1 starts again.
-  game::world.replay_mode = 1;
+  state::world.replay_mode = 1;
   SettleSurvivors();
-  return game::world.replay_mode;
+  return state::world.replay_mode;
 }
 
 }  // namespace frontend

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "frontend/front_state.h"
-#include "game/world.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "render/effects.h"
 #include "render/present.h"
+#include "state/world.h"
 
 namespace frontend {
 
@@ -53,7 +53,7 @@ void WaitForRelease(int scan_code) {
 }
 
 void CountFrameRate() {
-  game::World& w = game::world;
+  state::World& w = state::world;
   ++w.frame_count;
   const double now = platform::Now();
   if (now > w.second_mark + 1.0) {
@@ -64,12 +64,12 @@ void CountFrameRate() {
   }
 }
 
-void StepTick5Pair() { game::world.tick5 = game::world.tick5 % 2 + 1; }
+void StepTick5Pair() { state::world.tick5 = state::world.tick5 % 2 + 1; }
 
 void BeginStarFrame() {
   render::SelectPages();
   render::ClearScreen(0);
-  render::MenuStarfieldStep(1);
+  render::MenuStarfieldStep(state::world.menu_stars, 1);
 }
 
 int32_t RoundEven(double value) {

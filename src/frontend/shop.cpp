@@ -6,9 +6,7 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
-#include "game/screen_up.h"
-#include "game/ship.h"
-#include "game/world.h"
+#include "pilot/screen_up.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/sound.h"
@@ -19,18 +17,20 @@
 #include "render/rotate.h"
 #include "render/sheet.h"
 #include "render/text.h"
+#include "state/ship_keys.h"
+#include "state/world.h"
 
 namespace frontend {
 
 // Record 1 is driven with player 1's keys, whoever's ship it holds.
 ShopKeys ShopKeysOf(int record) {
-  const game::ShipKeys k = game::ShipKeysOf(record == 2 ? 2 : 1);
+  const state::ShipKeys k = state::ShipKeysOf(record == 2 ? 2 : 1);
   return {k.thrust, k.reverse, k.fire};
 }
 
 namespace {
 
-using game::PlayerShip;
+using state::PlayerShip;
 
 struct ShopLine {
   const char* text;
@@ -84,10 +84,10 @@ constexpr Model kModels[] = {
 constexpr int kModelCount = 16;
 
 void CopyShipIntoRecord1() {
-  game::World& w = game::world;
+  state::World& w = state::world;
   PlayerShip& one = w.players[1];
   const PlayerShip& two = w.players[2];
-  game::world.player1_final_score = one.score;
+  state::world.player1_final_score = one.score;
   one.shield = two.shield;
   one.shield_max = two.shield_max;
   one.reverse_max = two.reverse_max;
@@ -105,7 +105,7 @@ void CopyShipIntoRecord1() {
   w.stage_seconds_at_exit[1] = w.stage_seconds_at_exit[2];
   one.alive = 1;
   w.players[2].alive = 0;
-  game::world.player2_moved = 1;
+  state::world.player2_moved = 1;
 }
 
 void DrawShopTurn(int picture_frame_a, int picture_frame_b, float angle) {
@@ -115,8 +115,8 @@ void DrawShopTurn(int picture_frame_a, int picture_frame_b, float angle) {
   // Drawn anew with a fresh random frame every frame, so both sprites flicker.
   render::DrawSprite(125, 30, render::SheetFrame(render::sheets.misc2, picture_frame_a), 640, 480);
   render::DrawSprite(125, 60, render::SheetFrame(render::sheets.misc2, picture_frame_b), 640, 480);
-  if (game::world.player_count == 2)
-    render::DrawText("Player " + std::to_string(game::world.current_player), kLineX, 18, 0, 21);
+  if (state::world.player_count == 2)
+    render::DrawText("Player " + std::to_string(state::world.current_player), kLineX, 18, 0, 21);
   for (int i = 1; i <= kLineCount; ++i)
     render::DrawText(kShopLines[i - 1].text, kLineX, kShopLines[i - 1].y, 0, front.glow_levels[i]);
 }
@@ -134,10 +134,10 @@ void DrawShopFigures(const PlayerShip& ship, int32_t shield_percent) {
 }
 
 void RunShopTurn() {
-  const int player = game::world.current_player;
+  const int player = state::world.current_player;
   const ShopKeys keys = ShopKeysOf(player);
-  PlayerShip& ship = game::world.players[player];
-  game::ScreenUp(game::Screen::kShop);
+  PlayerShip& ship = state::world.players[player];
+  pilot::ScreenUp(pilot::Screen::kShop);
   front.menu_selection = 1;
   front.key_latch = 0;
   for (int i = 1; i <= 10; ++i) front.glow_levels[i] = 7;
@@ -148,7 +148,7 @@ void RunShopTurn() {
     angle += 0.5f;
     if (angle > 359) angle = 0;
     render::ClearScreen(0);
-    render::MenuStarfieldStep(1);
+    render::MenuStarfieldStep(state::world.menu_stars, 1);
     StepGlow(10);
     MoveSelection(kLineCount, keys.up, keys.down);
     const int frame_a = static_cast<int>(std::floor(platform::Random() * 2)) + 1;
@@ -173,7 +173,7 @@ void RunShopTurn() {
 }  // namespace
 
 void SettleSurvivors() {
-  game::World& w = game::world;
+  state::World& w = state::world;
   if (w.player_count != 2) return;
   if (w.players[2].alive == 0) w.player_count = 1;
   if (w.players[1].alive == 0) {
@@ -183,7 +183,7 @@ void SettleSurvivors() {
 }
 
 bool CanPurchase(int line) {
-  const PlayerShip& s = game::world.players[game::world.current_player];
+  const PlayerShip& s = state::world.players[state::world.current_player];
   switch (line) {
     case 1:
       return s.reserve_energy >= 15 && s.shield < static_cast<float>(s.shield_max);
@@ -206,7 +206,7 @@ bool CanPurchase(int line) {
 
 bool TryPurchase(int line) {
   if (!CanPurchase(line)) return false;
-  PlayerShip& s = game::world.players[game::world.current_player];
+  PlayerShip& s = state::world.players[state::world.current_player];
   switch (line) {
     case 1:
       s.reserve_energy -= 15;
@@ -244,7 +244,7 @@ bool TryPurchase(int line) {
 }
 
 void MarkFittedEquipment() {
-  const PlayerShip& ship = game::world.players[game::world.current_player];
+  const PlayerShip& ship = state::world.players[state::world.current_player];
   for (int i = 1; i <= 20; ++i) front.equipment_dim[i] = 7;
   for (int m = 1; m <= kModelCount; ++m)
     if (kModels[m - 1].fitted(ship)) front.equipment_dim[m] = 0;
@@ -254,7 +254,7 @@ void RunUpgradeShop() {
   SettleSurvivors();
   platform::PlayMusic("Sound/atmosphere.mp3");
   RunStageScore();
-  game::World& w = game::world;
+  state::World& w = state::world;
   const int players = w.player_count == 2 ? 2 : 1;
   for (int p = 1; p <= players; ++p) {
     w.current_player = p;

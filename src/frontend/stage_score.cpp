@@ -2,15 +2,15 @@
 
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
-#include "game/screen_up.h"
-#include "game/ship.h"
-#include "game/world.h"
+#include "pilot/screen_up.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "render/effects.h"
 #include "render/present.h"
 #include "render/text.h"
+#include "state/ship_keys.h"
+#include "state/world.h"
 
 namespace frontend {
 namespace {
@@ -31,20 +31,20 @@ constexpr Label kLabels[] = {
 constexpr int kValueFrames[] = {31, 61, 91, 121, 151};
 
 void RunPlayerStageScore(int player) {
-  game::World& w = game::world;
-  game::PlayerShip& ship = w.players[player];
-  const int fire_key = game::ShipKeysOf(player == 2 ? 2 : 1).fire;
+  state::World& w = state::world;
+  state::PlayerShip& ship = w.players[player];
+  const int fire_key = state::ShipKeysOf(player == 2 ? 2 : 1).fire;
   const int32_t seconds = w.stage_seconds_at_exit[player];
   const int32_t shots = ship.shots_fired;
   int32_t percent = 0;
   int32_t total = 0;
   int t = 0;
-  game::ScreenUp(game::Screen::kStageScore);
+  pilot::ScreenUp(pilot::Screen::kStageScore);
   for (;;) {
     render::SelectPages();
     if (t < kLastFrame) ++t;
     render::ClearScreen(0);
-    render::MenuStarfieldStep(1);
+    render::MenuStarfieldStep(state::world.menu_stars, 1);
     if (w.player_count == 2) render::DrawTextDim("Player " + std::to_string(player), 20, 20, 0, 0, 2);
     for (const Label& label : kLabels) render::DrawTextDim(label.text, 20, label.y, 0, 0, 0);
     platform::DrawLine(148, 113, 288, 113, 15);
@@ -67,7 +67,7 @@ void RunPlayerStageScore(int player) {
     total = StageTotal(ship.score, seconds, shots, percent);
     if (t == kLastFrame) {
       render::DrawTextDim("Press Fire", 20, 180, 0, 0, 0);
-      game::ScreenUp(game::Screen::kPressFire);
+      pilot::ScreenUp(pilot::Screen::kPressFire);
     }
     render::EndScreenFrame(kMenuPeriod, true, true);
     // No latch here: a fire key held from before ends the screen as soon as it may.
@@ -90,9 +90,9 @@ int32_t StageTotal(int32_t score, int32_t seconds, int32_t shots, int32_t shield
 std::string QuotientText(float quotient) { return ShortestText(quotient, 16); }
 
 void RunStageScore() {
-  const int players = game::world.player_count == 2 ? 2 : 1;
+  const int players = state::world.player_count == 2 ? 2 : 1;
   for (int p = 1; p <= players; ++p) {
-    game::world.current_player = p;
+    state::world.current_player = p;
     RunPlayerStageScore(p);
   }
 }

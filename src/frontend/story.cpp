@@ -1,13 +1,13 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
-#include "game/screen_up.h"
-#include "game/world.h"
+#include "pilot/screen_up.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
 #include "render/images.h"
 #include "render/present.h"
 #include "render/text.h"
+#include "state/world.h"
 
 namespace frontend {
 namespace {
@@ -108,16 +108,16 @@ void DrawStoryPage(int picture) {
 
 template <size_t N>
 void RunStoryPages(const StoryPage (&pages)[N], int end, bool screenshots, bool one_player_jump) {
-  game::ScreenUp(game::Screen::kStory);
+  pilot::ScreenUp(pilot::Screen::kStory);
   int p = 0;
   for (;;) {
     StepTick5Pair();
-    if (game::world.tick5 == 2) ++p;  // one step every second frame
+    if (state::world.tick5 == 2) ++p;  // one step every second frame
     render::SelectPages();
     render::ClearScreen(0);
     const StoryPage& page = PageAt(pages, p);
     for (int j = 1; j <= 6; ++j) front.story_lines[j] = page.lines[j - 1];
-    if (one_player_jump && game::world.player_count == 1 && p == kIntroOnePlayerEnd) p = end;
+    if (one_player_jump && state::world.player_count == 1 && p == kIntroOnePlayerEnd) p = end;
     DrawStoryPage(page.picture);
     render::EndScreenFrame(kStoryPeriod, false, screenshots);
     if (platform::KeyDown(platform::kKeyEsc) || p >= end) break;

@@ -4,32 +4,35 @@
 #include <string>
 
 #include "combat/combat.h"
-#include "combat/tables.h"
-#include "frontend/screens.h"
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/play_frame.h"
-#include "game/screen_up.h"
 #include "game/ship.h"
-#include "game/snapshot.h"
-#include "game/trace.h"
 #include "game/view.h"
-#include "game/world.h"
+#include "pilot/screen_up.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/pads.h"
 #include "platform/random.h"
 #include "platform/sound.h"
+#include "record/snapshot.h"
+#include "record/trace.h"
 #include "render/blit.h"
 #include "render/images.h"
 #include "render/present.h"
 #include "render/text.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace game {
 namespace {
 
 using platform::KeyDown;
 using render::presentation;
+using state::kMaxPlayers;
+using state::PlayerShip;
+using state::settings;
+using state::world;
 
 constexpr int kDeathTimerMax = 120;
 
@@ -139,7 +142,7 @@ void AdvanceStageEnd() {
   }
   // The boss stage ends 5 frames after the boss is gone (story games only: a duel keeps the
   // stage number of the last story game but has no boss).
-  if (world.game_mode == 1 && combat::tables.enemies[1].alive == 0 && world.wave == 1 && world.stage == 5) {
+  if (world.game_mode == 1 && state::tables.enemies[1].alive == 0 && world.wave == 1 && world.stage == 5) {
     ++world.exit_timer[1];
     ++world.exit_timer[2];
   }
@@ -150,31 +153,6 @@ bool StageCompleted() {
   const int n = world.player_count;
   return (n == 1 && et[1] == 132) || (n == 2 && et[1] == 132 && et[2] == 132) ||
          (n == 2 && et[1] == 132 && !Alive(2)) || (n == 2 && !Alive(1) && et[2] == 132);
-}
-
-// Between stages: the shop (with the stage score), the next stage, the boss story before stage 5.
-void NextStage() {
-  platform::StopMusic();
-  render::TransitionOut();
-  frontend::RunUpgradeShop();
-  ++world.stage;
-  StageSetup();
-  if (world.replay_mode == 0 && world.stage == 5) frontend::RunBossStory();
-}
-
-// After the boss stage; true when the game goes on from stage 1.
-bool FinishBossStage() {
-  frontend::RunEnding();
-  if (world.replay_mode == 0) {
-    render::TransitionOut();
-    frontend::RunFinalScore();
-    world.replay_mode = frontend::RunPlayAgain();
-  }
-  if (world.replay_mode != 1) return false;
-  render::TransitionOut();
-  world.stage = 1;
-  StageSetup();
-  return true;
 }
 
 enum class PauseAnswer { kResume, kQuit };
@@ -216,8 +194,8 @@ bool PauseAsked() {
 }  // namespace
 
 FrameEnd PlayFrame() {
-  ScreenUp(Screen::kPlay);
-  NoteFrameStartKeys();
+  pilot::ScreenUp(pilot::Screen::kPlay);
+  record::NoteFrameStartKeys();
   AdvanceCounters();
   CountFrameRate();
   if (world.message_timer > 0) --world.message_timer;
@@ -232,68 +210,56 @@ FrameEnd PlayFrame() {
   // The frames that end the game, end a stage or open the pause prompt write their trace line
   // before those sequences run; every other frame writes it after pacing.
   if (StoryGameOver()) {
-    WriteTraceFrame();
-    WriteSnapshotFrame();
-    platform::StopMusic();
-    render::TransitionOut();
-    if (world.replay_mode == 0) frontend::RunFinalScore();
-    return FrameEnd::kLeave;
+    record::WriteTraceFrame();
+    record::WriteSnapshotFrame();
+    return FrameEnd::kGameOver;
   }
   StopMusicWithLastShip();
   if (world.game_mode == 2) {
     const int* dt = world.death_timer;
     if (dt[1] == 30 || dt[2] == 30) platform::StopMusic();
     if (dt[1] == kDeathTimerMax || dt[2] == kDeathTimerMax) {
-      WriteTraceFrame();
-      WriteSnapshotFrame();
-      render::TransitionOut();
-      return FrameEnd::kLeave;
+      record::WriteTraceFrame();
+      record::WriteSnapshotFrame();
+      return FrameEnd::kDuelOver;
     }
   }
   AdvanceStageEnd();
   if (world.game_mode == 2) combat::TopUpHeadOnHead();
   if (world.exit_timer[1] == 6 && world.stage < 5) PlaceVortex();
   if (StageCompleted()) {
-    WriteTraceFrame();
-    WriteSnapshotFrame();
-    NextStage();
-    return FrameEnd::kRestart;
+    record::WriteTraceFrame();
+    record::WriteSnapshotFrame();
+    return FrameEnd::kStageCleared;
   }
   if (world.game_mode == 1 && world.stage == 5 && world.exit_timer[1] == 5) {
-    WriteTraceFrame();
-    WriteSnapshotFrame();
-    return FinishBossStage() ? FrameEnd::kRestart : FrameEnd::kLeave;
+    record::WriteTraceFrame();
+    record::WriteSnapshotFrame();
+    return FrameEnd::kBossBeaten;
   }
   render::TransitionIn();
   if (PauseAsked()) {
-    WriteTraceFrame();
-    WriteSnapshotFrame();
+    record::WriteTraceFrame();
+    record::WriteSnapshotFrame();
     // Nothing of the game advances while the prompt is open; N goes on with a new frame.
-    return RunPausePrompt() == PauseAnswer::kQuit ? FrameEnd::kLeave : FrameEnd::kNext;
+    return RunPausePrompt() == PauseAnswer::kQuit ? FrameEnd::kQuit : FrameEnd::kNext;
   }
   presentation.work_page ^= 1;
   render::TakeScreenshotIfAsked();
   render::PaceFrame(FramePeriod());
-  WriteTraceFrame();
-  WriteSnapshotFrame();
+  record::WriteTraceFrame();
+  record::WriteSnapshotFrame();
   return FrameEnd::kNext;
 }
 
-void RunGameLoop() {
-  world.frame_count = 0;
-  ContinueGameLoop();
-}
-
-void ContinueGameLoop() {
-  for (;;) {
-    platform::StopMusic();
-    platform::PlayMusic("Sound/battle.mp3");
-    FrameEnd end;
-    do {
-      end = PlayFrame();
-    } while (end == FrameEnd::kNext);
-    if (end == FrameEnd::kLeave) return;
-  }
+FrameEnd PlayUntilOutcome() {
+  platform::StopMusic();
+  platform::PlayMusic("Sound/battle.mp3");
+  FrameEnd end;
+  do {
+    end = PlayFrame();
+  } while (end == FrameEnd::kNext);
+  return end;
 }
 
 }  // namespace game

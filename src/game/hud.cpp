@@ -3,14 +3,22 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "combat/tables.h"
-#include "game/world.h"
 #include "platform/draw.h"
 #include "render/images.h"
 #include "render/rotate.h"
 #include "render/text.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace game {
+
+using state::CelestialBody;
+using state::kCelestialCount;
+using state::kWrapOffsets;
+using state::PlayerShip;
+using state::settings;
+using state::world;
+
 namespace {
 
 constexpr int kPlayLevel = 3;
@@ -142,8 +150,8 @@ void BuildMinimap(int p) {
       if (MinimapMarked(m)) MarkBlock(m, colour);
     }
   }
-  for (int i = 1; i <= combat::kEnemyCount; ++i) {
-    const combat::EnemyRecord& enemy = combat::tables.enemies[i];
+  for (int i = 1; i <= state::kEnemyCount; ++i) {
+    const state::EnemyRecord& enemy = state::tables.enemies[i];
     if (enemy.alive == 0) continue;
     for (const auto& offset : kWrapOffsets) {
       const MinimapPoint m = MinimapPosition(p, enemy.x + offset[0], enemy.y + offset[1]);

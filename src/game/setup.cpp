@@ -2,13 +2,21 @@
 #include <cmath>
 
 #include "combat/combat.h"
-#include "combat/tables.h"
 #include "game/game.h"
 #include "game/hud.h"
-#include "game/world.h"
 #include "platform/random.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace game {
+
+using state::CelestialBody;
+using state::kCelestialCount;
+using state::kMaxPlayers;
+using state::PlayerShip;
+using state::world;
+using state::WrapShipAndFollow;
+
 namespace {
 
 struct BodyPlacement {
@@ -53,9 +61,9 @@ void ResetPerStageCounters() {
 }
 
 void ClearCombatTables() {
-  combat::CombatTables& t = combat::tables;
-  for (int i = 1; i <= combat::kExplosionCount; ++i) t.explosions[i].active = 0;
-  for (int i = 1; i <= combat::kShotCount; ++i) t.shots[i].active = 0;
+  state::CombatTables& t = state::tables;
+  for (int i = 1; i <= state::kExplosionCount; ++i) t.explosions[i].active = 0;
+  for (int i = 1; i <= state::kShotCount; ++i) t.shots[i].active = 0;
 }
 
 void ResetShipsForStage() {
@@ -74,11 +82,11 @@ void ResetShipsForStage() {
 
 void ClearStageObjects() {
   for (int i = 1; i <= kCelestialCount; ++i) world.celestials[i].active = 0;
-  for (int i = 1; i <= combat::kEnemyCount; ++i) {
-    combat::tables.enemies[i].alive = 0;
-    combat::tables.enemies[i].drop = 0;
+  for (int i = 1; i <= state::kEnemyCount; ++i) {
+    state::tables.enemies[i].alive = 0;
+    state::tables.enemies[i].drop = 0;
   }
-  for (int i = 1; i <= combat::kModuleCount; ++i) combat::tables.modules[i].active = 0;
+  for (int i = 1; i <= state::kModuleCount; ++i) state::tables.modules[i].active = 0;
 }
 
 void PlaceShips() {
@@ -149,7 +157,7 @@ void StageSetup() {
   ResetPerStageCounters();
   ClearCombatTables();
   ResetShipsForStage();
-  combat::tables.carrier_blast_timer = 0;
+  state::tables.carrier_blast_timer = 0;
   ClearStageObjects();
   PlaceShips();
   PlaceStageBodies();

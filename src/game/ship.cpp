@@ -3,23 +3,23 @@
 #include <cmath>
 
 #include "combat/combat.h"
-#include "combat/tables.h"
-#include "game/world.h"
-#include "platform/controls.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "render/blit.h"
 #include "render/rotate.h"
 #include "render/sheet.h"
+#include "state/combat_tables.h"
+#include "state/ship_keys.h"
+#include "state/world.h"
 
 namespace game {
 
-ShipKeys ShipKeysOf(int p) {
-  if (p < 1 || p > 2) return {0, 0, 0, 0, 0};
-  const int* k = platform::controls.keys[p];
-  return {k[platform::kActionLeft], k[platform::kActionRight], k[platform::kActionThrust],
-          k[platform::kActionReverse], k[platform::kActionFire]};
-}
+using state::GameRadians;
+using state::PlayerShip;
+using state::ShipKeys;
+using state::ShipKeysOf;
+using state::world;
+using state::WrapShipAndFollow;
 
 namespace {
 
@@ -90,7 +90,7 @@ void Accelerate(int p, bool keys_work) {
 
 bool BossDestroyed() {
   // Only a story game has a boss; a duel keeps the stage number of the last story game.
-  return world.game_mode == 1 && world.stage == 5 && combat::tables.enemies[1].alive == 0;
+  return world.game_mode == 1 && world.stage == 5 && state::tables.enemies[1].alive == 0;
 }
 
 void FireShots(int p) {

@@ -4,13 +4,6 @@
 
 namespace game {
 
-// The keys of one player's ship (scan codes).
-struct ShipKeys {
-  int left, right, thrust, reverse, fire;
-};
-// Player p's keys as the controls file sets them (the game's own keys by default).
-ShipKeys ShipKeysOf(int p);
-
 // True while player p's thrust key is held (the flame shows).
 bool ThrustHeld(int p);
 // View pass of p, after the view square is captured: fire delay, steering, thrust, heading

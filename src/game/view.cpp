@@ -4,7 +4,6 @@
 
 #include "game/hud.h"
 #include "game/ship.h"
-#include "game/world.h"
 #include "platform/draw.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -12,11 +11,19 @@
 #include "render/present.h"
 #include "render/rotate.h"
 #include "render/sheet.h"
+#include "state/world.h"
 
 namespace game {
 namespace {
 
 using render::images;
+using state::CelestialBody;
+using state::kCelestialCount;
+using state::kWrapOffsets;
+using state::PlayerShip;
+using state::settings;
+using state::Star;
+using state::world;
 
 constexpr int kVortexKind = 10;
 constexpr int kVortexCatchDistance = 20;
@@ -150,7 +157,8 @@ void DrawRotatedView(int p) {
 
 void CaptureShownPart(int p) {
   const ShownPart part = ShownPartOfView();
-  platform::GrabImage(part.x1, part.y1, part.x2, part.y2, images.view_capture[world.player_count == 2 ? p : 1]);
+  platform::GrabImage(part.x1, part.y1, part.x2, part.y2,
+                      images.view_capture[world.player_count == 2 ? p : 1]);
 }
 
 void PresentViews() {

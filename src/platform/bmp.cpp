@@ -48,8 +48,7 @@ bool DecodeBmp(const std::vector<uint8_t>& file, BmpPicture& out) {
   const size_t table_at = kFileHeader + info_size;
   if (table_at + static_cast<size_t>(colours_used) * 4 > file.size()) return false;
   const size_t row_bytes = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
-  if (data_offset < table_at || data_offset > file.size() ||
-      row_bytes * height > file.size() - data_offset)
+  if (data_offset < table_at || data_offset > file.size() || row_bytes * height > file.size() - data_offset)
     return false;
 
   BmpPicture picture;
@@ -120,8 +119,6 @@ std::vector<uint8_t> EncodePageBmp(const uint8_t* page) {
   return f;
 }
 
-bool SaveWorkPageBmp(const std::string& path) {
-  return WriteFileAtomic(path, EncodePageBmp(WorkPage()));
-}
+bool SaveWorkPageBmp(const std::string& path) { return WriteFileAtomic(path, EncodePageBmp(WorkPage())); }
 
 }  // namespace platform

@@ -9,8 +9,8 @@ namespace platform {
 struct BmpPicture {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels;     // width * height palette indices, top row first
-  std::vector<uint8_t> colours;    // 3 bytes (r, g, b) per colour-table entry
+  std::vector<uint8_t> pixels;   // width * height palette indices, top row first
+  std::vector<uint8_t> colours;  // 3 bytes (r, g, b) per colour-table entry
 };
 
 // Decodes a BMP held in memory. Only consistent files are accepted (header sizes, 1..4096 pixels a

@@ -1,10 +1,10 @@
 #include "platform/files.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace platform {
 

@@ -4,9 +4,7 @@
 
 namespace platform {
 
-void ImageBuffer::Create(int w, int h) {
-  CreateWithCapacity(w, h, static_cast<size_t>(w) * h + 4);
-}
+void ImageBuffer::Create(int w, int h) { CreateWithCapacity(w, h, static_cast<size_t>(w) * h + 4); }
 
 void ImageBuffer::CreateWithCapacity(int w, int h, size_t capacity) {
   w = std::max(w, 0);

@@ -14,9 +14,15 @@ struct NamedKey {
   const char* name;
   int code;
 };
-constexpr NamedKey kNamedKeys[] = {{"ESC", kKeyEsc},     {"ENTER", kKeyEnter}, {"UP", kKeyUp},
-                                   {"DOWN", kKeyDown},   {"LEFT", kKeyLeft},   {"RIGHT", kKeyRight},
-                                   {"BACKSPACE", kKeyBackspace}, {"F1", kKeyF1}, {"F2", kKeyF2}};
+constexpr NamedKey kNamedKeys[] = {{"ESC", kKeyEsc},
+                                   {"ENTER", kKeyEnter},
+                                   {"UP", kKeyUp},
+                                   {"DOWN", kKeyDown},
+                                   {"LEFT", kKeyLeft},
+                                   {"RIGHT", kKeyRight},
+                                   {"BACKSPACE", kKeyBackspace},
+                                   {"F1", kKeyF1},
+                                   {"F2", kKeyF2}};
 
 std::vector<KeyEvent> script;
 size_t next_event = 0;
@@ -55,7 +61,8 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
     std::string time_text, verb;
     words >> time_text >> verb;
     if (time_text.empty() || time_text.size() > 12 ||
-        !std::all_of(time_text.begin(), time_text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        !std::all_of(time_text.begin(), time_text.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
       return fail("expected a time in milliseconds, got \"" + time_text + "\"");
     KeyEvent event;
     event.time = std::strtoll(time_text.c_str(), nullptr, 10) / 1000.0;

@@ -6,10 +6,10 @@
 namespace platform {
 
 struct KeyEvent {
-  double time = 0;     // seconds on the program clock
+  double time = 0;  // seconds on the program clock
   enum Kind { kDown, kUp, kType } kind = kDown;
-  int scan_code = 0;   // for kDown and kUp
-  std::string text;    // for kType
+  int scan_code = 0;  // for kDown and kUp
+  std::string text;   // for kType
 };
 
 // Parses a script. On error returns false and sets error to "line N: what is wrong".

@@ -12,8 +12,7 @@ namespace platform {
 namespace {
 
 struct ScreenState {
-  std::vector<uint8_t> pages[2] = {std::vector<uint8_t>(kPageBytes, 0),
-                                   std::vector<uint8_t>(kPageBytes, 0)};
+  std::vector<uint8_t> pages[2] = {std::vector<uint8_t>(kPageBytes, 0), std::vector<uint8_t>(kPageBytes, 0)};
   Rgb palette[256] = {};
   int work = 0;
   int visible = 0;

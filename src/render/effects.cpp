@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/world.h"
 #include "platform/draw.h"
+#include "platform/random.h"
 
 namespace render {
 
@@ -50,10 +50,21 @@ void FillCircleInto(platform::ImageBuffer& target, int cx, int cy, int radius, i
   }
 }
 
+int RandomInt(int n) { return static_cast<int>(std::floor(platform::Random() * n)); }
+
 }  // namespace
 
-void MenuStarfieldStep(const int& mode) {
-  for (game::MenuStar& star : game::world.menu_stars) {
+void BuildMenuStars(std::span<MenuStar> stars) {
+  for (MenuStar& star : stars) {
+    star.x = static_cast<float>(RandomInt(120) - 60);
+    star.y = static_cast<float>(RandomInt(120) - 60);
+    star.z = static_cast<float>(RandomInt(255));
+    star.speed = static_cast<float>(platform::Random() * 2 + 0.3);
+  }
+}
+
+void MenuStarfieldStep(std::span<MenuStar> stars, int mode) {
+  for (MenuStar& star : stars) {
     star.z = star.z + star.speed;
     if (mode == 2) {
       star.y = star.y - star.speed / 2;

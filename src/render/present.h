@@ -6,10 +6,10 @@
 namespace render {
 
 struct Presentation {
-  int work_page = 0;            // the page being drawn; the other one is shown
-  int transition_pending = 0;   // 1 while the next screen's first frame should slide in
-  double last_frame_time = 0;   // clock at the end of the previous paced frame
-  int screenshot_counter = 1;   // number of the next screenshot file
+  int work_page = 0;           // the page being drawn; the other one is shown
+  int transition_pending = 0;  // 1 while the next screen's first frame should slide in
+  double last_frame_time = 0;  // clock at the end of the previous paced frame
+  int screenshot_counter = 1;  // number of the next screenshot file
 
   void Reset() { *this = Presentation(); }
 };

@@ -256,7 +256,8 @@ __attribute__((noinline)) void WalkSse2(uint8_t* dst, int count, const uint8_t* 
     uint32_t half[2];
     for (int h = 0; h < 2; ++h) {
       const uint64_t o01 = static_cast<uint64_t>(_mm_cvtsi128_si64(offsets[h]));
-      const uint64_t o23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets[h], offsets[h])));
+      const uint64_t o23 =
+          static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets[h], offsets[h])));
       half[h] = static_cast<uint32_t>(p[static_cast<int32_t>(o01)]) |
                 static_cast<uint32_t>(p[static_cast<int32_t>(o01 >> 32)]) << 8 |
                 static_cast<uint32_t>(p[static_cast<int32_t>(o23)]) << 16 |
@@ -352,8 +353,8 @@ void DrawSpan(bool wide, uint8_t* dst, int xs, int xe, int first, const Source& 
   }
 }
 
-// The one algorithm behind the five operations. Only the pixels inside window (target coordinates) are written; each of them gets the same
-// colour as when the whole shape is drawn.
+// The one algorithm behind the five operations. Only the pixels inside window (target coordinates) are
+// written; each of them gets the same colour as when the whole shape is drawn.
 template <bool kTransparent>
 void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, float scale_y, double angle,
                bool rotate, platform::ImageBuffer* target, const DrawWindow& window = kWholeTarget) {

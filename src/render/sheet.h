@@ -8,11 +8,11 @@
 namespace render {
 
 struct SpriteSheet {
-  int32_t word_count = 0;               // 16-bit words in `words`: (file size - 7) / 2
-  int32_t last_frame = -1;              // number of frames - 1
+  int32_t word_count = 0;   // 16-bit words in `words`: (file size - 7) / 2
+  int32_t last_frame = -1;  // number of frames - 1
   std::string file_name;
-  std::vector<uint16_t> words;          // the file's data after the 7-byte header
-  std::vector<int32_t> frame_offsets;   // word offset of each frame's Image, 0-based
+  std::vector<uint16_t> words;         // the file's data after the 7-byte header
+  std::vector<int32_t> frame_offsets;  // word offset of each frame's Image, 0-based
   void (*load)(SpriteSheet&) = nullptr;
   void (*build_index)(SpriteSheet&) = nullptr;
   void (*release)(SpriteSheet&) = nullptr;

@@ -1,5 +1,6 @@
 // The generated art: every file in the form the game reads, holding what the game draws.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -7,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "frame/resources.h"
+#include "app/resources.h"
 #include "platform/files.h"
 #include "platform/screen.h"
 #include "render/sheet.h"
@@ -19,10 +18,10 @@ namespace {
 const std::string kGameDir = QUELLMAR_GAME_DIR;
 const std::string kGraphics = kGameDir + "/Graphics/";
 
-const char* const kAllFiles[] = {"main.spr",     "misc1.spr",    "misc2.spr",      "ships.spr",    "projs.spr",
-                                 "charset1.fnt", "planets.spr",  "pickups.spr",    "normal.pal",   "bright.pal",
-                                 "LOGO.BMP",     "QUELLMAR.BGR", "UPGRADESCR.BGR", "SCSTORY1.BGR", "SCSTORY2.BGR",
-                                 "ENDGAME.BGR",  "GAMESCRN.BGR"};
+const char* const kAllFiles[] = {
+    "main.spr",       "misc1.spr",    "misc2.spr",    "ships.spr",   "projs.spr",   "charset1.fnt",
+    "planets.spr",    "pickups.spr",  "normal.pal",   "bright.pal",  "LOGO.BMP",    "QUELLMAR.BGR",
+    "UPGRADESCR.BGR", "SCSTORY1.BGR", "SCSTORY2.BGR", "ENDGAME.BGR", "GAMESCRN.BGR"};
 
 std::vector<uint8_t> Read(const std::string& path) { return platform::ReadFileBytes(path); }
 int Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
@@ -48,7 +47,7 @@ Frame View(const uint8_t* image) {
 
 render::SpriteSheet Open(const std::string& file) {
   render::SpriteSheet sheet;
-  frame::OpenSheet(sheet, kGraphics + file);
+  app::OpenSheet(sheet, kGraphics + file);
   return sheet;
 }
 
@@ -62,7 +61,7 @@ platform::Rgb PalEntry(const std::vector<uint8_t>& pal, int i) {
 const uint8_t* LoadOntoCleanPage(const std::string& file) {
   platform::ResetScreen();
   platform::SetWorkPage(0);
-  frame::LoadPicture(kGraphics + file);
+  app::LoadPicture(kGraphics + file);
   return platform::WorkPage();
 }
 
@@ -72,7 +71,8 @@ struct Rect {
 };
 
 // Counts the page's non-zero pixels inside the rectangles and outside all of them.
-void CountPixels(const uint8_t* page, const std::vector<Rect>& rects, std::vector<int>& inside, int& outside) {
+void CountPixels(const uint8_t* page, const std::vector<Rect>& rects, std::vector<int>& inside,
+                 int& outside) {
   inside.assign(rects.size(), 0);
   outside = 0;
   for (int y = 0; y < platform::kScreenHeight; ++y)
@@ -110,7 +110,7 @@ TEST(ArtFiles, EverySheetHasTheFramesTheGameDrawsAndNoneIsEmpty) {
     const char* file;
     int frames;
   };
-  const Expect kSheets[] = {{"main.spr", 7},  {"misc1.spr", 18},  {"misc2.spr", 4},   {"ships.spr", 14},
+  const Expect kSheets[] = {{"main.spr", 7},   {"misc1.spr", 18},   {"misc2.spr", 4},   {"ships.spr", 14},
                             {"projs.spr", 13}, {"planets.spr", 10}, {"pickups.spr", 12}};
   for (const Expect& e : kSheets) {
     SCOPED_TRACE(e.file);
@@ -136,17 +136,37 @@ TEST(ArtFiles, FramesHaveTheBoxesTheGamePlacesThemBy) {
   // Enemies are hit-tested with their unrotated picture at (x - hit_dx, y - hit_dy), so each
   // picture is 2 hit_dx x 2 hit_dy of its kind; the boss (kind 13) shows frames 14 and 13.
   const Box kBoxes[] = {
-      {"ships.spr", 1, 10, 12},  {"ships.spr", 2, 12, 10},  {"ships.spr", 3, 26, 14},   {"ships.spr", 4, 16, 38},
-      {"ships.spr", 5, 36, 20},  {"ships.spr", 6, 32, 32},  {"ships.spr", 7, 32, 32},   {"ships.spr", 8, 18, 14},
-      {"ships.spr", 9, 24, 24},  {"ships.spr", 10, 44, 26}, {"ships.spr", 11, 100, 76}, {"ships.spr", 12, 14, 14},
-      {"ships.spr", 13, 44, 44}, {"ships.spr", 14, 44, 44},
+      {"ships.spr", 1, 10, 12},
+      {"ships.spr", 2, 12, 10},
+      {"ships.spr", 3, 26, 14},
+      {"ships.spr", 4, 16, 38},
+      {"ships.spr", 5, 36, 20},
+      {"ships.spr", 6, 32, 32},
+      {"ships.spr", 7, 32, 32},
+      {"ships.spr", 8, 18, 14},
+      {"ships.spr", 9, 24, 24},
+      {"ships.spr", 10, 44, 26},
+      {"ships.spr", 11, 100, 76},
+      {"ships.spr", 12, 14, 14},
+      {"ships.spr", 13, 44, 44},
+      {"ships.spr", 14, 44, 44},
       // The ship's centre is taken as (x + 10, y + 8) and the flame shares its box.
-      {"main.spr", 1, 21, 17},   {"main.spr", 2, 21, 17},   {"main.spr", 3, 21, 17},    {"main.spr", 4, 21, 17},
-      {"main.spr", 5, 21, 17},   {"main.spr", 6, 21, 17},   {"main.spr", 7, 21, 17},
+      {"main.spr", 1, 21, 17},
+      {"main.spr", 2, 21, 17},
+      {"main.spr", 3, 21, 17},
+      {"main.spr", 4, 21, 17},
+      {"main.spr", 5, 21, 17},
+      {"main.spr", 6, 21, 17},
+      {"main.spr", 7, 21, 17},
       // Shots are hit-tested at (x - 3, y - 5).
-      {"projs.spr", 1, 7, 11},   {"projs.spr", 9, 7, 11},   {"projs.spr", 13, 7, 11},
+      {"projs.spr", 1, 7, 11},
+      {"projs.spr", 9, 7, 11},
+      {"projs.spr", 13, 7, 11},
       // Small impacts are placed 5 up and left of the shot, large ones 10.
-      {"misc1.spr", 1, 10, 10},  {"misc1.spr", 5, 10, 10},  {"misc1.spr", 11, 20, 20},  {"misc1.spr", 17, 20, 20},
+      {"misc1.spr", 1, 10, 10},
+      {"misc1.spr", 5, 10, 10},
+      {"misc1.spr", 11, 20, 20},
+      {"misc1.spr", 17, 20, 20},
   };
   for (const Box& b : kBoxes) {
     render::SpriteSheet sheet = Open(b.file);
@@ -220,8 +240,8 @@ TEST(ArtFiles, PalettesKeepTheRampsTheGameReliesOn) {
             << "ramp " << ramp << " shade " << s << " must not be darker than the one before";
     // The hue of each ramp the game names, tested at a middle shade.
     auto mid = [&](int ramp) { return PalEntry(pal, ramp * 16 + 9); };
-    platform::Rgb grey = mid(0), red = mid(2), green = mid(4), cyan = mid(6), yellow = mid(7), orange = mid(8),
-                  sky = mid(10);
+    platform::Rgb grey = mid(0), red = mid(2), green = mid(4), cyan = mid(6), yellow = mid(7),
+                  orange = mid(8), sky = mid(10);
     EXPECT_TRUE(grey.r == grey.g && grey.g == grey.b);
     EXPECT_TRUE(red.r > 2 * red.g && red.r > 2 * red.b);
     EXPECT_TRUE(green.g > green.r && green.g > green.b);
@@ -271,7 +291,12 @@ TEST(ArtFiles, FullScreenPicturesFillTheirCutRectangles) {
   };
   const Expect kPictures[] = {
       {"UPGRADESCR.BGR",
-       {{1, 1, 74, 80}, {76, 1, 149, 80}, {151, 1, 224, 80}, {226, 1, 299, 80}, {1, 82, 74, 161}, {76, 82, 149, 161}}},
+       {{1, 1, 74, 80},
+        {76, 1, 149, 80},
+        {151, 1, 224, 80},
+        {226, 1, 299, 80},
+        {1, 82, 74, 161},
+        {76, 82, 149, 161}}},
       {"SCSTORY1.BGR", {{0, 4, 157, 102}, {159, 4, 316, 102}, {0, 104, 157, 202}, {159, 104, 316, 202}}},
       {"SCSTORY2.BGR", {{0, 4, 157, 102}, {159, 4, 316, 102}, {0, 104, 157, 202}}},
       {"ENDGAME.BGR", {{0, 0, 188, 112}}},
@@ -307,7 +332,8 @@ TEST(ArtFiles, TitleLeavesTheMenuLinesOnStars) {
 TEST(ArtFiles, TwoRunsWriteTheSameBytes) {
   const std::string artgen = kGameDir + "/../artgen";
   ASSERT_TRUE(std::filesystem::exists(artgen)) << artgen;
-  const std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("quellmar_artgen_test_" + std::to_string(::getpid()));
+  const std::filesystem::path tmp =
+      std::filesystem::temp_directory_path() / ("quellmar_artgen_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(tmp);
   const std::string a = (tmp / "a").string(), b = (tmp / "b").string();
   ASSERT_EQ(std::system((artgen + " " + a + " 2>/dev/null").c_str()), 0);

@@ -12,9 +12,9 @@ class CombatBehaviours : public CombatTest {
  protected:
   // Enemy 3 at (1200, 1200); the single player's ship placed so that the target point (the ship's
   // middle) lies at (1200 + dx, 1200 + dy).
-  combat::EnemyRecord& Setup(int kind, int phase, int cooldown, float heading, float dx, float dy) {
+  state::EnemyRecord& Setup(int kind, int phase, int cooldown, float heading, float dx, float dy) {
     OnePlayer(1200 + dx - 10, 1200 + dy - 8);
-    combat::EnemyRecord& e = PlaceEnemy(3, kind, 1200, 1200, heading);
+    state::EnemyRecord& e = PlaceEnemy(3, kind, 1200, 1200, heading);
     e.phase = phase;
     e.cooldown = cooldown;
     return e;
@@ -92,13 +92,13 @@ TEST_F(CombatBehaviours, TriggersOfOneStep) {
       {"boss spins", 13, 1, 0, 30, 0, -50, 0, 0, 1, 0, 0, 3, ""},
   };
   for (const Case& c : cases) {
-    combat::tables.Reset();
-    combat::EnemyRecord& e = Setup(c.kind, c.phase, c.cooldown, c.heading, c.dx, c.dy);
+    state::tables.Reset();
+    state::EnemyRecord& e = Setup(c.kind, c.phase, c.cooldown, c.heading, c.dx, c.dy);
     platform::RecordSoundCalls(true);
     combat::RunEnemyBehaviour(3);
     EXPECT_EQ(ActiveShots(), c.shots) << c.name;
     if (c.shots > 0) {
-      EXPECT_EQ(combat::tables.shots[1].kind, c.shot_kind) << c.name;
+      EXPECT_EQ(state::tables.shots[1].kind, c.shot_kind) << c.name;
     }
     EXPECT_EQ(e.phase, c.phase_after) << c.name;
     EXPECT_EQ(e.cooldown, c.cooldown_after) << c.name;
@@ -114,8 +114,8 @@ TEST_F(CombatBehaviours, SalvoGeometry) {
   // Kind 2 at heading 90 (facing +x): its pair leaves 5 to the right (+y) and 5 to the left.
   Setup(2, 1, 0, 90, 90, 0);
   combat::RunEnemyBehaviour(3);
-  const combat::ShotRecord& right = combat::tables.shots[1];
-  const combat::ShotRecord& left = combat::tables.shots[2];
+  const state::ShotRecord& right = state::tables.shots[1];
+  const state::ShotRecord& left = state::tables.shots[2];
   EXPECT_NEAR(right.x, 1200, 1e-3);
   EXPECT_NEAR(right.y, 1205, 1e-3);
   EXPECT_NEAR(left.y, 1195, 1e-3);
@@ -124,41 +124,41 @@ TEST_F(CombatBehaviours, SalvoGeometry) {
   EXPECT_FLOAT_EQ(right.speed, 1 + 2.0f);  // bonus: the integer part of 1.8
 
   // Turret at heading 30: volley at 36, 216, 126 and 306 (-54 brought into range), placed from 30.
-  combat::tables.Reset();
+  state::tables.Reset();
   Setup(6, 1, 0, 30, 0, -100);
   combat::RunEnemyBehaviour(3);
   const float expected_headings[4] = {36, 216, 126, 306};
-  const float h30 = game::GameRadians(30);
+  const float h30 = state::GameRadians(30);
   const float expected_x[4] = {1200 + 16 * std::sin(h30), 1200 - 16 * std::sin(h30),
                                1200 + 16 * std::cos(h30), 1200 - 16 * std::cos(h30)};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_FLOAT_EQ(combat::tables.shots[i + 1].heading, expected_headings[i]) << i;
-    EXPECT_NEAR(combat::tables.shots[i + 1].x, expected_x[i], 1e-3) << i;
+    EXPECT_FLOAT_EQ(state::tables.shots[i + 1].heading, expected_headings[i]) << i;
+    EXPECT_NEAR(state::tables.shots[i + 1].x, expected_x[i], 1e-3) << i;
   }
 
   // Kind 10: centre shot of kind 5 ahead 13 with one less damage; kind 9: rear shot behind 5 at 180.
-  combat::tables.Reset();
+  state::tables.Reset();
   Setup(10, 1, 0, 0, 0, -115);
   combat::RunEnemyBehaviour(3);
-  EXPECT_EQ(combat::tables.shots[3].kind, 5);
-  EXPECT_NEAR(combat::tables.shots[3].y, 1200 - 13, 1e-3);
-  EXPECT_FLOAT_EQ(combat::tables.shots[3].damage, 2.2f - 1);
-  EXPECT_EQ(combat::tables.shots[3].life, 30);
-  combat::tables.Reset();
+  EXPECT_EQ(state::tables.shots[3].kind, 5);
+  EXPECT_NEAR(state::tables.shots[3].y, 1200 - 13, 1e-3);
+  EXPECT_FLOAT_EQ(state::tables.shots[3].damage, 2.2f - 1);
+  EXPECT_EQ(state::tables.shots[3].life, 30);
+  state::tables.Reset();
   Setup(9, 1, 0, 0, 0, -90);
   combat::RunEnemyBehaviour(3);
-  EXPECT_NEAR(combat::tables.shots[1].y, 1205, 1e-3);
-  EXPECT_FLOAT_EQ(combat::tables.shots[1].heading, 180);
+  EXPECT_NEAR(state::tables.shots[1].y, 1205, 1e-3);
+  EXPECT_FLOAT_EQ(state::tables.shots[1].heading, 180);
 }
 
 TEST_F(CombatBehaviours, CarrierLaunchesFiveAndFliesBackToTheBoss) {
   OnePlayer(1200 - 10, 1100 - 8);  // target 100 above the carrier
   PlaceEnemy(1, 13, 1210, 1210);   // the boss beside it
-  combat::EnemyRecord& carrier = PlaceEnemy(2, 11, 1200, 1200);
+  state::EnemyRecord& carrier = PlaceEnemy(2, 11, 1200, 1200);
   carrier.cooldown = 50;
   // Fill every other element so that only some launches find room; they are counted anyway.
   for (int i = 3; i <= 26; ++i) PlaceEnemy(i, 1, 100, 100);
-  game::world.tick200 = 10;
+  state::world.tick200 = 10;
   int launched = 0;
   for (int frame = 0; frame < 8; ++frame) {
     const int before = AliveEnemies();
@@ -169,14 +169,14 @@ TEST_F(CombatBehaviours, CarrierLaunchesFiveAndFliesBackToTheBoss) {
   }
   EXPECT_EQ(launched, 2);  // elements 27 and 28
   EXPECT_EQ(carrier.launches_left, 0);
-  EXPECT_EQ(combat::tables.enemies[27].kind, 12);
-  EXPECT_NEAR(combat::tables.enemies[27].y, 1190, 0.5);  // ahead 10 at heading about 0
+  EXPECT_EQ(state::tables.enemies[27].kind, 12);
+  EXPECT_NEAR(state::tables.enemies[27].y, 1190, 0.5);  // ahead 10 at heading about 0
 
   // The boss more than 200 away on one axis: phase 2, it backs up one unit toward it.
-  combat::tables.enemies[1].x = 1200;
-  combat::tables.enemies[1].y = 1401;
+  state::tables.enemies[1].x = 1200;
+  state::tables.enemies[1].y = 1401;
   carrier.heading = 0;
-  game::world.tick200 = 11;
+  state::world.tick200 = 11;
   combat::RunEnemyBehaviour(2);
   EXPECT_EQ(carrier.phase, 2);
   EXPECT_NEAR(std::hypot(carrier.x - 1200, carrier.y - 1200), 1, 1e-3);
@@ -194,13 +194,13 @@ TEST_F(CombatBehaviours, CarrierSalvoAndSound) {
   platform::RecordSoundCalls(true);
   combat::RunEnemyBehaviour(2);
   ASSERT_EQ(ActiveShots(), 3);
-  EXPECT_EQ(combat::tables.shots[1].kind, 13);
-  EXPECT_NEAR(combat::tables.shots[1].x, 1220, 1e-3);  // right 20 ahead 30
-  EXPECT_NEAR(combat::tables.shots[1].y, 1170, 1e-3);
-  EXPECT_EQ(combat::tables.shots[1].life, 45);
-  EXPECT_EQ(combat::tables.shots[3].kind, 5);
-  EXPECT_NEAR(combat::tables.shots[3].y, 1165, 1e-3);
-  EXPECT_EQ(combat::tables.enemies[2].cooldown, 18);
+  EXPECT_EQ(state::tables.shots[1].kind, 13);
+  EXPECT_NEAR(state::tables.shots[1].x, 1220, 1e-3);  // right 20 ahead 30
+  EXPECT_NEAR(state::tables.shots[1].y, 1170, 1e-3);
+  EXPECT_EQ(state::tables.shots[1].life, 45);
+  EXPECT_EQ(state::tables.shots[3].kind, 5);
+  EXPECT_NEAR(state::tables.shots[3].y, 1165, 1e-3);
+  EXPECT_EQ(state::tables.enemies[2].cooldown, 18);
   EXPECT_EQ(Sounds(), "sfx 7,sfx 7,sfx 5");
 }
 

@@ -9,13 +9,13 @@
 
 #include "combat/combat.h"
 #include "combat/enemy_kinds.h"
-#include "combat/tables.h"
-#include "game/world.h"
 #include "platform/image.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "render/sheet.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace combat_test {
 
@@ -69,8 +69,8 @@ inline uint64_t DrawsSince(uint64_t from) {
 class CombatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::world.Reset();
-    combat::tables.Reset();
+    state::world.Reset();
+    state::tables.Reset();
     platform::SeedRandom(1);
     platform::ResetScreen();
     platform::RecordSoundCalls(false);
@@ -84,13 +84,13 @@ class CombatTest : public ::testing::Test {
 
   // A one-player story game with player 1 alive at (x, y), its camera following it.
   static void OnePlayer(float x, float y) {
-    game::world.player_count = 1;
-    game::world.current_player = 1;
-    game::world.game_mode = 1;
+    state::world.player_count = 1;
+    state::world.current_player = 1;
+    state::world.game_mode = 1;
     PlaceShip(1, x, y);
   }
   static void PlaceShip(int p, float x, float y) {
-    game::PlayerShip& s = game::world.players[p];
+    state::PlayerShip& s = state::world.players[p];
     s.alive = 1;
     s.x = x;
     s.y = y;
@@ -99,12 +99,12 @@ class CombatTest : public ::testing::Test {
     s.frame = p == 1 ? 2 : 6;
     s.shield = 35;
     s.shield_max = 35;
-    game::world.camera_x[p] = x - 310;
-    game::world.camera_y[p] = y - 232;
+    state::world.camera_x[p] = x - 310;
+    state::world.camera_y[p] = y - 232;
   }
   // Puts enemy `index` of `kind` in play at (x, y).
-  static combat::EnemyRecord& PlaceEnemy(int index, int kind, float x, float y, float heading = 0) {
-    combat::EnemyRecord& e = combat::tables.enemies[index];
+  static state::EnemyRecord& PlaceEnemy(int index, int kind, float x, float y, float heading = 0) {
+    state::EnemyRecord& e = state::tables.enemies[index];
     e.alive = 1;
     e.kind = kind;
     e.x = x;
@@ -116,20 +116,20 @@ class CombatTest : public ::testing::Test {
   }
   static int ActiveShots() {
     int n = 0;
-    for (int i = 1; i <= combat::kShotCount; ++i) n += combat::tables.shots[i].active;
+    for (int i = 1; i <= state::kShotCount; ++i) n += state::tables.shots[i].active;
     return n;
   }
   static int ActiveExplosions(int size = 0) {
     int n = 0;
-    for (int i = 1; i <= combat::kExplosionCount; ++i) {
-      const combat::ExplosionRecord& e = combat::tables.explosions[i];
+    for (int i = 1; i <= state::kExplosionCount; ++i) {
+      const state::ExplosionRecord& e = state::tables.explosions[i];
       n += e.active && (size == 0 || e.size == size) ? 1 : 0;
     }
     return n;
   }
   static int AliveEnemies() {
     int n = 0;
-    for (int i = 1; i <= combat::kEnemyCount; ++i) n += combat::tables.enemies[i].alive;
+    for (int i = 1; i <= state::kEnemyCount; ++i) n += state::tables.enemies[i].alive;
     return n;
   }
 

@@ -11,7 +11,7 @@ namespace {
 class CombatEnemies : public CombatTest {};
 
 TEST_F(CombatEnemies, InitEnemyStampsTheKindAndNothingElse) {
-  combat::EnemyRecord& e = combat::tables.enemies[4];
+  state::EnemyRecord& e = state::tables.enemies[4];
   e.alive = 1;
   e.x = 11;
   e.y = 22;
@@ -47,7 +47,7 @@ TEST_F(CombatEnemies, InitEnemyStampsTheKindAndNothingElse) {
   EXPECT_EQ(e.frame, 14);  // the boss with its carrier alive
 
   // A kind outside 1..13 and an element outside 1..28 change nothing.
-  const combat::EnemyRecord before = e;
+  const state::EnemyRecord before = e;
   e.kind = 14;
   combat::InitEnemy(4);
   EXPECT_EQ(e.frame, before.frame);
@@ -58,10 +58,10 @@ TEST_F(CombatEnemies, InitEnemyStampsTheKindAndNothingElse) {
 
 TEST_F(CombatEnemies, SpawnEnemyTakesTheFirstFreeElement) {
   PlaceEnemy(1, 1, 0, 0);
-  combat::tables.enemies[2].drop = 1;
-  combat::tables.enemies[2].cooldown = 4;
+  state::tables.enemies[2].drop = 1;
+  state::tables.enemies[2].cooldown = 4;
   combat::SpawnEnemy(50, 60, 12, 90);
-  const combat::EnemyRecord& e = combat::tables.enemies[2];
+  const state::EnemyRecord& e = state::tables.enemies[2];
   EXPECT_EQ(e.alive, 1);
   EXPECT_EQ(e.kind, 12);
   EXPECT_FLOAT_EQ(e.x, 50);
@@ -69,14 +69,14 @@ TEST_F(CombatEnemies, SpawnEnemyTakesTheFirstFreeElement) {
   EXPECT_FLOAT_EQ(e.speed, 2.7f);
   EXPECT_EQ(e.drop, 1);      // kept from before
   EXPECT_EQ(e.cooldown, 4);  // kept from before
-  for (int i = 3; i <= combat::kEnemyCount; ++i) PlaceEnemy(i, 1, 0, 0);
+  for (int i = 3; i <= state::kEnemyCount; ++i) PlaceEnemy(i, 1, 0, 0);
   combat::SpawnEnemy(1, 1, 5, 0);  // all 28 alive: nothing happens
-  for (int i = 1; i <= combat::kEnemyCount; ++i) EXPECT_NE(combat::tables.enemies[i].kind, 5);
+  for (int i = 1; i <= state::kEnemyCount; ++i) EXPECT_NE(state::tables.enemies[i].kind, 5);
 }
 
 TEST_F(CombatEnemies, OutOfRangeFighterOnlyTurns) {
   OnePlayer(1200, 1200);
-  combat::EnemyRecord& e = PlaceEnemy(1, 1, 1600, 1210, 0);
+  state::EnemyRecord& e = PlaceEnemy(1, 1, 1600, 1210, 0);
   combat::RunEnemyBehaviour(1);
   EXPECT_FLOAT_EQ(e.x, 1600);
   EXPECT_FLOAT_EQ(e.y, 1210);
@@ -85,7 +85,7 @@ TEST_F(CombatEnemies, OutOfRangeFighterOnlyTurns) {
 
 TEST_F(CombatEnemies, HeadingJustOver359BecomesSlightlyNegative) {
   OnePlayer(1200, 800);  // far above: bearing about 0
-  combat::EnemyRecord& e = PlaceEnemy(1, 1, 1220, 1400, 356.5f);
+  state::EnemyRecord& e = PlaceEnemy(1, 1, 1220, 1400, 356.5f);
   combat::RunEnemyBehaviour(1);
   EXPECT_FLOAT_EQ(e.heading, -0.5f);
 }
@@ -93,21 +93,21 @@ TEST_F(CombatEnemies, HeadingJustOver359BecomesSlightlyNegative) {
 TEST_F(CombatEnemies, ModeGate) {
   // One player, ship destroyed: full speed at the wreck, no fire even within range.
   OnePlayer(1200 - 10, 1150 - 8);
-  game::world.players[1].alive = 0;
-  combat::EnemyRecord& e = PlaceEnemy(1, 1, 1200, 1200, 0);
+  state::world.players[1].alive = 0;
+  state::EnemyRecord& e = PlaceEnemy(1, 1, 1200, 1200, 0);
   combat::RunEnemyBehaviour(1);
   EXPECT_EQ(ActiveShots(), 0);
   EXPECT_NEAR(e.y, 1198, 1e-3);
 
   // A decided duel: enemies turn in place and do not fire.
-  combat::tables.Reset();
-  game::world.player_count = 2;
-  game::world.game_mode = 2;
+  state::tables.Reset();
+  state::world.player_count = 2;
+  state::world.game_mode = 2;
   PlaceShip(1, 1200 - 10, 1150 - 8);
   PlaceShip(2, 2000, 2000);
-  game::world.players[2].alive = 0;
-  game::world.current_player = 1;
-  combat::EnemyRecord& f = PlaceEnemy(1, 1, 1220, 1200, 0);
+  state::world.players[2].alive = 0;
+  state::world.current_player = 1;
+  state::EnemyRecord& f = PlaceEnemy(1, 1, 1220, 1200, 0);
   combat::RunEnemyBehaviour(1);
   EXPECT_EQ(ActiveShots(), 0);
   EXPECT_FLOAT_EQ(f.x, 1220);
@@ -123,12 +123,12 @@ TEST_F(CombatEnemies, BossFreezeOnlyInStoryGames) {
     bool frozen;
   } cases[] = {{1, 5, 0, true}, {1, 5, 1, false}, {1, 4, 0, false}, {2, 5, 0, false}, {2, 5, 1, false}};
   for (const Case& c : cases) {
-    combat::tables.Reset();
+    state::tables.Reset();
     OnePlayer(1200 - 10, 1100 - 8);
-    game::world.game_mode = c.game_mode;
-    game::world.stage = c.stage;
+    state::world.game_mode = c.game_mode;
+    state::world.stage = c.stage;
     PlaceEnemy(1, 13, 2000, 2000).alive = c.boss_alive;
-    combat::EnemyRecord& e = PlaceEnemy(3, 12, 1200, 1200, 10);
+    state::EnemyRecord& e = PlaceEnemy(3, 12, 1200, 1200, 10);
     combat::RunEnemyBehaviour(3);
     const bool unchanged = e.y == 1200 && e.heading == 10 && ActiveShots() == 0;
     EXPECT_EQ(unchanged, c.frozen) << c.game_mode << " " << c.stage << " " << c.boss_alive;
@@ -138,7 +138,7 @@ TEST_F(CombatEnemies, BossFreezeOnlyInStoryGames) {
 
 TEST_F(CombatEnemies, FrozenEnemiesAreStillDrawn) {
   OnePlayer(1200, 1200);
-  game::world.stage = 5;
+  state::world.stage = 5;
   PlaceEnemy(1, 13, 2000, 2000).alive = 0;
   PlaceEnemy(2, 1, 1300, 1300);
   combat::UpdateEnemies();
@@ -148,26 +148,26 @@ TEST_F(CombatEnemies, FrozenEnemiesAreStillDrawn) {
 
 TEST_F(CombatEnemies, WaveClearedAndWrap) {
   OnePlayer(1200, 1200);
-  game::world.wave_cleared = 0;
+  state::world.wave_cleared = 0;
   combat::UpdateEnemies();
-  EXPECT_EQ(game::world.wave_cleared, 1);
-  game::world.game_mode = 2;
+  EXPECT_EQ(state::world.wave_cleared, 1);
+  state::world.game_mode = 2;
   combat::UpdateEnemies();
-  EXPECT_EQ(game::world.wave_cleared, 0);
+  EXPECT_EQ(state::world.wave_cleared, 0);
 
-  game::world.game_mode = 1;
+  state::world.game_mode = 1;
   // A fighter at the top edge flying up (at the wreck, full speed) jumps to exactly 2400.
-  game::world.players[1].alive = 0;
-  combat::EnemyRecord& e = PlaceEnemy(1, 1, 600, 1, 0);
+  state::world.players[1].alive = 0;
+  state::EnemyRecord& e = PlaceEnemy(1, 1, 600, 1, 0);
   combat::UpdateEnemies();
-  EXPECT_EQ(game::world.wave_cleared, 0);
+  EXPECT_EQ(state::world.wave_cleared, 0);
   EXPECT_FLOAT_EQ(e.y, 2400);
 }
 
 TEST_F(CombatEnemies, DrawnAcrossTheSeam) {
   // Ship near the right edge: an enemy at x 100 shows only across the seam, at x + 2400.
-  OnePlayer(2250, 1200);  // camera (1940, 968)
-  game::world.stage = 5;  // boss gone: nothing turns, so the picture stays upright
+  OnePlayer(2250, 1200);   // camera (1940, 968)
+  state::world.stage = 5;  // boss gone: nothing turns, so the picture stays upright
   PlaceEnemy(1, 13, 0, 0).alive = 0;
   PlaceEnemy(2, 6, 100, 1200);  // a 32 x 32 turret
   combat::UpdateEnemies();

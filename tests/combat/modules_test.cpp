@@ -12,20 +12,20 @@ TEST_F(CombatModules, StoryModulesAreWorth75Each) {
   platform::RecordSoundCalls(true);
   for (int i = 0; i < 3; ++i) combat::SpawnModule(1005, 1003, 1);
   for (int frame = 0; frame < 3; ++frame) combat::UpdateModules();
-  EXPECT_EQ(game::world.players[1].reserve_energy, 225);
+  EXPECT_EQ(state::world.players[1].reserve_energy, 225);
   EXPECT_EQ(platform::RecordedSoundCalls(), (std::vector<std::string>{"sfx 6", "sfx 6", "sfx 6"}));
-  for (int i = 1; i <= combat::kModuleCount; ++i) EXPECT_EQ(combat::tables.modules[i].active, 0);
+  for (int i = 1; i <= state::kModuleCount; ++i) EXPECT_EQ(state::tables.modules[i].active, 0);
 }
 
 TEST_F(CombatModules, HeadOnHeadEffectsAndCaps) {
   struct Case {
     const char* name;
     int type;
-    game::PlayerShip before, after;
+    state::PlayerShip before, after;
   };
   auto ship = [](float shield, int shield_max, int weapon, float turn, float thrust, float reverse,
                  float battery) {
-    game::PlayerShip s;
+    state::PlayerShip s;
     s.shield = shield;
     s.shield_max = shield_max;
     s.weapon_level = weapon;
@@ -50,18 +50,18 @@ TEST_F(CombatModules, HeadOnHeadEffectsAndCaps) {
       {"battery at 20", 6, ship(20, 35, 1, 8, 0.2f, 1.4f, 20), ship(20, 35, 1, 8, 0.2f, 1.4f, 20)},
   };
   for (const Case& c : cases) {
-    combat::tables.Reset();
-    game::world.player_count = 2;
-    game::world.game_mode = 2;
-    game::world.current_player = 1;
-    game::world.players[1] = c.before;
+    state::tables.Reset();
+    state::world.player_count = 2;
+    state::world.game_mode = 2;
+    state::world.current_player = 1;
+    state::world.players[1] = c.before;
     PlaceShip(1, 1000, 1000);
-    game::world.players[1].shield = c.before.shield;
-    game::world.players[1].shield_max = c.before.shield_max;
+    state::world.players[1].shield = c.before.shield;
+    state::world.players[1].shield_max = c.before.shield_max;
     combat::SpawnModule(1002, 1002, c.type);
     combat::UpdateModules();
-    const game::PlayerShip& s = game::world.players[1];
-    EXPECT_EQ(combat::tables.modules[1].active, 0) << c.name;  // used up even without effect
+    const state::PlayerShip& s = state::world.players[1];
+    EXPECT_EQ(state::tables.modules[1].active, 0) << c.name;  // used up even without effect
     EXPECT_FLOAT_EQ(s.shield, c.after.shield) << c.name;
     EXPECT_EQ(s.shield_max, c.after.shield_max) << c.name;
     EXPECT_EQ(s.weapon_level, c.after.weapon_level) << c.name;
@@ -75,34 +75,34 @@ TEST_F(CombatModules, HeadOnHeadEffectsAndCaps) {
 
 TEST_F(CombatModules, DestroyedShipCollectsNothingAndPlayerOneComesFirst) {
   OnePlayer(1000, 1000);
-  game::world.players[1].alive = 0;
+  state::world.players[1].alive = 0;
   combat::SpawnModule(1005, 1003, 1);
   combat::UpdateModules();
-  EXPECT_EQ(combat::tables.modules[1].active, 1);
-  EXPECT_EQ(game::world.players[1].reserve_energy, 0);
+  EXPECT_EQ(state::tables.modules[1].active, 1);
+  EXPECT_EQ(state::world.players[1].reserve_energy, 0);
 
-  game::world.player_count = 2;
+  state::world.player_count = 2;
   PlaceShip(1, 1000, 1000);
   PlaceShip(2, 1004, 1000);
   for (int p = 1; p <= 2; ++p) {
-    game::world.current_player = p;
+    state::world.current_player = p;
     combat::UpdateModules();
   }
-  EXPECT_EQ(game::world.players[1].reserve_energy, 75);
-  EXPECT_EQ(game::world.players[2].reserve_energy, 0);
+  EXPECT_EQ(state::world.players[1].reserve_energy, 75);
+  EXPECT_EQ(state::world.players[2].reserve_energy, 0);
 }
 
 TEST_F(CombatModules, PulseFramesAndFullTable) {
   OnePlayer(1200, 1200);  // camera (890, 968)
   combat::SpawnModule(1000, 1000, 1);
   combat::SpawnModule(1100, 1000, 3);
-  game::world.tick6 = 4;
+  state::world.tick6 = 4;
   combat::UpdateModules();
   EXPECT_EQ(platform::WorkPage()[33 * 640 + 111], 70 + 4);
   EXPECT_EQ(platform::WorkPage()[33 * 640 + 211], 70 + 10);
-  for (int i = 3; i <= combat::kModuleCount; ++i) combat::SpawnModule(0, 0, 1);
+  for (int i = 3; i <= state::kModuleCount; ++i) combat::SpawnModule(0, 0, 1);
   combat::SpawnModule(5, 5, 2);  // all 20 in use: lost
-  for (int i = 1; i <= combat::kModuleCount; ++i) EXPECT_NE(combat::tables.modules[i].x, 5);
+  for (int i = 1; i <= state::kModuleCount; ++i) EXPECT_NE(state::tables.modules[i].x, 5);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // that the test steers with the keys (a pilot that hunts the nearest enemy and picks up modules),
 // checked through the trace. Seeded, so two runs must write the same trace.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,19 +10,17 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "combat_fixture.h"
 #include "game/game.h"
 #include "game/game_fixture.h"
 #include "game/play_frame.h"
-#include "game/trace.h"
 #include "platform/keyboard.h"
+#include "record/trace.h"
 
 namespace combat_test {
 namespace {
 
-using game::world;
+using state::world;
 
 // The shortest way from a to b across the seam.
 float SeamDelta(float a, float b) {
@@ -34,12 +33,12 @@ float SeamDelta(float a, float b) {
 // Sets player 1's keys for the next frame: head for a module if one floats, otherwise for the
 // nearest enemy, and fire when it lies ahead.
 void Pilot() {
-  const game::PlayerShip& ship = world.players[1];
+  const state::PlayerShip& ship = world.players[1];
   const float cx = ship.x + 10, cy = ship.y + 8;
   float tx = 0, ty = 0, best = 1e9f;
   bool module = false;
-  for (int i = 1; i <= combat::kModuleCount; ++i) {
-    const combat::ModuleRecord& m = combat::tables.modules[i];
+  for (int i = 1; i <= state::kModuleCount; ++i) {
+    const state::ModuleRecord& m = state::tables.modules[i];
     const float d = std::hypot(SeamDelta(cx, m.x + 7), SeamDelta(cy, m.y + 7));
     if (m.active && d < best) {
       best = d;
@@ -48,8 +47,8 @@ void Pilot() {
       module = true;
     }
   }
-  for (int i = 1; i <= combat::kEnemyCount && !module; ++i) {
-    const combat::EnemyRecord& e = combat::tables.enemies[i];
+  for (int i = 1; i <= state::kEnemyCount && !module; ++i) {
+    const state::EnemyRecord& e = state::tables.enemies[i];
     const float d = std::hypot(SeamDelta(cx, e.x), SeamDelta(cy, e.y));
     if (e.alive && d < best) {
       best = d;
@@ -80,7 +79,7 @@ Outcome Play(const std::string& path) {
   game_test::StartHeadless();
   const render::Sheets saved = render::sheets;
   BuildTestSheets();
-  EXPECT_TRUE(game::OpenTrace(path));
+  EXPECT_TRUE(record::OpenTrace(path));
   world.player_count = 1;
   game::NewStoryGame();
   world.players[1].shield = 1e6f;  // the pilot does not dodge
@@ -90,12 +89,12 @@ Outcome Play(const std::string& path) {
     ++out.frames;
     if (game::PlayFrame() != game::FrameEnd::kNext) break;
     int alive = 0;
-    for (int i = 1; i <= combat::kEnemyCount; ++i) alive += combat::tables.enemies[i].alive;
+    for (int i = 1; i <= state::kEnemyCount; ++i) alive += state::tables.enemies[i].alive;
     if (world.players[1].reserve_energy >= 75 && alive <= 5) break;
   }
   for (int i = 1; i <= 8; ++i)
-    if (!combat::tables.enemies[i].alive) out.destroyed_worth += combat::tables.enemies[i].score;
-  game::CloseTrace();
+    if (!state::tables.enemies[i].alive) out.destroyed_worth += state::tables.enemies[i].score;
+  record::CloseTrace();
   render::sheets = saved;
   for (int key :
        {platform::kKeyLeft, platform::kKeyRight, platform::kKeyUp, platform::kKeyDown, platform::kKeyEnter})
@@ -108,7 +107,8 @@ Outcome Play(const std::string& path) {
 }
 
 TEST(CombatScriptedGame, ShipDestroysEnemiesAndCollectsModules) {
-  const std::string path = testing::TempDir() + "combat_scripted_game_" + std::to_string(::getpid()) + ".jsonl";
+  const std::string path =
+      testing::TempDir() + "combat_scripted_game_" + std::to_string(::getpid()) + ".jsonl";
   const Outcome first = Play(path);
   const std::vector<game_test::Json> frames = game_test::ReadTrace(path);
   ASSERT_EQ(frames.size(), static_cast<size_t>(first.frames));
@@ -150,9 +150,9 @@ TEST(CombatScriptedGame, DuelAfterABossStagePlaysOnWithoutItsElementOne) {
   game_test::StartHeadless();
   world.stage = 5;
   combat::StartHeadOnHead();
-  combat::tables.enemies[1].alive = 0;
+  state::tables.enemies[1].alive = 0;
   platform::SetKey(platform::kKeyUp, true);
-  const combat::EnemyRecord& e = combat::tables.enemies[2];
+  const state::EnemyRecord& e = state::tables.enemies[2];
   const float x2 = e.x, y2 = e.y, h2 = e.heading;
   float change = 0;
   for (int frame = 0; frame < 30; ++frame) {

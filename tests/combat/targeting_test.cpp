@@ -95,7 +95,7 @@ class CombatTargeting : public CombatTest {};
 
 // The turn an idle kind-1 fighter (out of range, so it only turns) makes toward the player.
 float IdleTurn(float ex, float ey, float heading) {
-  combat::EnemyRecord& e = combat::tables.enemies[1];
+  state::EnemyRecord& e = state::tables.enemies[1];
   e.alive = 1;
   e.kind = 1;
   combat::InitEnemy(1);
@@ -121,8 +121,8 @@ TEST_F(CombatTargeting, OnePlayerSeenAcrossTheEdge) {
 }
 
 TEST_F(CombatTargeting, TwoPlayersNearerShipChosenTiesToPlayer2) {
-  game::world.player_count = 2;
-  game::world.game_mode = 1;
+  state::world.player_count = 2;
+  state::world.game_mode = 1;
   PlaceShip(1, 1000, 1200);
   PlaceShip(2, 1400, 1200);
   struct Case {
@@ -131,22 +131,22 @@ TEST_F(CombatTargeting, TwoPlayersNearerShipChosenTiesToPlayer2) {
   } cases[] = {{1200, 2}, {1100, 1}, {1300, 2}};
   for (const Case& c : cases) {
     for (int pass = 1; pass <= 2; ++pass) {
-      combat::EnemyRecord& e = PlaceEnemy(1, 1, c.ex, 1600);  // far: only turns
+      state::EnemyRecord& e = PlaceEnemy(1, 1, c.ex, 1600);  // far: only turns
       e.cooldown = 5;
-      game::world.current_player = pass;
+      state::world.current_player = pass;
       combat::RunEnemyBehaviour(1);
       // Only the pass that runs the step counts the cooldown down.
       EXPECT_EQ(e.cooldown, pass == c.acts_in_pass ? 4 : 5) << c.ex << " pass " << pass;
     }
   }
   // A dead nearer ship is not chased: the enemy acts in the survivor's pass.
-  game::world.players[1].alive = 0;
-  combat::EnemyRecord& e = PlaceEnemy(1, 1, 1100, 1600);
+  state::world.players[1].alive = 0;
+  state::EnemyRecord& e = PlaceEnemy(1, 1, 1100, 1600);
   e.cooldown = 5;
-  game::world.current_player = 1;
+  state::world.current_player = 1;
   combat::RunEnemyBehaviour(1);
   EXPECT_EQ(e.cooldown, 5);
-  game::world.current_player = 2;
+  state::world.current_player = 2;
   combat::RunEnemyBehaviour(1);
   EXPECT_EQ(e.cooldown, 4);
 }

@@ -80,9 +80,9 @@ std::vector<std::pair<int, int>> ParseGroups(const std::string& text) {
 TEST_F(CombatWaves, KindsCountsAndModuleCarriers) {
   for (int players = 1; players <= 2; ++players) {
     for (const WaveCase& c : kWaves) {
-      combat::tables.Reset();
+      state::tables.Reset();
       OnePlayer(1200, 1200);
-      game::world.player_count = players;
+      state::world.player_count = players;
       PlaceShip(2, 1300, 1200);
       combat::PlaceWave(c.stage, c.wave);
       const std::vector<int> kinds = ParseKinds(c.kinds);
@@ -95,8 +95,8 @@ TEST_F(CombatWaves, KindsCountsAndModuleCarriers) {
       const std::string where =
           std::to_string(c.stage) + "," + std::to_string(c.wave) + " players " + std::to_string(players);
       EXPECT_EQ(AliveEnemies(), n) << where;
-      for (int i = 1; i <= combat::kEnemyCount; ++i) {
-        const combat::EnemyRecord& e = combat::tables.enemies[i];
+      for (int i = 1; i <= state::kEnemyCount; ++i) {
+        const state::EnemyRecord& e = state::tables.enemies[i];
         EXPECT_EQ(e.alive, i <= n ? 1 : 0) << where << " element " << i;
         if (i <= n) {
           EXPECT_EQ(e.kind, kinds[i]) << where << " element " << i;
@@ -111,7 +111,7 @@ TEST_F(CombatWaves, KindsCountsAndModuleCarriers) {
 TEST_F(CombatWaves, PlacementClearanceGroupsAndDrawOrder) {
   for (const WaveCase& c : kWaves) {
     for (uint64_t seed = 1; seed <= 20; ++seed) {
-      combat::tables.Reset();
+      state::tables.Reset();
       platform::SeedRandom(seed);
       OnePlayer(1200, 1200);
       combat::PlaceWave(c.stage, c.wave);
@@ -120,8 +120,8 @@ TEST_F(CombatWaves, PlacementClearanceGroupsAndDrawOrder) {
       std::vector<int> group_of(29, -1);
       for (size_t g = 0; g < groups.size(); ++g)
         for (int i = groups[g].first; i <= groups[g].second; ++i) group_of[i] = static_cast<int>(g);
-      for (int i = 1; i <= combat::kEnemyCount; ++i) {
-        const combat::EnemyRecord& e = combat::tables.enemies[i];
+      for (int i = 1; i <= state::kEnemyCount; ++i) {
+        const state::EnemyRecord& e = state::tables.enemies[i];
         if (!e.alive) continue;
         if (group_of[i] < 0) {
           EXPECT_FALSE(std::fabs(e.x - 1200) < clearance && std::fabs(e.y - 1200) < clearance) << i;
@@ -131,7 +131,7 @@ TEST_F(CombatWaves, PlacementClearanceGroupsAndDrawOrder) {
           // A group member lies within -100..99 of its centre, and the centre keeps 320 clear, so
           // no member comes nearer than 220 on both axes.
           EXPECT_FALSE(std::fabs(e.x - 1200) < 220 && std::fabs(e.y - 1200) < 220) << i;
-          const combat::EnemyRecord& first = combat::tables.enemies[groups[group_of[i]].first];
+          const state::EnemyRecord& first = state::tables.enemies[groups[group_of[i]].first];
           EXPECT_LT(std::fabs(e.x - first.x), 200) << i;
           EXPECT_LT(std::fabs(e.y - first.y), 200) << i;
         }
@@ -154,38 +154,38 @@ TEST_F(CombatWaves, PlacementClearanceGroupsAndDrawOrder) {
 
 TEST_F(CombatWaves, StoryStagesResetCooldownLaterStagesKeepIt) {
   OnePlayer(1200, 1200);
-  for (int i = 1; i <= combat::kEnemyCount; ++i) combat::tables.enemies[i].cooldown = 9;
+  for (int i = 1; i <= state::kEnemyCount; ++i) state::tables.enemies[i].cooldown = 9;
   combat::PlaceWave(3, 1);
-  EXPECT_EQ(combat::tables.enemies[1].cooldown, 9);
+  EXPECT_EQ(state::tables.enemies[1].cooldown, 9);
   combat::PlaceWave(2, 1);
-  EXPECT_EQ(combat::tables.enemies[1].cooldown, 0);
-  EXPECT_EQ(combat::tables.enemies[11].cooldown, 9);  // not part of the 10-enemy wave
+  EXPECT_EQ(state::tables.enemies[1].cooldown, 0);
+  EXPECT_EQ(state::tables.enemies[11].cooldown, 9);  // not part of the 10-enemy wave
 }
 
 TEST_F(CombatWaves, SpawnNextWave) {
   OnePlayer(1200, 1200);
-  game::world.stage = 2;
-  game::world.wave = 1;
-  game::world.wave_cleared = 1;
+  state::world.stage = 2;
+  state::world.wave = 1;
+  state::world.wave_cleared = 1;
   combat::SpawnNextWave();
-  EXPECT_EQ(game::world.wave, 2);
-  EXPECT_EQ(game::world.wave_cleared, 0);
+  EXPECT_EQ(state::world.wave, 2);
+  EXPECT_EQ(state::world.wave_cleared, 0);
   EXPECT_EQ(AliveEnemies(), 16);
-  EXPECT_EQ(combat::tables.enemies[6].kind, 5);
+  EXPECT_EQ(state::tables.enemies[6].kind, 5);
 
   // After wave 3, and in the boss stage, nothing more comes.
   struct Case {
     int stage, wave;
   } ends[] = {{2, 3}, {4, 3}, {5, 1}};
   for (const Case& c : ends) {
-    combat::tables.Reset();
-    game::world.stage = c.stage;
-    game::world.wave = c.wave;
-    game::world.wave_cleared = 1;
+    state::tables.Reset();
+    state::world.stage = c.stage;
+    state::world.wave = c.wave;
+    state::world.wave_cleared = 1;
     const uint64_t before = platform::RandomState();
     combat::SpawnNextWave();
-    EXPECT_EQ(game::world.wave, c.wave);
-    EXPECT_EQ(game::world.wave_cleared, 1);
+    EXPECT_EQ(state::world.wave, c.wave);
+    EXPECT_EQ(state::world.wave_cleared, 1);
     EXPECT_EQ(AliveEnemies(), 0);
     EXPECT_EQ(DrawsSince(before), 0u);
   }
@@ -193,13 +193,13 @@ TEST_F(CombatWaves, SpawnNextWave) {
 
 TEST_F(CombatWaves, BossGroup) {
   OnePlayer(1200, 1200);
-  combat::tables.enemies[5].drop = 1;
-  combat::tables.enemies[20].alive = 1;
+  state::tables.enemies[5].drop = 1;
+  state::tables.enemies[20].alive = 1;
   const uint64_t before = platform::RandomState();
   combat::PlaceBoss();
   EXPECT_EQ(DrawsSince(before), 11u * 2);  // the escorts' offsets
   EXPECT_EQ(AliveEnemies(), 13);
-  const combat::EnemyRecord* e = combat::tables.enemies;
+  const state::EnemyRecord* e = state::tables.enemies;
   EXPECT_EQ(e[1].kind, 13);
   EXPECT_FLOAT_EQ(e[1].x, 2000);
   EXPECT_EQ(e[1].frame, 14);
@@ -213,54 +213,54 @@ TEST_F(CombatWaves, BossGroup) {
     EXPECT_GE(e[i].y, 1880);
     EXPECT_LE(e[i].y, 2119);
   }
-  for (int i = 1; i <= combat::kEnemyCount; ++i) EXPECT_EQ(e[i].drop, 0) << i;
+  for (int i = 1; i <= state::kEnemyCount; ++i) EXPECT_EQ(e[i].drop, 0) << i;
 }
 
 TEST_F(CombatWaves, StartHeadOnHead) {
-  combat::tables.shots[3].active = 1;
-  combat::tables.explosions[9].active = 1;
-  combat::tables.modules[2].active = 1;
-  game::world.celestials[7].active = 1;
-  game::world.stage = 5;  // left over from a story game
+  state::tables.shots[3].active = 1;
+  state::tables.explosions[9].active = 1;
+  state::tables.modules[2].active = 1;
+  state::world.celestials[7].active = 1;
+  state::world.stage = 5;  // left over from a story game
   combat::StartHeadOnHead();
-  EXPECT_EQ(game::world.game_mode, 2);
-  EXPECT_EQ(game::world.player_count, 2);
-  EXPECT_EQ(game::world.message_timer, 60);
-  EXPECT_EQ(game::world.stage, 5);  // not touched
+  EXPECT_EQ(state::world.game_mode, 2);
+  EXPECT_EQ(state::world.player_count, 2);
+  EXPECT_EQ(state::world.message_timer, 60);
+  EXPECT_EQ(state::world.stage, 5);  // not touched
   EXPECT_EQ(ActiveShots(), 0);
   EXPECT_EQ(ActiveExplosions(), 0);
-  EXPECT_EQ(combat::tables.modules[2].active, 0);
-  const game::PlayerShip& p1 = game::world.players[1];
-  const game::PlayerShip& p2 = game::world.players[2];
+  EXPECT_EQ(state::tables.modules[2].active, 0);
+  const state::PlayerShip& p1 = state::world.players[1];
+  const state::PlayerShip& p2 = state::world.players[2];
   EXPECT_FLOAT_EQ(p1.x, 600);
   EXPECT_FLOAT_EQ(p2.x, 1800);
-  EXPECT_FLOAT_EQ(game::world.camera_x[2], 1800 - 310);
-  EXPECT_FLOAT_EQ(game::world.camera_y[1], 1200 - 232);
+  EXPECT_FLOAT_EQ(state::world.camera_x[2], 1800 - 310);
+  EXPECT_FLOAT_EQ(state::world.camera_y[1], 1200 - 232);
   EXPECT_EQ(p2.frame, 6);
   EXPECT_FLOAT_EQ(p1.shot_power, 1.3f);
   EXPECT_EQ(p2.player_id, 2);
-  EXPECT_EQ(game::world.low_shield_armed[2], 1);
+  EXPECT_EQ(state::world.low_shield_armed[2], 1);
 
   EXPECT_EQ(AliveEnemies(), 6);
-  const combat::EnemyRecord& first = combat::tables.enemies[1];
+  const state::EnemyRecord& first = state::tables.enemies[1];
   EXPECT_TRUE(first.kind >= 1 && first.kind <= 3);
   for (int i = 1; i <= 6; ++i) {
-    const combat::EnemyRecord& e = combat::tables.enemies[i];
+    const state::EnemyRecord& e = state::tables.enemies[i];
     EXPECT_EQ(e.kind, first.kind);
     EXPECT_EQ(e.drop, first.drop);
     EXPECT_NE(e.drop, 4);
     for (int p = 1; p <= 2; ++p)
-      EXPECT_FALSE(std::fabs(e.x - game::world.players[p].x) < 300 &&
-                   std::fabs(e.y - game::world.players[p].y) < 300);
+      EXPECT_FALSE(std::fabs(e.x - state::world.players[p].x) < 300 &&
+                   std::fabs(e.y - state::world.players[p].y) < 300);
   }
-  const game::CelestialBody& sun = game::world.celestials[5];
+  const state::CelestialBody& sun = state::world.celestials[5];
   EXPECT_EQ(sun.active, 1);
   EXPECT_EQ(sun.kind, 2);
-  EXPECT_EQ(game::world.celestials[7].active, 0);
+  EXPECT_EQ(state::world.celestials[7].active, 0);
   int planets = 0;
-  for (int i = 1; i <= 4; ++i) planets += game::world.celestials[i].active;
+  for (int i = 1; i <= 4; ++i) planets += state::world.celestials[i].active;
   EXPECT_TRUE(planets == 2 || planets == 3);
-  EXPECT_EQ(game::world.celestials[4].active, 0);
+  EXPECT_EQ(state::world.celestials[4].active, 0);
 }
 
 TEST_F(CombatWaves, HeadOnHeadModuleDrawNeverGivesAShieldUpgrade) {
@@ -280,8 +280,8 @@ TEST_F(CombatWaves, HeadOnHeadModuleDrawNeverGivesAShieldUpgrade) {
 TEST_F(CombatWaves, TopUpHeadOnHead) {
   combat::StartHeadOnHead();
   // Four alive: nothing happens and nothing is drawn.
-  combat::tables.enemies[5].alive = 0;
-  combat::tables.enemies[6].alive = 0;
+  state::tables.enemies[5].alive = 0;
+  state::tables.enemies[6].alive = 0;
   uint64_t before = platform::RandomState();
   combat::TopUpHeadOnHead();
   EXPECT_EQ(AliveEnemies(), 4);
@@ -290,16 +290,16 @@ TEST_F(CombatWaves, TopUpHeadOnHead) {
   // Three alive: one or two join, and the loop draws a kind and a module for the element at which
   // it stops before discarding them.
   for (uint64_t seed = 1; seed <= 12; ++seed) {
-    for (int i = 1; i <= combat::kEnemyCount; ++i) combat::tables.enemies[i].alive = i <= 3;
-    game::world.players[1].x = -5000;  // nothing is drawn again for clearance
-    game::world.players[2].x = -5000;
+    for (int i = 1; i <= state::kEnemyCount; ++i) state::tables.enemies[i].alive = i <= 3;
+    state::world.players[1].x = -5000;  // nothing is drawn again for clearance
+    state::world.players[2].x = -5000;
     platform::SeedRandom(seed);
     before = platform::RandomState();
     const int batch = static_cast<int>(std::floor(platform::Random() * 2)) + 1;
     platform::SeedRandom(seed);
     combat::TopUpHeadOnHead();
     EXPECT_EQ(AliveEnemies(), 3 + batch);
-    for (int i = 4; i < 4 + batch; ++i) EXPECT_EQ(combat::tables.enemies[i].alive, 1);
+    for (int i = 4; i < 4 + batch; ++i) EXPECT_EQ(state::tables.enemies[i].alive, 1);
     EXPECT_EQ(DrawsSince(before), static_cast<uint64_t>(1 + batch * 4 + 2));
   }
 }

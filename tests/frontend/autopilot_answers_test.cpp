@@ -7,27 +7,27 @@
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
 #include "game/game.h"
-#include "game/screen_up.h"
-#include "game/switches.h"
-#include "game/world.h"
+#include "pilot/screen_up.h"
+#include "state/switches.h"
+#include "state/world.h"
 
 namespace frontend_test {
 namespace {
 
-using game::world;
+using state::world;
 
 class PilotAnswers : public FrontendTest {
  protected:
   void SetUp() override {
     FrontendTest::SetUp();
-    game::switches = game::Switches();
-    game::ScreenUp(game::Screen::kMenus);
+    state::switches = state::Switches();
+    pilot::ScreenUp(pilot::Screen::kMenus);
     platform::SetKeyHook(frontend::AutopilotTick);
   }
   void TearDown() override {
     platform::SetKeyHook(nullptr);
-    game::ScreenUp(game::Screen::kMenus);
-    game::switches = game::Switches();
+    pilot::ScreenUp(pilot::Screen::kMenus);
+    state::switches = state::Switches();
     FrontendTest::TearDown();
   }
   // Seconds the screen took.
@@ -129,7 +129,7 @@ TEST_F(PilotAnswers, ShopsInItsOrderUntilNothingMoreCanBeBought) {
     Script(script + "62000 down Enter\n62100 up Enter\n63000 down Q\n63100 up Q\n");
     EXPECT_LT(Timed(frontend::RunUpgradeShop), 30.0);
     for (int p = 1; p <= c.players; ++p) {
-      const game::PlayerShip& s = world.players[p];
+      const state::PlayerShip& s = world.players[p];
       EXPECT_EQ(s.weapon_level, c.weapon[p - 1]) << p;
       EXPECT_EQ(s.shield_max, c.shield_max[p - 1]) << p;
       EXPECT_EQ(s.battery_max, c.battery_max[p - 1]) << p;
@@ -152,9 +152,9 @@ TEST_F(PilotAnswers, SkipsTheStoriesAndTheEndingAndDeclinesTheLastPrompts) {
   EXPECT_LT(Timed(frontend::RunBossStory), 2.5);   // 41 s unanswered
   // The flash and the fade take 41 frames at 1/33 s whatever is pressed; the text waits for Esc.
   EXPECT_LT(Timed(frontend::RunEnding), 41 / 33.0 + 1.0);
-  EXPECT_EQ(game::CurrentScreen(), game::Screen::kEndingText);
+  EXPECT_EQ(pilot::CurrentScreen(), pilot::Screen::kEndingText);
   EXPECT_LT(Timed(frontend::RunFinalScore), 2.5);
-  EXPECT_EQ(game::CurrentScreen(), game::Screen::kFinalScore) << "the record prompt came up";
+  EXPECT_EQ(pilot::CurrentScreen(), pilot::Screen::kFinalScore) << "the record prompt came up";
   EXPECT_FALSE(std::filesystem::exists(dir_ / "data/hs.dat"));
   double taken = 0;
   int replay = -1;
@@ -164,12 +164,12 @@ TEST_F(PilotAnswers, SkipsTheStoriesAndTheEndingAndDeclinesTheLastPrompts) {
 }
 
 TEST_F(PilotAnswers, AnInvulnerableRunIsNotOfferedAHighScore) {
-  game::switches.invulnerable = true;
+  state::switches.invulnerable = true;
   world.players_at_start = 1;
   world.players[1].score = 500;
   Script("5000 down N\n5100 up N\n");
   EXPECT_EQ(Timed(frontend::RunFinalScore), 0.0);
-  EXPECT_NE(game::CurrentScreen(), game::Screen::kFinalScore);
+  EXPECT_NE(pilot::CurrentScreen(), pilot::Screen::kFinalScore);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "data/hs.dat"));
 }
 

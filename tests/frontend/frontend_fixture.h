@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/tables.h"
-#include "frame/startup.h"
+#include "app/startup.h"
 #include "frontend/front_state.h"
 #include "platform/clock.h"
 #include "platform/key_script.h"
@@ -23,6 +22,7 @@
 #include "platform/sound.h"
 #include "render/present.h"
 #include "render/sheet.h"
+#include "state/combat_tables.h"
 
 namespace frontend_test {
 
@@ -73,9 +73,9 @@ class FrontendTest : public ::testing::Test {
     platform::SetKeyScript({});
     platform::ResetKeyboard();
     platform::ResetScreen();
-    frame::Startup(1);
+    app::Startup(1);
     frontend::front.Reset();
-    combat::tables.Reset();
+    state::tables.Reset();
     platform::RecordSoundCalls(true);
   }
 

@@ -5,7 +5,7 @@
 #include "frontend/hs_file.h"
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
-#include "game/world.h"
+#include "state/world.h"
 
 namespace frontend_test {
 namespace {
@@ -217,8 +217,8 @@ TEST_F(FrontendNameEntry, TakesUpToEightLettersInUpperCase) {
 class FrontendFinalScore : public FrontendTest {};
 
 TEST_F(FrontendFinalScore, RecordedScoreIsNamedStoredAndShown) {
-  game::world.players_at_start = 1;
-  game::world.players[1].score = 42;
+  state::world.players_at_start = 1;
+  state::world.players[1].score = 42;
   render::presentation.transition_pending = 1;
   // Y at the prompt, a name, Enter; then Enter again leaves the table.
   Script(
@@ -235,11 +235,11 @@ TEST_F(FrontendFinalScore, RecordedScoreIsNamedStoredAndShown) {
 }
 
 TEST_F(FrontendFinalScore, MovedSecondShipScoresAsPlayerTwoAndHeldNDeclines) {
-  game::world.players_at_start = 2;
-  game::world.player2_moved = 1;
-  game::world.player1_final_score = 300;
-  game::world.players[1].score = 700;  // the second ship, now in record 1
-  game::world.players[2].score = 5;
+  state::world.players_at_start = 2;
+  state::world.player2_moved = 1;
+  state::world.player1_final_score = 300;
+  state::world.players[1].score = 700;  // the second ship, now in record 1
+  state::world.players[2].score = 5;
   // Player 1 (300): Y and N are both held as the prompt comes; it waits for Y's release and N
   // declines. Player 2 (700): Y, a name, then the table.
   platform::SetKey(platform::kKeyY, true);
@@ -257,8 +257,8 @@ TEST_F(FrontendFinalScore, MovedSecondShipScoresAsPlayerTwoAndHeldNDeclines) {
 }
 
 TEST_F(FrontendFinalScore, ScoreThatDoesNotQualifyAsksNothing) {
-  game::world.players_at_start = 1;
-  game::world.players[1].score = 0;
+  state::world.players_at_start = 1;
+  state::world.players[1].score = 0;
   frontend::RunFinalScore();  // returns without any key
   EXPECT_FALSE(std::filesystem::exists(dir_ / "data/hs.dat"));
 }

@@ -5,7 +5,7 @@
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
-#include "game/world.h"
+#include "state/world.h"
 
 namespace frontend_test {
 namespace {
@@ -122,8 +122,8 @@ TEST_F(FrontendMainMenu, StoryGameStartsAfterTheModeAndTheEnterRelease) {
       "3000 up Enter\n3500 down Down\n3600 up Down\n4000 down Enter\n8000 up Enter\n"
       "10000 down Esc\n10100 up Esc\n12000 down Esc\n12100 up Esc\n12500 down Y\n12600 up Y\n");
   frontend::ActOnMainMenuLine(1);
-  EXPECT_EQ(game::world.player_count, 2);
-  EXPECT_EQ(game::world.players_at_start, 2);
+  EXPECT_EQ(state::world.player_count, 2);
+  EXPECT_EQ(state::world.players_at_start, 2);
   EXPECT_EQ(front.menu_selection, 1);
   EXPECT_GE(platform::Now(), 10.0);  // the intro ran after the release at 8 s and ended on ESC
   frontend::RestartMainMenu();
@@ -135,7 +135,7 @@ TEST_F(FrontendMainMenu, HeadOnHeadReturnsToLineTwoWithTheMusic) {
   front.key_latch = 0;
   Script("2500 down Esc\n2600 up Esc\n3000 down Y\n3100 up Y\n");
   frontend::ActOnMainMenuLine(2);
-  EXPECT_EQ(game::world.game_mode, 2);
+  EXPECT_EQ(state::world.game_mode, 2);
   EXPECT_EQ(front.menu_selection, 2);
   EXPECT_GE(platform::Now(), 3.0);  // the game ran until Y at its pause prompt
   platform::RecordSoundCalls(true);
@@ -158,13 +158,13 @@ TEST_F(FrontendModeSelect, HeldEnterChoosesNothingAndTheChoiceLeavesTheLatchOpen
   };
   for (const Case& c : cases) {
     platform::ResetKeyboard();
-    game::world.player_count = 0;
+    state::world.player_count = 0;
     front.key_latch = 0;
     render::presentation.transition_pending = 1;
     platform::SetKey(platform::kKeyEnter, true);  // still held from the main menu
     Script(c.script);
     frontend::RunModeSelect();
-    EXPECT_EQ(game::world.player_count, c.players);
+    EXPECT_EQ(state::world.player_count, c.players);
     EXPECT_GE(platform::Now(), 2.0);
     EXPECT_EQ(front.key_latch, 1);
   }

@@ -1,13 +1,13 @@
 // The options screen: each line's cycle, the palette switch, one change per press.
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
-#include "game/world.h"
 #include "platform/screen.h"
+#include "state/world.h"
 
 namespace frontend_test {
 namespace {
 
-using game::settings;
+using state::settings;
 
 class FrontendOptions : public FrontendTest {
  protected:

@@ -4,14 +4,14 @@
 
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
-#include "game/world.h"
+#include "state/world.h"
 
 namespace frontend_test {
 namespace {
 
 using frontend::front;
-using game::PlayerShip;
-using game::world;
+using state::PlayerShip;
+using state::world;
 
 // A ship as a new story game leaves it.
 PlayerShip NewShip(int p) {
@@ -118,8 +118,8 @@ TEST_F(FrontendShop, SurvivingSecondShipTakesOverRecordOne) {
   world.stage_seconds_at_exit[2] = 88;
   frontend::SettleSurvivors();
   EXPECT_EQ(world.player_count, 1);
-  EXPECT_EQ(game::world.player2_moved, 1);
-  EXPECT_EQ(game::world.player1_final_score, 1234);
+  EXPECT_EQ(state::world.player2_moved, 1);
+  EXPECT_EQ(state::world.player1_final_score, 1234);
   const PlayerShip& one = world.players[1];
   EXPECT_EQ(one.alive, 1);
   EXPECT_EQ(world.players[2].alive, 0);
@@ -139,7 +139,7 @@ TEST_F(FrontendShop, OnlyADestroyedShipChangesTheGame) {
   world.players[1].score = 5;
   frontend::SettleSurvivors();
   EXPECT_EQ(world.player_count, 1);
-  EXPECT_EQ(game::world.player2_moved, 0);
+  EXPECT_EQ(state::world.player2_moved, 0);
   EXPECT_EQ(world.players[1].score, 5);
 
   world.player_count = 2;
@@ -150,7 +150,7 @@ TEST_F(FrontendShop, OnlyADestroyedShipChangesTheGame) {
   world.player_count = 1;
   world.players[1].alive = 0;
   frontend::SettleSurvivors();
-  EXPECT_EQ(game::world.player2_moved, 0);
+  EXPECT_EQ(state::world.player2_moved, 0);
 }
 
 // A whole visit with both ships alive. Player 1's stage score ends on Enter, player 2's on Q.

@@ -5,12 +5,12 @@
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
-#include "game/world.h"
+#include "state/world.h"
 
 namespace frontend_test {
 namespace {
 
-using game::world;
+using state::world;
 
 TEST(FrontendStageScoreSums, TotalRoundsHalvesToEvenAndStopsAtZero) {
   struct Case {

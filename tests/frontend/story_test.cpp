@@ -1,15 +1,15 @@
 // The story screens, the ending and the play-again prompt.
-#include "combat/tables.h"
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
-#include "game/world.h"
 #include "render/images.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace frontend_test {
 namespace {
 
 using frontend::front;
-using game::world;
+using state::world;
 
 class FrontendStory : public FrontendTest {};
 
@@ -64,8 +64,8 @@ class FrontendEnding : public FrontendTest {
       world.camera_x[p] = 0;
       world.camera_y[p] = 0;
     }
-    combat::tables.enemies[1].x = 5000;
-    combat::tables.enemies[1].y = 5000;
+    state::tables.enemies[1].x = 5000;
+    state::tables.enemies[1].y = 5000;
     world.replay_mode = 1;
   }
   int ShownPlayer() { return render::images.view_capture[1].bytes[4] - 4; }
@@ -148,14 +148,14 @@ TEST_F(FrontendPlayAgain, AnswersAndTheTakeover) {
     world.players[1].alive = 0;
     world.players[2].alive = 1;
     world.players[2].score = 4321;
-    game::world.player2_moved = 0;
+    state::world.player2_moved = 0;
     render::presentation.transition_pending = 0;
     Script(c.script);
     platform::PlayKeyScript(platform::Now());  // keys at time 0 are held as the prompt comes
     EXPECT_EQ(frontend::RunPlayAgain(), c.replay);
     EXPECT_EQ(world.replay_mode, c.replay);
     EXPECT_EQ(world.player_count, c.players_after);
-    EXPECT_EQ(game::world.player2_moved, c.replay);
+    EXPECT_EQ(state::world.player2_moved, c.replay);
     // N slides out itself; after Y the game loop does it.
     EXPECT_EQ(render::presentation.transition_pending, c.replay ? 0 : 1);
   }

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "combat/tables.h"
-#include "frame/startup.h"
-#include "game/json_reader.h"
-#include "game/world.h"
+#include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "record/json_reader.h"
 #include "render/present.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
 
 namespace game_test {
 
@@ -39,12 +39,12 @@ struct Json {
 };
 
 // The game's own reader's value in the shape the tests read it.
-inline Json ToJson(const game::JsonValue& value) {
+inline Json ToJson(const record::JsonValue& value) {
   Json out;
-  out.is_null = value.type == game::JsonValue::Type::kNull;
-  if (value.type == game::JsonValue::Type::kNumber) out.number = std::strtod(value.text.c_str(), nullptr);
-  for (const game::JsonValue& item : value.items) out.items.push_back(ToJson(item));
-  for (const game::JsonMember& member : value.fields) out.fields[member.first] = ToJson(member.second);
+  out.is_null = value.type == record::JsonValue::Type::kNull;
+  if (value.type == record::JsonValue::Type::kNumber) out.number = std::strtod(value.text.c_str(), nullptr);
+  for (const record::JsonValue& item : value.items) out.items.push_back(ToJson(item));
+  for (const record::JsonMember& member : value.fields) out.fields[member.first] = ToJson(member.second);
   return out;
 }
 
@@ -54,9 +54,9 @@ inline std::vector<Json> ReadTrace(const std::string& path) {
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
-    game::JsonValue value;
+    record::JsonValue value;
     std::string error;
-    EXPECT_TRUE(game::ParseJson(line, value, error)) << error << ": " << line;
+    EXPECT_TRUE(record::ParseJson(line, value, error)) << error << ": " << line;
     frames.push_back(ToJson(value));
   }
   return frames;
@@ -72,8 +72,8 @@ inline std::string TempPath(const std::string& name) {
 inline void StartHeadless(const std::string& script = "") {
   platform::InitPlatform({.headless = true, .quit_after = -1});
   platform::ResetKeyboard();
-  frame::Startup(1);
-  combat::tables.Reset();
+  app::Startup(1);
+  state::tables.Reset();
   std::vector<platform::KeyEvent> events;
   std::string error;
   ASSERT_TRUE(platform::ParseKeyScript(script, events, error)) << error;

@@ -8,28 +8,29 @@
 #include <filesystem>
 #include <string>
 
+#include "frontend/story_session.h"
 #include "game/game.h"
-#include "game/trace.h"
 #include "game_fixture.h"
+#include "record/trace.h"
 
 namespace {
 
-using game::world;
 using game_test::HeldDuring;
 using game_test::Json;
+using state::world;
 
 // Plays a story game for player_count players with the script; returns the trace.
 // The ships are made hard to destroy so that the enemies cannot end a flight test early.
 std::vector<Json> PlayStory(const std::string& script, int player_count = 1, bool tough = true) {
   game_test::StartHeadless(script);
   const std::string path = game_test::TempPath("trace.jsonl");
-  EXPECT_TRUE(game::OpenTrace(path));
+  EXPECT_TRUE(record::OpenTrace(path));
   world.player_count = player_count;
   game::NewStoryGame();
   if (tough)
     for (int p = 1; p <= player_count; ++p) world.players[p].shield = 1e9f;
-  game::RunGameLoop();
-  game::CloseTrace();
+  frontend::RunGame();
+  record::CloseTrace();
   std::vector<Json> frames = game_test::ReadTrace(path);
   std::remove(path.c_str());
   return frames;
@@ -195,13 +196,13 @@ TEST(GameLoopTest, EscIsIgnoredOnceTheShipIsGoneAndTheGameEndsAt120) {
   platform::RecordSoundCalls(true);
   game_test::StartHeadless("0 down Esc\n");
   const std::string path = game_test::TempPath("game_over_trace.jsonl");
-  ASSERT_TRUE(game::OpenTrace(path));
+  ASSERT_TRUE(record::OpenTrace(path));
   world.player_count = 1;
   game::NewStoryGame();
   world.players[1].alive = 0;
   world.replay_mode = 1;  // a replayed game ends without the final score screen
-  game::RunGameLoop();
-  game::CloseTrace();
+  frontend::RunGame();
+  record::CloseTrace();
   const auto frames = game_test::ReadTrace(path);
   std::remove(path.c_str());
   ASSERT_EQ(frames.size(), 120u);
@@ -274,7 +275,7 @@ TEST(GameLoopTest, F1SavesOnePicturePerPressAndF2TogglesTheFrameRate) {
 }
 
 TEST(GameLoopTest, OpenTraceRefusesAFileItCannotWrite) {
-  EXPECT_FALSE(game::OpenTrace(game_test::TempPath("no/such/folder/trace.jsonl")));
+  EXPECT_FALSE(record::OpenTrace(game_test::TempPath("no/such/folder/trace.jsonl")));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "combat/tables.h"
 #include "game/game.h"
 #include "game_fixture.h"
 #include "platform/draw.h"
@@ -14,10 +13,11 @@
 #include "render/images.h"
 #include "render/render_fixtures.h"
 #include "render/sheet.h"
+#include "state/combat_tables.h"
 
 namespace {
 
-using game::world;
+using state::world;
 
 TEST(HudTest, PositionLinesShowSignAndAtLeastFourDigits) {
   struct Case {
@@ -40,7 +40,7 @@ TEST(HudTest, ScoreShowsAtLeastFiveDigits) {
 
 TEST(HudTest, PercentagesAreRoundedHalfToEven) {
   world.Reset();
-  game::PlayerShip& s = world.players[1];
+  state::PlayerShip& s = world.players[1];
   s.shield_max = 40;
   s.battery_max = 8;
   struct Case {
@@ -66,7 +66,7 @@ TEST(HudTest, PercentagesAreRoundedHalfToEven) {
 
 TEST(HudTest, LowShieldFlickersBelow20PercentAndStaysDarkAtZero) {
   world.Reset();
-  game::PlayerShip& s = world.players[1];
+  state::PlayerShip& s = world.players[1];
   s.shield_max = 100;
   struct Case {
     float shield;
@@ -92,8 +92,8 @@ class MinimapTest : public testing::Test {
     game_test::StartHeadless();
     world.player_count = 1;
     game::NewStoryGame();  // ship at (1200, 1200): camera (890, 968)
-    for (int i = 1; i <= game::kCelestialCount; ++i) world.celestials[i].active = 0;
-    for (auto& e : combat::tables.enemies) e.alive = 0;
+    for (int i = 1; i <= state::kCelestialCount; ++i) world.celestials[i].active = 0;
+    for (auto& e : state::tables.enemies) e.alive = 0;
   }
   // Pixel (x, y) of the minimap picture, in work-page coordinates of the corner it was built in.
   int At(int x, int y) {
@@ -127,17 +127,17 @@ TEST_F(MinimapTest, MarksBodiesEnemiesAndTheOtherShipAcrossTheSeams) {
   // A sun just across the left seam from a ship near the right edge shows through its copy.
   world.players[1].x = 2390;
   world.players[1].y = 1200;
-  game::WrapShipAndFollow(1);
+  state::WrapShipAndFollow(1);
   world.celestials[1] = {1, 10, 1200, 2, 0, 0};
   world.celestials[2] = {1, 2390 - 38 * 5, 1200 - 38 * 5, 10, 0, 25};
   world.celestials[3] = {1, 2390, 1200 + 38 * 10, 7, 0, 0.1f};
   world.celestials[4] = {1, 1000, 1200, 5, 0, 0.1f};  // 1390 units away: off the minimap
-  combat::tables.enemies[1].alive = 1;
-  combat::tables.enemies[1].x = 2390 + 38 * 3;
-  combat::tables.enemies[1].y = 1200;
-  combat::tables.enemies[2].alive = 0;
-  combat::tables.enemies[2].x = 2390 - 38 * 3;
-  combat::tables.enemies[2].y = 1200;
+  state::tables.enemies[1].alive = 1;
+  state::tables.enemies[1].x = 2390 + 38 * 3;
+  state::tables.enemies[1].y = 1200;
+  state::tables.enemies[2].alive = 0;
+  state::tables.enemies[2].x = 2390 - 38 * 3;
+  state::tables.enemies[2].y = 1200;
   game::BuildMinimap(1);
   const game::MinimapPoint ship = game::MinimapPosition(1, 2390, 1200);
   const game::MinimapPoint sun = game::MinimapPosition(1, 10 + 2400, 1200);

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "combat/combat.h"
-#include "combat/tables.h"
 #include "game/game.h"
 #include "game_fixture.h"
 #include "platform/random.h"
+#include "state/combat_tables.h"
 
 namespace {
 
-using game::world;
+using state::world;
 
 class SetupTest : public testing::Test {
  protected:
@@ -20,7 +20,7 @@ class SetupTest : public testing::Test {
   }
   int ActiveBodies() {
     int n = 0;
-    for (int i = 1; i <= game::kCelestialCount; ++i) n += world.celestials[i].active;
+    for (int i = 1; i <= state::kCelestialCount; ++i) n += world.celestials[i].active;
     return n;
   }
 };
@@ -44,7 +44,7 @@ TEST_F(SetupTest, EachStageHasItsBodiesAndTheVortexOpensBesideTheSun) {
     EXPECT_EQ(world.celestials[c.sun_element].kind, c.sun_kind);
     EXPECT_EQ(world.celestials[c.sun_element].spin_rate, 0);
     for (int i = 1; i <= c.bodies; ++i) {
-      const game::CelestialBody& b = world.celestials[i];
+      const state::CelestialBody& b = world.celestials[i];
       EXPECT_GE(b.kind, 1);
       EXPECT_LE(b.kind, 9);
       EXPECT_GT(b.x, 0);
@@ -55,8 +55,8 @@ TEST_F(SetupTest, EachStageHasItsBodiesAndTheVortexOpensBesideTheSun) {
     EXPECT_EQ(world.vortex_x, c.vortex_x);
     EXPECT_EQ(world.vortex_y, c.vortex_y);
     // Every free element becomes a vortex at the same place; spin keeps its old value.
-    EXPECT_EQ(ActiveBodies(), game::kCelestialCount);
-    for (int i = c.bodies + 1; i <= game::kCelestialCount; ++i) {
+    EXPECT_EQ(ActiveBodies(), state::kCelestialCount);
+    for (int i = c.bodies + 1; i <= state::kCelestialCount; ++i) {
       EXPECT_EQ(world.celestials[i].kind, 10);
       EXPECT_EQ(world.celestials[i].x, c.vortex_x);
       EXPECT_EQ(world.celestials[i].y, c.vortex_y);
@@ -89,7 +89,7 @@ TEST_F(SetupTest, NewGameGivesFreshShipsAndLeavesPlayer2AloneWithOnePlayer) {
   world.players[2].x = 55;
   world.replay_mode = 1;
   NewGame(1);
-  const game::PlayerShip& s = world.players[1];
+  const state::PlayerShip& s = world.players[1];
   EXPECT_EQ(world.stage, 1);
   EXPECT_EQ(world.game_mode, 1);
   EXPECT_EQ(world.replay_mode, 0);
@@ -133,10 +133,10 @@ TEST_F(SetupTest, StageSetupPlacesTwoShipsAndNeverRevivesOne) {
   world.players[1].battery_drain = 4;
   world.players[1].shots_fired = 9;
   world.players[1].score = 500;
-  combat::tables.shots[7].active = 1;
-  combat::tables.explosions[700].active = 1;
-  combat::tables.modules[20].active = 1;
-  combat::tables.carrier_blast_timer = 5;
+  state::tables.shots[7].active = 1;
+  state::tables.explosions[700].active = 1;
+  state::tables.modules[20].active = 1;
+  state::tables.carrier_blast_timer = 5;
   world.stage = 2;
   game::StageSetup();
   EXPECT_EQ(world.players[2].alive, 0);
@@ -147,10 +147,10 @@ TEST_F(SetupTest, StageSetupPlacesTwoShipsAndNeverRevivesOne) {
   EXPECT_EQ(world.players[1].battery_drain, 0);
   EXPECT_EQ(world.players[1].shots_fired, 0);
   EXPECT_EQ(world.players[1].score, 500);  // carried over
-  EXPECT_EQ(combat::tables.shots[7].active, 0);
-  EXPECT_EQ(combat::tables.explosions[700].active, 0);
-  EXPECT_EQ(combat::tables.modules[20].active, 0);
-  EXPECT_EQ(combat::tables.carrier_blast_timer, 0);
+  EXPECT_EQ(state::tables.shots[7].active, 0);
+  EXPECT_EQ(state::tables.explosions[700].active, 0);
+  EXPECT_EQ(state::tables.modules[20].active, 0);
+  EXPECT_EQ(state::tables.carrier_blast_timer, 0);
 }
 
 TEST_F(SetupTest, LowShieldWarningIsArmedOnlyAbove19Percent) {
@@ -191,16 +191,16 @@ TEST_F(SetupTest, BossStageDrawsAGroupCentreToo) {
   // of the boss's eleven fighters.
   EXPECT_GE(draws, 2u + 22u);
   EXPECT_EQ(draws % 2, 0u);
-  EXPECT_EQ(combat::tables.enemies[1].kind, 13);
-  EXPECT_EQ(combat::tables.enemies[1].alive, 1);
+  EXPECT_EQ(state::tables.enemies[1].kind, 13);
+  EXPECT_EQ(state::tables.enemies[1].alive, 1);
 }
 
 TEST_F(SetupTest, StageOneBeginsWithItsFirstWave) {
   NewGame(2);
   int alive = 0, carriers = 0;
-  for (int i = 1; i <= combat::kEnemyCount; ++i) {
-    alive += combat::tables.enemies[i].alive;
-    carriers += combat::tables.enemies[i].drop;
+  for (int i = 1; i <= state::kEnemyCount; ++i) {
+    alive += state::tables.enemies[i].alive;
+    carriers += state::tables.enemies[i].drop;
   }
   EXPECT_EQ(alive, 8);
   EXPECT_EQ(carriers, 3);  // elements 1 and 7, and 2 with two players

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "combat/tables.h"
 #include "game/game.h"
 #include "game/view.h"
 #include "game_fixture.h"
+#include "state/combat_tables.h"
 
 namespace {
 
-using game::world;
 using platform::SetKey;
+using state::world;
 
 class ShipTest : public testing::Test {
  protected:
@@ -25,7 +25,7 @@ class ShipTest : public testing::Test {
     world.tick8 = 1;
   }
   void TearDown() override { platform::ResetKeyboard(); }
-  game::PlayerShip& ship = world.players[1];
+  state::PlayerShip& ship = world.players[1];
 };
 
 TEST_F(ShipTest, HeadingWrapsAt359) {
@@ -94,7 +94,7 @@ TEST_F(ShipTest, ShipWrapsExactlyOntoTheFarEdge) {
   for (const Case& c : cases) {
     ship.x = c.x;
     ship.y = c.y;
-    game::WrapShipAndFollow(1);
+    state::WrapShipAndFollow(1);
     ship.heading = c.heading;
     ship.speed = 4.2f;  // the key is held: 4.4 after this frame
     SetKey(platform::kKeyUp, true);
@@ -117,11 +117,11 @@ TEST_F(ShipTest, StopRules) {
 
   // The boss destroyed: both ships stop at once.
   world.stage = 5;
-  combat::tables.enemies[1].alive = 0;
+  state::tables.enemies[1].alive = 0;
   ship.speed = 3;
   game::ShipControl(1);
   EXPECT_EQ(ship.speed, 0);
-  combat::tables.enemies[1].alive = 1;
+  state::tables.enemies[1].alive = 1;
   game::ShipControl(1);
   EXPECT_NEAR(ship.speed, 0.2f, 1e-6);
 
@@ -144,7 +144,7 @@ TEST_F(ShipTest, BossRulesBelongToStoryGamesOnly) {
   world.players[2] = ship;
   world.players[2].alive = 1;
   world.stage = 5;
-  combat::tables.enemies[1].alive = 0;
+  state::tables.enemies[1].alive = 0;
   ship.speed = 3;
   game::ShipControl(1);
   EXPECT_FLOAT_EQ(ship.speed, 2.9f);
@@ -196,7 +196,7 @@ TEST_F(ShipTest, VortexCatchesALivingShipAndSwallowsItIn20Frames) {
   ASSERT_EQ(world.vortex_x, 1390);
   ship.x = 1390 - 10 + 19;
   ship.y = 1240 - 8 - 19;
-  game::WrapShipAndFollow(1);
+  state::WrapShipAndFollow(1);
   ship.alive = 0;
   game::DrawCelestials(1);
   EXPECT_EQ(world.exit_timer[1], 0);  // a destroyed ship is never caught
@@ -243,14 +243,14 @@ TEST_F(ShipTest, WeaponLevelsFireTheirPatterns) {
   SetKey(platform::kKeyEnter, true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    for (auto& shot : combat::tables.shots) shot.active = 0;
+    for (auto& shot : state::tables.shots) shot.active = 0;
     ship.weapon_level = c.level;
     ship.heading = 30;
     ship.fire_delay = 0;
     game::ShipFireAndDraw(1);
     std::vector<float> fired;
-    for (int i = 1; i <= combat::kShotCount; ++i) {
-      const combat::ShotRecord& shot = combat::tables.shots[i];
+    for (int i = 1; i <= state::kShotCount; ++i) {
+      const state::ShotRecord& shot = state::tables.shots[i];
       if (shot.active == 0) continue;
       EXPECT_EQ(shot.kind, 1);
       EXPECT_EQ(shot.x, 510);

@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "combat/tables.h"
+#include "frontend/story_session.h"
 #include "game/game.h"
 #include "game/play_frame.h"
 #include "game_fixture.h"
+#include "state/combat_tables.h"
 
 namespace {
 
 using game::FrameEnd;
-using game::world;
+using state::world;
 
 class StageEndTest : public testing::Test {
  protected:
@@ -26,11 +27,11 @@ class StageEndTest : public testing::Test {
     world.players[1].shield = 1e9f;
   }
   static void ClearEnemies() {
-    for (auto& e : combat::tables.enemies) e.alive = 0;
+    for (auto& e : state::tables.enemies) e.alive = 0;
   }
   static int Vortices() {
     int n = 0;
-    for (int i = 1; i <= game::kCelestialCount; ++i)
+    for (int i = 1; i <= state::kCelestialCount; ++i)
       n += world.celestials[i].active == 1 && world.celestials[i].kind == 10;
     return n;
   }
@@ -53,7 +54,7 @@ TEST_F(StageEndTest, LastWaveGoneOpensTheVortexAndACaughtShipSinksIntoIt) {
   // Fly the ship onto the vortex: caught in the next frame, then it shrinks one step a frame.
   world.players[1].x = 1390 - 10 + 5;
   world.players[1].y = 1240 - 8 - 5;
-  game::WrapShipAndFollow(1);
+  state::WrapShipAndFollow(1);
   ASSERT_EQ(game::PlayFrame(), FrameEnd::kNext);
   EXPECT_EQ(world.exit_timer[1], 131);
   EXPECT_EQ(world.exit_timer[2], 130);
@@ -76,7 +77,7 @@ TEST_F(StageEndTest, ACompletedStageGoesThroughTheShopToTheNextStage) {
   for (int frame = 1; frame <= 10; ++frame) ASSERT_EQ(game::PlayFrame(), FrameEnd::kNext);
   world.players[1].x = 1390 - 10;
   world.players[1].y = 1240 - 8;
-  game::WrapShipAndFollow(1);
+  state::WrapShipAndFollow(1);
   for (int frame = 1; frame < 20; ++frame) ASSERT_EQ(game::PlayFrame(), FrameEnd::kNext);
   EXPECT_EQ(world.exit_timer[1], 131);
   world.stage_seconds = 3;
@@ -95,7 +96,8 @@ TEST_F(StageEndTest, ACompletedStageGoesThroughTheShopToTheNextStage) {
   platform::SetKeyScript(std::move(events));
   platform::RecordSoundCalls(true);
 
-  EXPECT_EQ(game::PlayFrame(), FrameEnd::kRestart);  // the ship vanished inside the vortex
+  ASSERT_EQ(game::PlayFrame(), FrameEnd::kStageCleared);              // the ship vanished inside the vortex
+  EXPECT_TRUE(frontend::FollowPlayOutcome(FrameEnd::kStageCleared));  // the shop, then stage 2
   const auto calls = platform::RecordedSoundCalls();
   platform::RecordSoundCalls(false);
   ASSERT_FALSE(calls.empty());
@@ -110,7 +112,7 @@ TEST_F(StageEndTest, ACompletedStageGoesThroughTheShopToTheNextStage) {
   EXPECT_EQ(world.players[1].vortex_scale, 1);
   EXPECT_EQ(world.celestials[4].kind, 9);  // stage 2's sun
   int alive = 0;
-  for (const auto& e : combat::tables.enemies) alive += e.alive != 0;
+  for (const auto& e : state::tables.enemies) alive += e.alive != 0;
   EXPECT_EQ(alive, 10);  // stage 2, wave 1
 }
 
@@ -124,7 +126,8 @@ TEST_F(StageEndTest, BossStageEndsFiveFramesAfterTheBossAndAReplayStartsAgainAtS
     EXPECT_EQ(world.exit_timer[1], frame);
     EXPECT_EQ(world.exit_timer[2], frame);
   }
-  EXPECT_EQ(game::PlayFrame(), FrameEnd::kRestart);
+  ASSERT_EQ(game::PlayFrame(), FrameEnd::kBossBeaten);
+  EXPECT_TRUE(frontend::FollowPlayOutcome(FrameEnd::kBossBeaten));  // the ending, then stage 1
   EXPECT_EQ(world.stage, 1);
   EXPECT_EQ(world.exit_timer[1], 0);
   EXPECT_EQ(world.message_timer, 60);
@@ -137,7 +140,7 @@ TEST_F(StageEndTest, ADestroyedShipBlowsUpInStagesAndTheMusicStops) {
   ASSERT_EQ(game::PlayFrame(), FrameEnd::kNext);
   EXPECT_EQ(world.death_timer[1], 1);
   bool first_blast = false;
-  for (const auto& ex : combat::tables.explosions)
+  for (const auto& ex : state::tables.explosions)
     first_blast |= ex.active != 0 && ex.size == 2 && ex.x == 1200 && ex.y == 1200 - 3;
   EXPECT_TRUE(first_blast);
   for (int frame = 2; frame <= 40; ++frame) ASSERT_EQ(game::PlayFrame(), FrameEnd::kNext);

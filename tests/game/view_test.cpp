@@ -20,9 +20,9 @@
 
 namespace {
 
-using game::world;
 using render::images;
 using render_test::PageAt;
+using state::world;
 
 class ViewTest : public testing::Test {
  protected:
@@ -39,7 +39,7 @@ class ViewTest : public testing::Test {
   void Place(int p, float x, float y) {
     world.players[p].x = x;
     world.players[p].y = y;
-    game::WrapShipAndFollow(p);
+    state::WrapShipAndFollow(p);
   }
   // Fills view_capture[p] with one colour through the shown-part capture.
   void UniformView(int p, int colour) {
@@ -63,7 +63,7 @@ TEST_F(ViewTest, TwoPlayersShowPlayer2LeftAndPlayer1RightInBothModes) {
   NewGame(2);
   for (int mode : {1, 2}) {
     SCOPED_TRACE(mode);
-    game::settings.graphic_mode = mode;
+    state::settings.graphic_mode = mode;
     UniformView(1, 0x41);
     UniformView(2, 0x52);
     EXPECT_EQ(images.view_capture[1].Width(), 161);
@@ -92,7 +92,7 @@ TEST_F(ViewTest, TwoPlayersShowPlayer2LeftAndPlayer1RightInBothModes) {
 TEST_F(ViewTest, OnePlayerFillsTheScreenWithTheShownPart) {
   NewGame(1);
   for (int mode : {1, 2}) {
-    game::settings.graphic_mode = mode;
+    state::settings.graphic_mode = mode;
     UniformView(1, 0x33);
     EXPECT_EQ(images.view_capture[1].Width(), 321);
     EXPECT_EQ(images.view_capture[1].Height(), 241);
@@ -105,7 +105,7 @@ TEST_F(ViewTest, OnePlayerFillsTheScreenWithTheShownPart) {
 
 TEST_F(ViewTest, StarsShowThroughTheSeamOnlyNearTheShip) {
   NewGame(1);
-  for (int i = 1; i <= game::kStarCount; ++i) world.stars[i].colour = 0;
+  for (int i = 1; i <= state::kStarCount; ++i) world.stars[i].colour = 0;
   world.stars[1] = {100, 100, 166};  // far layer
   world.stars[401] = {50, 60, 165};  // near layer
   world.camera_x[1] = 2090;          // ship at x 2400, the right edge
@@ -206,13 +206,15 @@ std::vector<std::vector<uint8_t>> PlayedPages(int players, int mode) {
   std::filesystem::current_path(here);
   world.player_count = players;
   game::NewStoryGame();
-  game::settings.graphic_mode = mode;
-  for (int key : {platform::kKeyEnter, platform::kKeyLeft, platform::kKeyUp, platform::kKeyQ, platform::kKeyF})
+  state::settings.graphic_mode = mode;
+  for (int key :
+       {platform::kKeyEnter, platform::kKeyLeft, platform::kKeyUp, platform::kKeyQ, platform::kKeyF})
     platform::SetKey(key, true);
   std::vector<std::vector<uint8_t>> pages;
   for (int frame = 0; frame < 40; ++frame) {
     game::PlayFrame();
-    for (int page : {0, 1}) pages.emplace_back(platform::Page(page), platform::Page(page) + platform::kPageBytes);
+    for (int page : {0, 1})
+      pages.emplace_back(platform::Page(page), platform::Page(page) + platform::kPageBytes);
   }
   platform::ResetKeyboard();
   return pages;
@@ -229,8 +231,9 @@ TEST_F(ViewTest, TurningOnlyTheShownPartLeavesEveryFrameTheSame) {
       for (size_t i = 0; i < whole.size(); ++i) {
         const auto diff = std::mismatch(whole[i].begin(), whole[i].end(), part[i].begin());
         ASSERT_TRUE(diff.first == whole[i].end())
-            << players << " players, mode " << mode << ", frame " << i / 2 + 1 << ", page " << i % 2 << ", pixel "
-            << (diff.first - whole[i].begin()) % 640 << "," << (diff.first - whole[i].begin()) / 640;
+            << players << " players, mode " << mode << ", frame " << i / 2 + 1 << ", page " << i % 2
+            << ", pixel " << (diff.first - whole[i].begin()) % 640 << ","
+            << (diff.first - whole[i].begin()) / 640;
       }
     }
 }

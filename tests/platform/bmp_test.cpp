@@ -1,9 +1,10 @@
 // BMP decoding of 1, 4 and 8 bits, both row orders, and refusal of inconsistent files.
+#include "platform/bmp.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/bmp.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 
@@ -66,14 +67,14 @@ TEST(BmpTest, RefusesInconsistentFiles) {
     uint8_t value;
   };
   const Damage damages[] = {
-      {0, 'X'},        // not a BMP
-      {28, 24},        // 24 bits per pixel
-      {30, 1},         // compressed
-      {18, 0},         // width 0
-      {19, 0x20},      // width 8192
-      {10, 0xF0},      // pixel data past the end
-      {46, 200},       // more colours than 8 bits... fits 256, but not inside the file
-      {14, 0xFF},      // information header larger than the file
+      {0, 'X'},    // not a BMP
+      {28, 24},    // 24 bits per pixel
+      {30, 1},     // compressed
+      {18, 0},     // width 0
+      {19, 0x20},  // width 8192
+      {10, 0xF0},  // pixel data past the end
+      {46, 200},   // more colours than 8 bits... fits 256, but not inside the file
+      {14, 0xFF},  // information header larger than the file
   };
   for (const Damage& d : damages) {
     Bytes bad = good;

@@ -1,8 +1,9 @@
 // The key script: parsing, errors with line numbers, and playback by the clock.
+#include "platform/key_script.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 
@@ -11,9 +12,10 @@ namespace {
 TEST(KeyScriptTest, ParsesEventsAndPlaysThemAsTheClockPasses) {
   std::vector<platform::KeyEvent> events;
   std::string error;
-  ASSERT_TRUE(platform::ParseKeyScript("# start\n\n1500 down Enter\n1600 UP enter\n1600 type AB c\n"
-                                       "1700 down backspace\r\n1800 down q\n",
-                                       events, error))
+  ASSERT_TRUE(
+      platform::ParseKeyScript("# start\n\n1500 down Enter\n1600 UP enter\n1600 type AB c\n"
+                               "1700 down backspace\r\n1800 down q\n",
+                               events, error))
       << error;
   ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[2].text, "AB c");

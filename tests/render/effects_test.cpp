@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "game/world.h"
 #include "platform/screen.h"
 #include "render/render_fixtures.h"
 
@@ -16,19 +15,16 @@ using render_test::PageCopy;
 
 class EffectsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::ResetScreen();
-    game::world.Reset();
-    // Every other star rests at the far centre (160, 100); the cases use star 7.
-    for (game::MenuStar& star : game::world.menu_stars) star = {0, 0, 0, 0};
-  }
+  void SetUp() override { platform::ResetScreen(); }
+  // Every other star rests at the far centre (160, 100); the cases use star 7.
+  render::MenuStar stars[render::kMenuStarCount] = {};
 };
 
 TEST_F(EffectsTest, StarsAreProjectedAndColouredByDepth) {
   struct Case {
-    game::MenuStar star;
+    render::MenuStar star;
     int mode;
-    game::MenuStar after;
+    render::MenuStar after;
     int px, py, colour;
   };
   const Case cases[] = {
@@ -47,24 +43,21 @@ TEST_F(EffectsTest, StarsAreProjectedAndColouredByDepth) {
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "case at (" << k.px << ", " << k.py << ")");
     platform::ResetScreen();
-    game::world.menu_stars[7] = k.star;
-    int mode = k.mode;
-    render::MenuStarfieldStep(mode);
-    const game::MenuStar& s = game::world.menu_stars[7];
+    stars[7] = k.star;
+    render::MenuStarfieldStep(stars, k.mode);
+    const render::MenuStar& s = stars[7];
     EXPECT_FLOAT_EQ(s.x, k.after.x);
     EXPECT_FLOAT_EQ(s.y, k.after.y);
     EXPECT_FLOAT_EQ(s.z, k.after.z);
     EXPECT_EQ(PageAt(k.px, k.py), k.colour);
     EXPECT_EQ(PageAt(160, 100), 164) << "the resting stars";
-    EXPECT_EQ(mode, k.mode);
   }
 }
 
 TEST_F(EffectsTest, StarsOffThePageAreNotPlotted) {
   // Depth 250 after the step: d = 6, px = 256 * 50 / 6 + 160, far right of the page.
-  game::world.menu_stars[3] = {50, 50, 249, 1};
-  const int mode = 1;
-  render::MenuStarfieldStep(mode);
+  stars[3] = {50, 50, 249, 1};
+  render::MenuStarfieldStep(stars, 1);
   int plotted = 0;
   for (const uint8_t p : PageCopy()) plotted += p != 0;
   EXPECT_EQ(plotted, 1) << "only the resting stars' pixel";

@@ -477,9 +477,8 @@ TEST_F(FastPathsTest, TurnedViewInsideAWindowMatchesTheWholeDrawingThere) {
   // windows are the game's two shown parts, a window across the page's edges, a single column
   // and row, and an empty one.
   const auto view = PatternImage(440, 440, Pattern::kNoise, 5);
-  const render::DrawWindow windows[] = {
-      {240, 120, 401, 361}, {160, 120, 481, 361}, {-50, 400, 700, 900}, {319, 0, 320, 480},
-      {0, 239, 640, 240},   {300, 300, 300, 310}};
+  const render::DrawWindow windows[] = {{240, 120, 401, 361}, {160, 120, 481, 361}, {-50, 400, 700, 900},
+                                        {319, 0, 320, 480},   {0, 239, 640, 240},   {300, 300, 300, 310}};
   for (const platform::Simd level : Levels()) {
     const SimdScope scope(level);
     for (int angle = 0; angle < 360; ++angle) {
@@ -490,10 +489,11 @@ TEST_F(FastPathsTest, TurnedViewInsideAWindowMatchesTheWholeDrawingThere) {
       Page whole = expected;
       ReferenceRasterise(whole, 640, 480, 320, 240, view, 1, 1, turn, true, false);
       for (int y = std::max(0, w.y0); y < std::min(480, w.y1); ++y)
-        for (int x = std::max(0, w.x0); x < std::min(640, w.x1); ++x) expected[y * 640 + x] = whole[y * 640 + x];
+        for (int x = std::max(0, w.x0); x < std::min(640, w.x1); ++x)
+          expected[y * 640 + x] = whole[y * 640 + x];
       render::DrawRotatedOpaqueInside(320, 240, view.data(), turn, w);
-      ASSERT_TRUE(SamePage(expected)) << "angle " << turn << " window " << w.x0 << "," << w.y0 << " level "
-                                      << static_cast<int>(level);
+      ASSERT_TRUE(SamePage(expected))
+          << "angle " << turn << " window " << w.x0 << "," << w.y0 << " level " << static_cast<int>(level);
     }
   }
 }

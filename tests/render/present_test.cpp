@@ -1,4 +1,6 @@
 // Scale2x enlargement, clearing and the band transitions.
+#include "render/present.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "render/images.h"
-#include "render/present.h"
 
 namespace {
 

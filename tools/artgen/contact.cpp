@@ -69,8 +69,8 @@ void Pictures(Layout& l, const std::vector<Picture>& pics) {
 void Draw(Layout& l, const ArtSet& art) {
   for (const Sheet& s : art.sheets) {
     bool font = s.file == "charset1.fnt";
-    Heading(l, s.file + (font ? "  (labels are character codes)" : "") + "  " + std::to_string(s.frames.size()) +
-                   " frames");
+    Heading(l, s.file + (font ? "  (labels are character codes)" : "") + "  " +
+                   std::to_string(s.frames.size()) + " frames");
     Frames(l, s.frames, font ? 32 : 1);
     if (font && l.dst) {
       DrawText(*l.dst, "The quick brown fox jumps over the lazy dog. 0123456789 Shield: 100%", 8, l.y - 4);

@@ -15,7 +15,8 @@ Canvas Bolt(int ramp, double half_width, double top, double bottom, double core)
   ShadeBuf b(7, 11);
   Shape glow = Capsule({3.5, top + half_width}, {3.5, bottom - half_width}, half_width);
   RenderGlow(b, glow, ramp, 14, 7, 1.4);
-  RenderGlow(b, Capsule({3.5, top + half_width + 0.5}, {3.5, bottom - half_width - 1.5}, core), ramp, 15, 14.5, 1);
+  RenderGlow(b, Capsule({3.5, top + half_width + 0.5}, {3.5, bottom - half_width - 1.5}, core), ramp, 15,
+             14.5, 1);
   return b.Quantize();
 }
 
@@ -104,7 +105,8 @@ void Sparks(ShadeBuf& b, double cx, double cy, double reach, double t, int count
     b.Put(x, y, t < 0.6 ? kYellow : kFlame, s);
     // A short streak behind the spark.
     if (t < 0.7) {
-      int tx = static_cast<int>(Floor(cx + (d - 1.3) * Cos(a))), ty = static_cast<int>(Floor(cy + (d - 1.3) * Sin(a)));
+      int tx = static_cast<int>(Floor(cx + (d - 1.3) * Cos(a))),
+          ty = static_cast<int>(Floor(cy + (d - 1.3) * Sin(a)));
       if (!b.Has(tx, ty)) b.Put(tx, ty, kFlame, s - 5);
     }
   }

@@ -25,7 +25,8 @@ int WriteAll(const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   ArtSet art = BuildArt();
-  bool ok = Write(dir + "/normal.pal", PalBytes(NormalPalette())) && Write(dir + "/bright.pal", PalBytes(BrightPalette()));
+  bool ok = Write(dir + "/normal.pal", PalBytes(NormalPalette())) &&
+            Write(dir + "/bright.pal", PalBytes(BrightPalette()));
   for (const Sheet& s : art.sheets) {
     Bytes b = SheetBytes(s.frames);
     if (b.empty()) std::fprintf(stderr, "artgen: %s holds more than 65535 data bytes\n", s.file.c_str());

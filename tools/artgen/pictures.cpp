@@ -83,10 +83,13 @@ Canvas Title() {
   Canvas pic(320, 240);
   ShadeBuf back(320, 240);
   // A ringed giant in the top-right corner behind the name, and a world's rim along the bottom.
-  RenderSphere(back, 292, 18, 46, [](double x, double y, double z) {
-    double band = Sin(y * 11 + Fbm3(x * 2, y * 2, z * 2, 3, 5) * 3);
-    return SphereSurface{band > 0.2 ? kPurple : kBlue, 9 + band * 1.5};
-  }, 0.12, 1.2);
+  RenderSphere(
+      back, 292, 18, 46,
+      [](double x, double y, double z) {
+        double band = Sin(y * 11 + Fbm3(x * 2, y * 2, z * 2, 3, 5) * 3);
+        return SphereSurface{band > 0.2 ? kPurple : kBlue, 9 + band * 1.5};
+      },
+      0.12, 1.2);
   for (int y = 0; y < 120; ++y)
     for (int x = 200; x < 320; ++x) {
       double dx = (x + 0.5 - 292) / 78.0, dy = (y + 0.5 - 18) / 15.0;
@@ -98,10 +101,13 @@ Canvas Title() {
       double s = 7 + 4 * Sin((d - 0.78) * 60) * 0.5 + (rot < 0 ? 2 : -1);
       back.Put(x, y, kSky, s, true);
     }
-  RenderSphere(back, 160, 560, 340, [](double x, double y, double z) {
-    double n = Fbm3(x * 4, y * 4, z * 4, 5, 6);
-    return SphereSurface{n > 0.52 ? kTeal : kBlue, 7 + (n - 0.5) * 8};
-  }, 0.1, 1.0);
+  RenderSphere(
+      back, 160, 560, 340,
+      [](double x, double y, double z) {
+        double n = Fbm3(x * 4, y * 4, z * 4, 5, 6);
+        return SphereSurface{n > 0.52 ? kTeal : kBlue, 7 + (n - 0.5) * 8};
+      },
+      0.1, 1.0);
   for (int x = 0; x < 320; ++x)
     for (int y = 200; y < 240; ++y) {
       double dx = x + 0.5 - 160, dy = y + 0.5 - 560, d = Sqrt(dx * dx + dy * dy);
@@ -169,7 +175,10 @@ Canvas Thrusters() {
     double a = i * kPi + 0.78 * kPi - kPi;
     double cx = 37 + 30 * Cos(a), cy = 40 + 30 * Sin(a);
     double tx = -Sin(a), ty = Cos(a);
-    RenderGlow(b, Poly({{cx + tx * 8, cy + ty * 8}, {cx + Cos(a) * 6, cy + Sin(a) * 6}, {cx - Cos(a) * 6, cy - Sin(a) * 6}}),
+    RenderGlow(b,
+               Poly({{cx + tx * 8, cy + ty * 8},
+                     {cx + Cos(a) * 6, cy + Sin(a) * 6},
+                     {cx - Cos(a) * 6, cy - Sin(a) * 6}}),
                kSky, 15, 12, 2);
   }
   Part block = Lit(Box(22, 25, 52, 55, 5), kSteel, 8.5, 4, 9);
@@ -195,7 +204,7 @@ Canvas ShieldPanel() {
   p.sheen = 2;
   p.tex = [](double x, double y) {
     double q = (x - 37) / 7.0, r = (y - 40) / 6.0;
-    double fx = q - Floor(q), fy = r - Floor(r + (Floor(q) * 0.5 - Floor(Floor(q) * 0.5)) );
+    double fx = q - Floor(q), fy = r - Floor(r + (Floor(q) * 0.5 - Floor(Floor(q) * 0.5)));
     return (fx < 0.12 || fy < 0.12) ? 3.0 : 0.0;
   };
   Render(b, p);
@@ -264,7 +273,7 @@ Canvas Upgrade() {
     int x, y;
     Canvas (*make)();
   };
-  static const Slot kSlots[6] = {{1, 1, Cannons},       {76, 1, Thrusters},  {151, 1, ShieldPanel},
+  static const Slot kSlots[6] = {{1, 1, Cannons},       {76, 1, Thrusters},    {151, 1, ShieldPanel},
                                  {226, 1, EnginePanel}, {1, 82, BatteryPanel}, {76, 82, DockPanel}};
   for (const Slot& s : kSlots) pic.Blit(s.make(), s.x, s.y);
   return pic;
@@ -277,10 +286,13 @@ Canvas TempleWorld() {
   Stars(c, 0, 0, 157, 98, 120, 301);
   ShadeBuf b(158, 99);
   Nebula(b, kPurple, 302, 0.035, 0.55, 12);
-  RenderSphere(b, 26, 128, 84, [](double x, double y, double z) {
-    double n = Fbm3(x * 3, y * 3, z * 3, 5, 303);
-    return SphereSurface{n > 0.5 ? kOlive : kTeal, 9 + (n - 0.5) * 8};
-  }, 0.12, 1.1);
+  RenderSphere(
+      b, 26, 128, 84,
+      [](double x, double y, double z) {
+        double n = Fbm3(x * 3, y * 3, z * 3, 5, 303);
+        return SphereSurface{n > 0.5 ? kOlive : kTeal, 9 + (n - 0.5) * 8};
+      },
+      0.12, 1.1);
   // Temples on the horizon: domes and spires catching the light.
   for (int i = 0; i < 4; ++i) {
     double a = (-80 + i * 9) * kPi / 180;
@@ -289,7 +301,8 @@ Canvas TempleWorld() {
     Part d = Lit(dome, kYellow, 9, 2.5, 9);
     d.sheen = 2;
     Render(b, d);
-    Shape spire = Rotate(Poly({{bx - 1, by}, {bx + 1, by}, {bx, by - 12 - 3 * (i % 2)}}), bx, by, (a * 180 / kPi) + 90);
+    Shape spire =
+        Rotate(Poly({{bx - 1, by}, {bx + 1, by}, {bx, by - 12 - 3 * (i % 2)}}), bx, by, (a * 180 / kPi) + 90);
     Render(b, Lit(spire, kYellow, 10, 0.8));
   }
   Trail(b, {70, 80}, {109, 37}, 2.5, kSky);
@@ -305,8 +318,14 @@ Canvas BlackPassage() {
   Stars(c, 0, 0, 157, 98, 40, 311);
   ShadeBuf b(158, 99);
   // Walls of dark dust close in from above and below, lit faintly red.
-  Nebula(b, kBrown, 312, 0.05, 0.38, 14, [](double, double y) { double t = (y - 49) / 49.0; return 0.55 + t * t * 0.9; });
-  Nebula(b, kRed, 313, 0.07, 0.62, 18, [](double, double y) { double t = (y - 49) / 49.0; return 0.7 + t * t * 0.6; });
+  Nebula(b, kBrown, 312, 0.05, 0.38, 14, [](double, double y) {
+    double t = (y - 49) / 49.0;
+    return 0.55 + t * t * 0.9;
+  });
+  Nebula(b, kRed, 313, 0.07, 0.62, 18, [](double, double y) {
+    double t = (y - 49) / 49.0;
+    return 0.7 + t * t * 0.6;
+  });
   Rng rng(314);
   for (int i = 0; i < 9; ++i) {
     double x = rng.Range(5, 153), y = rng.Range(5, 94), r = rng.Range(2.5, 7);
@@ -321,8 +340,11 @@ Canvas BlackPassage() {
     Render(b, p);
   }
   // A wreck drifting through: broken hull plates.
-  Part wreck = Lit(Rotate(Poly({{24, 50}, {46, 44}, {50, 52}, {40, 55}, {44, 60}, {26, 58}}), 37, 52, -12), kSteel, 6, 2);
-  wreck.tex = [](double x, double y) { return ((static_cast<int>(x) + static_cast<int>(y)) % 5 == 0) ? -2.0 : 0.0; };
+  Part wreck = Lit(Rotate(Poly({{24, 50}, {46, 44}, {50, 52}, {40, 55}, {44, 60}, {26, 58}}), 37, 52, -12),
+                   kSteel, 6, 2);
+  wreck.tex = [](double x, double y) {
+    return ((static_cast<int>(x) + static_cast<int>(y)) % 5 == 0) ? -2.0 : 0.0;
+  };
   Render(b, wreck);
   Trail(b, {150, 52}, {113, 50}, 2, kSky);
   Paint(c, b);
@@ -368,23 +390,27 @@ Canvas AlienSystem() {
   for (int y = 0; y < 99; ++y)
     for (int x = 0; x < 158; ++x) {
       double dx = x + 0.5 - 128, dy = y + 0.5 - 22, d = Sqrt(dx * dx + dy * dy);
-      if (d < 13) b.Put(x, y, kFlame, 15 - d * 0.25, true);
+      if (d < 13)
+        b.Put(x, y, kFlame, 15 - d * 0.25, true);
       else if (d < 34) {
         double s = 11 * (1 - (d - 13) / 21.0) * (1 - (d - 13) / 21.0);
         if (s > 1) b.Put(x, y, kFlame, s, true);
       }
     }
-  RenderSphere(b, 34, 74, 17, [](double x, double y, double z) {
-    return SphereSurface{kTeal, 10 + Sin(y * 9 + Fbm3(x, y, z, 3, 333) * 3) * 1.5};
-  }, 0.1, 1.0);
+  RenderSphere(
+      b, 34, 74, 17,
+      [](double x, double y, double z) {
+        return SphereSurface{kTeal, 10 + Sin(y * 9 + Fbm3(x, y, z, 3, 333) * 3) * 1.5};
+      },
+      0.1, 1.0);
   Paint(c, b);
   struct Craft {
     int frame, x, y;
     double angle;
   };
-  static const Craft kCraft[] = {{1, 70, 30, 200}, {1, 80, 38, 205}, {2, 96, 62, 230}, {3, 62, 58, 160}, {5, 110, 82, 250},
-                                 {8, 20, 20, 120}, {8, 30, 28, 125}, {9, 140, 60, 280}, {12, 86, 80, 180}, {4, 128, 48, 300},
-                                 {1, 48, 12, 150}, {12, 100, 14, 210}};
+  static const Craft kCraft[] = {{1, 70, 30, 200},  {1, 80, 38, 205},  {2, 96, 62, 230}, {3, 62, 58, 160},
+                                 {5, 110, 82, 250}, {8, 20, 20, 120},  {8, 30, 28, 125}, {9, 140, 60, 280},
+                                 {12, 86, 80, 180}, {4, 128, 48, 300}, {1, 48, 12, 150}, {12, 100, 14, 210}};
   for (const Craft& k : kCraft) BlitCentred(c, RotateCanvas(Enemy(k.frame), k.angle), k.x, k.y);
   return c;
 }
@@ -471,13 +497,16 @@ Canvas HomeBound() {
   ShadeBuf b(189, 113);
   Nebula(b, kOrange, 372, 0.03, 0.52, 11);
   Nebula(b, kTeal, 373, 0.04, 0.58, 10);
-  RenderSphere(b, 142, 36, 26, [](double x, double y, double z) {
-    double land = Fbm3(x * 2.2, y * 2.2, z * 2.2, 5, 374);
-    double cloud = Fbm3(x * 3 + 3, y * 6, z * 3, 4, 375);
-    if (cloud > 0.6) return SphereSurface{kSilver, 13};
-    if (land > 0.53) return SphereSurface{kGreen, 10.5};
-    return SphereSurface{kBlue, 10};
-  }, 0.12, 1.1);
+  RenderSphere(
+      b, 142, 36, 26,
+      [](double x, double y, double z) {
+        double land = Fbm3(x * 2.2, y * 2.2, z * 2.2, 5, 374);
+        double cloud = Fbm3(x * 3 + 3, y * 6, z * 3, 4, 375);
+        if (cloud > 0.6) return SphereSurface{kSilver, 13};
+        if (land > 0.53) return SphereSurface{kGreen, 10.5};
+        return SphereSurface{kBlue, 10};
+      },
+      0.12, 1.1);
   for (int y = 0; y < 113; ++y)
     for (int x = 0; x < 189; ++x) {
       double dx = x + 0.5 - 142, dy = y + 0.5 - 36, d = Sqrt(dx * dx + dy * dy);
@@ -533,7 +562,8 @@ Canvas GameFrame() {
   block(290, 221, 143);
   block(282, 199, 127);
   block(279, 196, 175);
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{272, 204}, {270, 206}, {274, 203}, {288, 212}, {259, 216}})
+  for (auto [x, y] :
+       std::vector<std::pair<int, int>>{{272, 204}, {270, 206}, {274, 203}, {288, 212}, {259, 216}})
     pic.Set(x, y, 47);
   pic.Set(277, 207, 79);
   return pic;

@@ -65,12 +65,17 @@ SphereSurface Desert(double x, double y, double z) {
   double n = Fbm3(x * 2.5, y * 2.5, z * 2.5, 5, 51);
   double s = 10 + (n - 0.5) * 6;
   // Craters: dark rings with bright rims from a few fixed points.
-  static const double kC[5][4] = {{0.3, -0.4, 0.87, 0.25}, {-0.5, 0.2, 0.84, 0.18}, {0.1, 0.5, 0.86, 0.14},
-                                  {-0.2, -0.7, 0.68, 0.12}, {0.65, 0.3, 0.7, 0.1}};
+  static const double kC[5][4] = {{0.3, -0.4, 0.87, 0.25},
+                                  {-0.5, 0.2, 0.84, 0.18},
+                                  {0.1, 0.5, 0.86, 0.14},
+                                  {-0.2, -0.7, 0.68, 0.12},
+                                  {0.65, 0.3, 0.7, 0.1}};
   for (const auto& cr : kC) {
     double dx = x - cr[0], dy = y - cr[1], dz = z - cr[2], d = Sqrt(dx * dx + dy * dy + dz * dz) / cr[3];
-    if (d < 0.8) s -= 3 * (0.8 - d) + 0.5;
-    else if (d < 1.0) s += 1.5;
+    if (d < 0.8)
+      s -= 3 * (0.8 - d) + 0.5;
+    else if (d < 1.0)
+      s += 1.5;
   }
   return {n > 0.55 ? kBrown : kRed, s};
 }
@@ -93,8 +98,10 @@ SphereSurface Moon(double x, double y, double z) {
     double cz2 = 1 - cx * cx - cy * cy;
     if (cz2 <= 0) continue;
     double cz = Sqrt(cz2), dx = x - cx, dy = y - cy, dz = z - cz, d = Sqrt(dx * dx + dy * dy + dz * dz) / cr;
-    if (d < 0.75) s -= 2.5;
-    else if (d < 1.0) s += 1.2;
+    if (d < 0.75)
+      s -= 2.5;
+    else if (d < 1.0)
+      s += 1.2;
   }
   return {kGrey, s};
 }
@@ -102,10 +109,13 @@ SphereSurface Moon(double x, double y, double z) {
 Canvas Lava(int size) {
   ShadeBuf b(size, size);
   double c = size / 2.0, r = c - 1.5;
-  RenderSphere(b, c, c, r, [](double x, double y, double z) {
-    double n = Fbm3(x * 2.8, y * 2.8, z * 2.8, 5, 81);
-    return SphereSurface{kBrown, 7 + (n - 0.5) * 5};
-  }, 0.22, 1.0);
+  RenderSphere(
+      b, c, c, r,
+      [](double x, double y, double z) {
+        double n = Fbm3(x * 2.8, y * 2.8, z * 2.8, 5, 81);
+        return SphereSurface{kBrown, 7 + (n - 0.5) * 5};
+      },
+      0.22, 1.0);
   // Glowing cracks shine whatever the light.
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -172,16 +182,16 @@ Canvas Vortex(int size) {
 
 std::vector<Canvas> PlanetFrames() {
   return {
-      Planet(60, Ocean, kSky, 11),        // 1 ocean world
-      Sun(116, 34, false, 201),           // 2 yellow sun
-      Planet(80, GasGiant, kOrange, 7),   // 3 banded giant
-      Planet(44, Ice, kCyan, 10),         // 4 ice moon
-      Planet(68, Desert, kRed, 7),        // 5 red desert
-      Planet(92, Storm, kPurple, 8),      // 6 storm giant
-      Planet(40, Moon, kGrey, 0, 0.15),   // 7 cratered moon
-      Lava(72),                           // 8 lava world
-      Sun(116, 28, true, 202),            // 9 white-hot sun
-      Vortex(60),                         // 10 the vortex
+      Planet(60, Ocean, kSky, 11),       // 1 ocean world
+      Sun(116, 34, false, 201),          // 2 yellow sun
+      Planet(80, GasGiant, kOrange, 7),  // 3 banded giant
+      Planet(44, Ice, kCyan, 10),        // 4 ice moon
+      Planet(68, Desert, kRed, 7),       // 5 red desert
+      Planet(92, Storm, kPurple, 8),     // 6 storm giant
+      Planet(40, Moon, kGrey, 0, 0.15),  // 7 cratered moon
+      Lava(72),                          // 8 lava world
+      Sun(116, 28, true, 202),           // 9 white-hot sun
+      Vortex(60),                        // 10 the vortex
   };
 }
 

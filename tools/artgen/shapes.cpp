@@ -200,8 +200,10 @@ double Coverage(const Shape& s, int x, int y) {
 void Render(ShadeBuf& buf, const Part& p) {
   Light L = MainLight();
   const Shape& s = p.shape;
-  int x0 = std::max(0, static_cast<int>(Floor(s.x0)) - 1), x1 = std::min(buf.w - 1, static_cast<int>(Floor(s.x1)) + 1);
-  int y0 = std::max(0, static_cast<int>(Floor(s.y0)) - 1), y1 = std::min(buf.h - 1, static_cast<int>(Floor(s.y1)) + 1);
+  int x0 = std::max(0, static_cast<int>(Floor(s.x0)) - 1),
+      x1 = std::min(buf.w - 1, static_cast<int>(Floor(s.x1)) + 1);
+  int y0 = std::max(0, static_cast<int>(Floor(s.y0)) - 1),
+      y1 = std::min(buf.h - 1, static_cast<int>(Floor(s.y1)) + 1);
   double cx = (s.x0 + s.x1) / 2, cy = (s.y0 + s.y1) / 2;
   auto height = [&](double x, double y) {
     double d = -s(x, y);
@@ -249,9 +251,12 @@ void RenderSphere(ShadeBuf& buf, double cx, double cy, double r,
 
 namespace artgen {
 
-void RenderGlow(ShadeBuf& buf, const Shape& s, int ramp, double inner, double outer, double depth, bool dither) {
-  int x0 = std::max(0, static_cast<int>(Floor(s.x0)) - 1), x1 = std::min(buf.w - 1, static_cast<int>(Floor(s.x1)) + 1);
-  int y0 = std::max(0, static_cast<int>(Floor(s.y0)) - 1), y1 = std::min(buf.h - 1, static_cast<int>(Floor(s.y1)) + 1);
+void RenderGlow(ShadeBuf& buf, const Shape& s, int ramp, double inner, double outer, double depth,
+                bool dither) {
+  int x0 = std::max(0, static_cast<int>(Floor(s.x0)) - 1),
+      x1 = std::min(buf.w - 1, static_cast<int>(Floor(s.x1)) + 1);
+  int y0 = std::max(0, static_cast<int>(Floor(s.y0)) - 1),
+      y1 = std::min(buf.h - 1, static_cast<int>(Floor(s.y1)) + 1);
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
       if (Coverage(s, x, y) < 0.5) continue;

@@ -49,12 +49,12 @@ Light MainLight();
 struct Part {
   Shape shape;
   int ramp = 0;
-  double base = 8;    // shade of a level surface
-  double gain = 8;    // shade change per unit of n.L against a level surface
-  double bevel = 2;   // width of the rounded edge, pixels (0 = flat)
-  double slope = 1;   // steepness of the rounded edge
-  double sheen = 0;   // extra shade where the surface faces the light squarely
-  double tilt = 0;    // shade gradient along the light, per 10 pixels from the part's centre
+  double base = 8;   // shade of a level surface
+  double gain = 8;   // shade change per unit of n.L against a level surface
+  double bevel = 2;  // width of the rounded edge, pixels (0 = flat)
+  double slope = 1;  // steepness of the rounded edge
+  double sheen = 0;  // extra shade where the surface faces the light squarely
+  double tilt = 0;   // shade gradient along the light, per 10 pixels from the part's centre
   bool dither = false;
   std::function<double(double, double)> tex;  // shade offset per pixel (noise, panel lines)
 };
@@ -72,8 +72,8 @@ struct SphereSurface {
   double shade;
 };
 void RenderSphere(ShadeBuf& buf, double cx, double cy, double r,
-                  const std::function<SphereSurface(double, double, double)>& surface,
-                  double ambient = 0.25, double contrast = 1.0);
+                  const std::function<SphereSurface(double, double, double)>& surface, double ambient = 0.25,
+                  double contrast = 1.0);
 
 }  // namespace artgen
 

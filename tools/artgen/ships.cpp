@@ -43,14 +43,17 @@ void PlayerShipInto(ShadeBuf& b, const Scheme& sc, int bank, double ox, double o
   double right = bank > 0 ? 0.7 : (bank < 0 ? 0.86 : 1.0);
   auto sq = [&](const Shape& s) { return Translate(Scale(SqueezeX(s, ax, left, right), k), ox, oy); };
   double wing_tone = bank < 0 ? 0.8 : (bank > 0 ? -0.8 : 0);
-  auto lit = [&](const Shape& s, int ramp, double base, double bevel) { return Lit(sq(s), ramp, base, bevel * k); };
+  auto lit = [&](const Shape& s, int ramp, double base, double bevel) {
+    return Lit(sq(s), ramp, base, bevel * k);
+  };
 
   Shape wings = MirrorPoly(ax, {{1.2, 5.5}, {4.0, 8.2}, {9.9, 11.6}, {10.4, 14.0}, {7.0, 13.7}, {2.0, 12.8}});
   Part w = lit(wings, sc.hull, 8.5, 1.4);
   w.tilt = (1.0 + wing_tone) / k;
   Render(b, w);
   // Coloured wing tips and fins.
-  Shape tips = MirrorUnion(Poly({{ax + 7.2, 10.2}, {ax + 9.9, 11.6}, {ax + 10.4, 14.0}, {ax + 8.0, 13.8}}), ax);
+  Shape tips =
+      MirrorUnion(Poly({{ax + 7.2, 10.2}, {ax + 9.9, 11.6}, {ax + 10.4, 14.0}, {ax + 8.0, 13.8}}), ax);
   Render(b, lit(tips, sc.accent, 9.5, 1.0));
   // Engine pods under the wing roots.
   Shape pods = MirrorUnion(Capsule({ax + 3.6, 9.5}, {ax + 3.6, 14.2}, 1.15), ax);
@@ -92,7 +95,8 @@ Canvas Flame() {
 Canvas Kind1() {  // light fighter: a red dart with one nose gun
   ShadeBuf b(10, 12);
   const double ax = 5;
-  Render(b, Lit(MirrorPoly(ax, {{0, 0.2}, {1.2, 3}, {1.9, 6}, {4.9, 9.3}, {4.9, 11.8}, {2.2, 10.3}, {1.1, 11.8}}),
+  Render(b, Lit(MirrorPoly(ax,
+                           {{0, 0.2}, {1.2, 3}, {1.9, 6}, {4.9, 9.3}, {4.9, 11.8}, {2.2, 10.3}, {1.1, 11.8}}),
                 kRed, 8.5, 1.3));
   Glass(b, Ellipse(ax, 5.2, 0.9, 1.5), kYellow, 11);
   Darken(b, Box(ax - 0.5, 9.4, ax + 0.5, 11.8), 3);
@@ -117,7 +121,15 @@ Canvas Kind3() {  // gunship: a purple flying wing with one heavy nose gun
   ShadeBuf b(26, 14);
   const double ax = 13;
   Render(b, Lit(Capsule({ax, 0.7}, {ax, 5}, 0.8), kSteel, 10, 0.8));
-  Shape wing = MirrorPoly(ax, {{0, 2.5}, {2.6, 3.2}, {8, 5.4}, {12.9, 8.8}, {12.9, 12.4}, {9, 10.6}, {4.5, 10.8}, {2.4, 13.8}, {0, 12.6}});
+  Shape wing = MirrorPoly(ax, {{0, 2.5},
+                               {2.6, 3.2},
+                               {8, 5.4},
+                               {12.9, 8.8},
+                               {12.9, 12.4},
+                               {9, 10.6},
+                               {4.5, 10.8},
+                               {2.4, 13.8},
+                               {0, 12.6}});
   Part w = Lit(wing, kPurple, 8.5, 1.8);
   w.tilt = 1.2;
   Render(b, w);
@@ -241,7 +253,8 @@ Canvas Kind9() {  // the fastest ship: a blue arrow with a tail gun
   ShadeBuf b(24, 24);
   const double ax = 12;
   Render(b, Lit(Capsule({ax, 18}, {ax, 23.3}, 0.9), kSteel, 10, 0.9));
-  Shape delta = MirrorPoly(ax, {{0, 0.3}, {2.4, 7}, {11.8, 19.5}, {11.8, 22.5}, {6, 20}, {3.2, 22.6}, {0, 20.5}});
+  Shape delta =
+      MirrorPoly(ax, {{0, 0.3}, {2.4, 7}, {11.8, 19.5}, {11.8, 22.5}, {6, 20}, {3.2, 22.6}, {0, 20.5}});
   Part d = Lit(delta, kBlue, 9, 1.8);
   d.tilt = 1.3;
   Render(b, d);
@@ -257,11 +270,21 @@ Canvas Kind10() {  // heavy fighter with a three-gun salvo: brown armour, red tr
   const double ax = 22;
   Render(b, Lit(Capsule({ax, 0.7}, {ax, 6}, 1.0), kSteel, 10, 1.0));
   Render(b, Lit(MirrorUnion(Capsule({ax + 9, 3.5}, {ax + 9, 11}, 1.0), ax), kSteel, 10, 1.0));
-  Shape wing = MirrorPoly(ax, {{0, 3}, {3.4, 4}, {6, 8}, {19.5, 13}, {21.8, 16.5}, {21.8, 21.5}, {14, 20}, {7, 22}, {4.4, 25.6}, {0, 24.5}});
+  Shape wing = MirrorPoly(ax, {{0, 3},
+                               {3.4, 4},
+                               {6, 8},
+                               {19.5, 13},
+                               {21.8, 16.5},
+                               {21.8, 21.5},
+                               {14, 20},
+                               {7, 22},
+                               {4.4, 25.6},
+                               {0, 24.5}});
   Part w = Lit(wing, kBrown, 8.5, 2.0);
   w.tilt = 1.2;
   Render(b, w);
-  Shape stripes = MirrorUnion(Poly({{ax + 15, 13.5}, {ax + 19.5, 15}, {ax + 21.8, 18}, {ax + 21.8, 21.5}, {ax + 17, 20.6}}), ax);
+  Shape stripes = MirrorUnion(
+      Poly({{ax + 15, 13.5}, {ax + 19.5, 15}, {ax + 21.8, 18}, {ax + 21.8, 21.5}, {ax + 17, 20.6}}), ax);
   Render(b, Lit(stripes, kRed, 8.5, 1.2));
   Shape spine = MirrorPoly(ax, {{0, 2}, {2.6, 5}, {3.4, 14}, {3, 22}, {0, 23}});
   Part s = Lit(spine, kBrown, 10, 1.6);
@@ -285,7 +308,19 @@ Canvas Kind11() {  // the carrier: the largest ship, with a hangar bay that laun
     RenderGlow(b, Ellipse(ax + dx, 73.3, 2.6, 2.4), kFlame, 15, 10, 2);
   }
   // Broad swept hull.
-  Shape hull = MirrorPoly(ax, {{0, 4}, {7, 6}, {12, 14}, {15, 24}, {30, 33}, {47, 42}, {49.6, 49}, {49.6, 54}, {40, 58}, {25, 60}, {16, 68}, {9, 70}, {0, 69}});
+  Shape hull = MirrorPoly(ax, {{0, 4},
+                               {7, 6},
+                               {12, 14},
+                               {15, 24},
+                               {30, 33},
+                               {47, 42},
+                               {49.6, 49},
+                               {49.6, 54},
+                               {40, 58},
+                               {25, 60},
+                               {16, 68},
+                               {9, 70},
+                               {0, 69}});
   Part h = Lit(hull, kSteel, 8.5, 3.0);
   h.tilt = 1.0;
   h.tex = [ax](double x, double y) {
@@ -296,7 +331,9 @@ Canvas Kind11() {  // the carrier: the largest ship, with a hangar bay that laun
   };
   Render(b, h);
   // Red warning stripes on the wing edges and wing-tip lights.
-  Shape edge = MirrorUnion(Poly({{ax + 32, 34}, {ax + 47, 42}, {ax + 49.6, 49}, {ax + 47, 49}, {ax + 44.5, 44}, {ax + 31, 37}}), ax);
+  Shape edge = MirrorUnion(
+      Poly({{ax + 32, 34}, {ax + 47, 42}, {ax + 49.6, 49}, {ax + 47, 49}, {ax + 44.5, 44}, {ax + 31, 37}}),
+      ax);
   Render(b, Lit(edge, kRed, 8, 1.2));
   Dot(b, 1, 51, kRed, 15);
   Dot(b, 98, 51, kGreen, 15);
@@ -317,7 +354,8 @@ Canvas Kind11() {  // the carrier: the largest ship, with a hangar bay that laun
     Render(b, Lit(Box(cx - 7, 39, cx + 7, 52, 1.5), kGrey, 8, 1.5));
     ShadeBuf& bb = b;
     for (int y = 41; y <= 50; ++y)
-      for (int x = static_cast<int>(cx - 5); x < static_cast<int>(cx + 5); ++x) bb.Put(x, y, kGrey, 1.5 + (y - 41) * 0.12);
+      for (int x = static_cast<int>(cx - 5); x < static_cast<int>(cx + 5); ++x)
+        bb.Put(x, y, kGrey, 1.5 + (y - 41) * 0.12);
     for (int x = static_cast<int>(cx - 5); x < static_cast<int>(cx + 5); x += 3) {
       Dot(b, x, 40, kYellow, 14);
       Dot(b, x, 51, kYellow, 12);
@@ -409,7 +447,7 @@ std::vector<Canvas> PlayerShipFrames() {
 }
 
 std::vector<Canvas> EnemyShipFrames() {
-  return {Kind1(), Kind2(), Kind3(),  Kind4(),  Kind5(),  Kind6(),      Kind7(),
+  return {Kind1(), Kind2(), Kind3(),  Kind4(),  Kind5(),  Kind6(),     Kind7(),
           Kind8(), Kind9(), Kind10(), Kind11(), Kind12(), Boss(false), Boss(true)};
 }
 

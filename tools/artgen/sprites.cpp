@@ -40,6 +40,8 @@ Canvas Scale2x(const Canvas& src) {
   return out;
 }
 
-void BlitCentred(Canvas& dst, const Canvas& src, int cx, int cy) { dst.Blit(src, cx - src.w / 2, cy - src.h / 2); }
+void BlitCentred(Canvas& dst, const Canvas& src, int cx, int cy) {
+  dst.Blit(src, cx - src.w / 2, cy - src.h / 2);
+}
 
 }  // namespace artgen

@@ -1,0 +1,124 @@
+#include "app/command_line.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+bool ParseSeed(const std::string& text, uint64_t& out) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (errno == ERANGE || *end) return false;
+  out = value;
+  return true;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (*end || !std::isfinite(value) || value < 0) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: quellmar [--headless] [--seed N] [--script FILE] [--quit-after SECONDS] [--stats]\n"
+         "                [--trace FILE] [--snapshot FILE] [--replay-from FILE] [--autopilot]\n"
+         "                [--invulnerable] [--data-dir DIR] [--window | --fullscreen]\n"
+         "                [--print-controls] [--version] [--help]\n"
+         "  --headless            no window; a virtual clock; keys only from the script\n"
+         "  --seed N              seed the random source with N (otherwise the clock)\n"
+         "  --script FILE         timed key events: '<ms> down KEY', '<ms> up KEY', '<ms> type TEXT'\n"
+         "  --quit-after SECONDS  end the program once the clock passes SECONDS\n"
+         "  --stats               print frames, clock, wall and CPU seconds at exit\n"
+         "  --trace FILE          one JSON line per frame of play\n"
+         "  --snapshot FILE       the whole game state per frame of play\n"
+         "  --replay-from FILE    resume play from one snapshot line\n"
+         "  --autopilot           the built-in pilot flies every ship\n"
+         "  --invulnerable        shields never drop below 1 (a test switch)\n"
+         "  --data-dir DIR        keep the high scores, controls.cfg and screenshots in DIR\n"
+         "  --window              play in a window this time, whatever setup.dat says\n"
+         "  --fullscreen          play full screen this time, whatever setup.dat says\n"
+         "  --print-controls      print the keys in effect (controls.cfg) and exit\n"
+         "  --version             print the version and exit\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+  CommandLine cl;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      cl.headless = true;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseSeed(v, cl.seed)) {
+        error = "--seed needs a whole number from 0 to 18446744073709551615, got \"" + v + "\"";
+        return false;
+      }
+      cl.has_seed = true;
+    } else if (a == "--script") {
+      if (!value(cl.script_file)) return false;
+    } else if (a == "--quit-after") {
+      if (!value(v)) return false;
+      if (!ParseSeconds(v, cl.quit_after)) {
+        error = "--quit-after needs a number of seconds, got \"" + v + "\"";
+        return false;
+      }
+    } else if (a == "--stats") {
+      cl.stats = true;
+    } else if (a == "--trace") {
+      if (!value(cl.trace_file)) return false;
+    } else if (a == "--snapshot") {
+      if (!value(cl.snapshot_file)) return false;
+    } else if (a == "--replay-from") {
+      if (!value(cl.replay_from)) return false;
+    } else if (a == "--autopilot") {
+      cl.autopilot = true;
+    } else if (a == "--invulnerable") {
+      cl.invulnerable = true;
+    } else if (a == "--data-dir") {
+      if (!value(cl.data_dir)) return false;
+      if (cl.data_dir.empty()) {
+        error = "--data-dir needs a folder name";
+        return false;
+      }
+    } else if (a == "--window" || a == "--fullscreen") {
+      const int display = a == "--window" ? 0 : 1;
+      if (cl.display >= 0 && cl.display != display) {
+        error = "--window and --fullscreen cannot both be given";
+        return false;
+      }
+      cl.display = display;
+    } else if (a == "--print-controls") {
+      cl.print_controls = true;
+    } else if (a == "--version") {
+      cl.version = true;
+    } else if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else {
+      error = "unknown option \"" + a + "\" (try --help)";
+      return false;
+    }
+  }
+  out = cl;
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// The program's start sequence, the logo screen and the shutdown.
+#include <cstdint>
+
+namespace app {
+
+// Creates the tables and image buffers, seeds the random source, builds the star fields, reads
+// the settings, opens the screen, loads and cuts the art, sets the defaults and the palette.
+// Everything up to (not including) the logo screen.
+void Startup(uint64_t seed);
+// --window (0) or --fullscreen (1) for the coming Startup, over data/setup.dat; -1: the file's.
+void SetDisplayOverride(int display_flags);
+// The logo screen: the title drops in, the striped band halves swing together, the lower line
+// rises; a fixed number of frames, no keys.
+void RunLogoScreen();
+// Frees the sheets and image buffers in their order and ends the program with exit code 0.
+[[noreturn]] void Shutdown();
+
+// Builds the in-game star field from the random source (start-up step 13).
+void BuildStars();
+
+// Called at exit before the process ends (prints the --stats line when asked).
+using ExitReporter = void (*)();
+void SetExitReporter(ExitReporter reporter);
+
+}  // namespace app

@@ -1,7 +1,0 @@
-#include "combat/tables.h"
-
-namespace combat {
-
-CombatTables tables;
-
-}  // namespace combat

@@ -1,7 +1,0 @@
-#include "game/switches.h"
-
-namespace game {
-
-Switches switches;
-
-}  // namespace game

@@ -1,0 +1,42 @@
+#include "pilot/screen_up.h"
+
+#include "pilot/pilot_keys.h"
+#include "platform/pads.h"
+
+namespace pilot {
+namespace {
+
+Screen current = Screen::kMenus;
+
+}  // namespace
+
+namespace {
+
+// What the pads stand for on each screen: a ship's keys where a player's own keys act.
+platform::PadMode PadModeOf(Screen screen) {
+  switch (screen) {
+    case Screen::kPlay:
+    case Screen::kStageScore:
+    case Screen::kPressFire:
+    case Screen::kShop:
+      return platform::PadMode::kPlay;
+    case Screen::kFinalScore:
+    case Screen::kPlayAgain:
+      return platform::PadMode::kYesNo;
+    default:
+      return platform::PadMode::kMenu;
+  }
+}
+
+}  // namespace
+
+void ScreenUp(Screen screen) {
+  platform::SetPadMode(PadModeOf(screen));
+  if (screen == current) return;
+  current = screen;
+  ReleasePilotKeys();
+}
+
+Screen CurrentScreen() { return current; }
+
+}  // namespace pilot

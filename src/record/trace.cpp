@@ -1,0 +1,115 @@
+#include "record/trace.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
+
+namespace record {
+
+using state::kMaxPlayers;
+using state::PlayerShip;
+using state::world;
+
+namespace {
+
+std::FILE* trace_file = nullptr;
+long long frames_traced = 0;
+
+// Floats as JSON numbers; a value that is not a number becomes null so the line stays JSON.
+void Num(std::FILE* f, const char* name, double v, bool comma = true) {
+  if (std::isfinite(v))
+    std::fprintf(f, "\"%s\": %.9g", name, v);
+  else
+    std::fprintf(f, "\"%s\": null", name);
+  if (comma) std::fputs(", ", f);
+}
+
+void Int(std::FILE* f, const char* name, long long v, bool comma = true) {
+  std::fprintf(f, "\"%s\": %lld", name, v);
+  if (comma) std::fputs(", ", f);
+}
+
+void Player(std::FILE* f, int p) {
+  const PlayerShip& s = world.players[p];
+  std::fputc('{', f);
+  Int(f, "alive", s.alive);
+  Num(f, "x", s.x);
+  Num(f, "y", s.y);
+  Num(f, "heading", s.heading);
+  Num(f, "speed", s.speed);
+  Num(f, "shield", s.shield);
+  Int(f, "shield_max", s.shield_max);
+  Num(f, "battery_drain", s.battery_drain);
+  Num(f, "battery_max", s.battery_max);
+  Int(f, "weapon_level", s.weapon_level);
+  Num(f, "turn_divisor", s.turn_divisor);
+  Num(f, "thrust", s.thrust);
+  Int(f, "score", s.score);
+  Int(f, "reserve_energy", s.reserve_energy);
+  Int(f, "shots_fired", s.shots_fired);
+  Int(f, "frame", s.frame);
+  Int(f, "exit_timer", world.exit_timer[p]);
+  Int(f, "death_timer", world.death_timer[p], false);
+  std::fputc('}', f);
+}
+
+template <typename Record, typename Active>
+int CountActive(const Record* records, int count, Active active) {
+  int n = 0;
+  for (int i = 1; i <= count; ++i)
+    if (active(records[i]) != 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+bool OpenTrace(const std::string& path) {
+  CloseTrace();
+  trace_file = std::fopen(path.c_str(), "w");
+  frames_traced = 0;
+  return trace_file != nullptr;
+}
+
+void CloseTrace() {
+  if (trace_file) std::fclose(trace_file);
+  trace_file = nullptr;
+}
+
+void WriteTraceFrame() {
+  if (!trace_file) return;
+  std::FILE* f = trace_file;
+  const state::CombatTables& t = state::tables;
+  std::fputc('{', f);
+  Int(f, "frame", ++frames_traced);
+  Num(f, "clock", platform::Now());
+  Int(f, "game_mode", world.game_mode);
+  Int(f, "player_count", world.player_count);
+  Int(f, "stage", world.stage);
+  Int(f, "wave", world.wave);
+  Int(f, "message_timer", world.message_timer);
+  Int(f, "stage_seconds", world.stage_seconds);
+  std::fputs("\"players\": [", f);
+  for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) {
+    if (p > 1) std::fputs(", ", f);
+    Player(f, p);
+  }
+  std::fputs("], ", f);
+  Int(f, "enemies_alive",
+      CountActive(t.enemies, state::kEnemyCount, [](const state::EnemyRecord& r) { return r.alive; }));
+  Int(f, "shots_active",
+      CountActive(t.shots, state::kShotCount, [](const state::ShotRecord& r) { return r.active; }));
+  Int(f, "explosions_active",
+      CountActive(t.explosions, state::kExplosionCount,
+                  [](const state::ExplosionRecord& r) { return r.active; }));
+  Int(f, "modules_active",
+      CountActive(t.modules, state::kModuleCount, [](const state::ModuleRecord& r) { return r.active; }),
+      false);
+  std::fputs("}\n", f);
+  // One line per frame reaches the file even if the program is stopped from outside.
+  std::fflush(f);
+}
+
+}  // namespace record

@@ -1,0 +1,7 @@
+#include "state/combat_tables.h"
+
+namespace state {
+
+CombatTables tables;
+
+}  // namespace state

@@ -1,0 +1,7 @@
+#include "state/switches.h"
+
+namespace state {
+
+Switches switches;
+
+}  // namespace state

@@ -1,0 +1,558 @@
+// Snapshots: every frame's whole state as a JSON line, read back exactly, damaged lines refused,
+// and play resumed from a line by the program matching the uninterrupted run frame for frame.
+#include "record/snapshot.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frontend/story_session.h"
+#include "game/game.h"
+#include "game/game_fixture.h"
+#include "game/play_frame.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "record/json_reader.h"
+#include "state/combat_tables.h"
+#include "state/world.h"
+
+namespace {
+
+using record::JsonValue;
+using state::tables;
+using state::world;
+
+std::string TempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("quellmar_" + name + "_" + std::to_string(::getpid())))
+      .string();
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+JsonValue Parse(const std::string& line) {
+  JsonValue v;
+  std::string error;
+  EXPECT_TRUE(record::ParseJson(line, v, error)) << error;
+  return v;
+}
+
+// The game runs in its own folder, where the art is: the sprites decide every hit.
+class InGameDir {
+ public:
+  InGameDir() : old_(std::filesystem::current_path()) { std::filesystem::current_path(QUELLMAR_GAME_DIR); }
+  ~InGameDir() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
+struct ScriptEvent {
+  int ms;
+  const char* verb;  // "down" or "up"
+  const char* key;
+};
+
+std::string ScriptText(const std::vector<ScriptEvent>& events) {
+  std::string text;
+  for (const ScriptEvent& e : events) text += std::to_string(e.ms) + " " + e.verb + " " + e.key + "\n";
+  return text;
+}
+
+// Fly, turn and fire into the first wave (player 1 destroys the nearest enemy after about 3.5 s),
+// then quit at the pause prompt. Player 2 (E, S, D, F, Q) flies a course of its own.
+const std::vector<ScriptEvent> kFlight = {
+    {0, "down", "Up"},      {0, "down", "Enter"},    {0, "down", "E"},        {0, "down", "Q"},
+    {1415, "down", "Left"}, {1715, "up", "Left"},    {1815, "down", "F"},     {2415, "up", "F"},
+    {2615, "up", "Up"},     {3115, "down", "Right"}, {3615, "up", "Right"},   {3915, "up", "Enter"},
+    {4230, "down", "Down"}, {4530, "up", "Down"},    {4815, "down", "Enter"}, {5715, "up", "Enter"},
+    {6015, "down", "Esc"},  {6115, "down", "Y"},
+};
+
+// A story game played in-process from a fresh start with seed 1; returns its snapshot lines.
+std::vector<std::string> PlayStory(int player_count, const std::vector<ScriptEvent>& script) {
+  InGameDir in_game_dir;
+  game_test::StartHeadless(ScriptText(script));
+  const std::string path = TempPath("snapshot_run.jsonl");
+  EXPECT_TRUE(record::OpenSnapshot(path));
+  world.player_count = player_count;
+  game::NewStoryGame();
+  frontend::RunGame();
+  record::CloseSnapshot();
+  std::vector<std::string> lines = ReadLines(path);
+  std::filesystem::remove(path);
+  return lines;
+}
+
+// The lines of the uninterrupted run for one or two players, shared by the tests that read them.
+const std::vector<std::string>& FlightLines(int player_count = 1) {
+  static std::vector<std::string> lines[3];
+  if (lines[player_count].empty()) lines[player_count] = PlayStory(player_count, kFlight);
+  return lines[player_count];
+}
+
+TEST(SnapshotTest, EveryLineReadsBackToTheSameLine) {
+  const std::vector<std::string>& lines = FlightLines();
+  ASSERT_GT(lines.size(), 150u);
+  // The run must fill the tables the line lists only while active, or the check proves little.
+  size_t shots = 0, explosions = 0, debris = 0;
+  for (const std::string& line : lines) {
+    const JsonValue v = Parse(line);
+    shots = std::max(shots, v.Find("shots")->items.size());
+    explosions = std::max(explosions, v.Find("explosions")->items.size());
+    debris = std::max(debris, v.Find("debris")->items.size());
+  }
+  EXPECT_GT(shots, 3u);
+  EXPECT_GT(explosions, 3u);
+  EXPECT_GT(debris, 0u);
+
+  // Restore the lines out of order, so each read must really replace the state before it.
+  for (int players : {1, 2}) {
+    const std::vector<std::string>& run = FlightLines(players);
+    for (size_t k = run.size(); k-- > 0;) {
+      SCOPED_TRACE(std::to_string(players) + " players, line " + std::to_string(k + 1));
+      std::string error;
+      ASSERT_TRUE(record::RestoreSnapshot(run[(k * 7) % run.size()], error)) << error;
+      EXPECT_EQ(record::SnapshotLine(), run[(k * 7) % run.size()]);
+    }
+  }
+}
+
+TEST(SnapshotTest, AwkwardValuesSurviveTheRoundTripBitForBit) {
+  game_test::StartHeadless();
+  const float floats[] = {0.1f,          -0.0f,       1e-7f,       1.17549435e-38f,
+                          1.4e-45f,      16777217.0f, 3.14159274f, std::nextafter(1.0f, 2.0f),
+                          -999999936.0f, 2399.99976f};
+  const int32_t ints[] = {0, -1, 1000000000, -1000000000, 7};
+  state::PlayerShip& ship = world.players[2];
+  state::ModuleRecord& module = state::tables.modules[20];
+  module.active = 1;
+  world.player_count = 1;
+  world.game_mode = 1;
+  world.stage = 1;
+  state::settings.game_speed = 33;
+  render::presentation.last_frame_time = 1.0 / 3.0;
+  world.second_mark = 12;
+  platform::SetRandomState(0xfedcba9876543210ull);
+  platform::SetVirtualClock(2.0 / 3.0);
+  for (float f : floats) {
+    for (int32_t n : ints) {
+      SCOPED_TRACE(testing::Message() << f << " / " << n);
+      ship.heading = f;
+      module.y = -f;
+      ship.score = n;
+      const std::string line = record::SnapshotLine();
+      ship.heading = 5;
+      module.y = 5;
+      ship.score = 5;
+      std::string error;
+      ASSERT_TRUE(record::RestoreSnapshot(line, error)) << error;
+      EXPECT_EQ(std::memcmp(&ship.heading, &f, sizeof f), 0) << ship.heading;
+      const float neg = -f;
+      EXPECT_EQ(std::memcmp(&module.y, &neg, sizeof f), 0) << module.y;
+      EXPECT_EQ(ship.score, n);
+      EXPECT_EQ(render::presentation.last_frame_time, 1.0 / 3.0);
+      EXPECT_EQ(platform::Now(), 2.0 / 3.0);
+      EXPECT_EQ(platform::RandomState(), 0xfedcba9876543210ull);
+      EXPECT_EQ(record::SnapshotLine(), line);
+    }
+  }
+}
+
+// The names are the documented ones, each record with exactly its fields.
+TEST(SnapshotTest, KeysAreExactlyTheDocumentedOnes) {
+  const JsonValue v = Parse(FlightLines().at(40));
+  auto keys = [](const JsonValue& object) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : object.fields) names.push_back(name);
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(keys(v), (Names{"frame", "clock", "rng", "keys", "globals", "per_player", "players", "celestials",
+                            "enemies", "shots", "explosions", "debris", "modules"}));
+  EXPECT_EQ(keys(*v.Find("globals")), (Names{"player_count",
+                                             "current_player",
+                                             "game_mode",
+                                             "stage",
+                                             "wave",
+                                             "wave_cleared",
+                                             "message_timer",
+                                             "stage_seconds",
+                                             "fps",
+                                             "frame_count",
+                                             "second_mark",
+                                             "replay_mode",
+                                             "vortex_x",
+                                             "vortex_y",
+                                             "tick2",
+                                             "tick3",
+                                             "tick4",
+                                             "tick5",
+                                             "tick6",
+                                             "tick8",
+                                             "tick200",
+                                             "carrier_blast_timer",
+                                             "game_speed",
+                                             "graphic_mode",
+                                             "show_fps",
+                                             "screenshot_counter",
+                                             "last_frame_time"}));
+  EXPECT_EQ(keys(*v.Find("per_player")), (Names{"camera_x", "camera_y", "death_timer", "exit_timer",
+                                                "stage_seconds_at_exit", "low_shield_armed"}));
+  const struct {
+    const char* table;
+    size_t count;  // 0: the active elements only
+    Names fields;
+  } tables[] = {
+      {"players",
+       2,
+       {"alive",
+        "x",
+        "y",
+        "view_x",
+        "view_y",
+        "speed",
+        "reserve_energy",
+        "frame",
+        "heading",
+        "shield",
+        "shield_max",
+        "thrust",
+        "turn_divisor",
+        "fire_delay",
+        "shot_power",
+        "reverse_max",
+        "battery_drain",
+        "battery_max",
+        "weapon_level",
+        "vortex_scale",
+        "base_frame",
+        "score",
+        "shots_fired",
+        "player_id"}},
+      {"celestials", 8, {"i", "active", "x", "y", "kind", "spin", "spin_rate"}},
+      {"enemies",
+       28,
+       {"i", "alive", "x", "y", "speed", "kind", "drop", "frame", "behaviour", "phase", "heading", "shield",
+        "turn_rate", "cooldown", "hit_dx", "hit_dy", "shot_damage", "launches_left", "score"}},
+      {"shots",
+       0,
+       {"i", "x", "y", "speed", "active", "kind", "life", "frame", "heading", "turn_rate", "damage"}},
+      {"explosions", 0, {"i", "x", "y", "active", "size", "age", "duration"}},
+      {"debris", 0, {"i", "x", "y", "speed", "active", "trail", "life", "heading"}},
+      {"modules", 0, {"i", "x", "y", "active", "type"}},
+  };
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.table);
+    const JsonValue& list = *v.Find(t.table);
+    if (t.count) {
+      EXPECT_EQ(list.items.size(), t.count);
+    }
+    for (const JsonValue& item : list.items) {
+      EXPECT_EQ(keys(item), t.fields);
+      if (t.count == 0) {
+        EXPECT_EQ(item.Find("active")->text, "1");
+      }
+    }
+  }
+  EXPECT_EQ(v.Find("frame")->text, "41");
+  EXPECT_EQ(v.Find("rng")->text.size(), 16u);
+}
+
+TEST(SnapshotTest, DamagedLinesAreRefusedAndChangeNothing) {
+  const std::string good = FlightLines().at(60);
+  std::string error;
+  ASSERT_TRUE(record::RestoreSnapshot(good, error)) << error;
+  const JsonValue v = Parse(good);
+  // The line with the first value of key after the first appearance of within replaced by to.
+  auto with = [&](const std::string& key, const std::string& to, const std::string& within = "") {
+    std::string line = good;
+    const size_t at = line.find("\"" + key + "\": ", within.empty() ? 0 : line.find("\"" + within + "\": "));
+    EXPECT_NE(at, std::string::npos) << key;
+    if (at == std::string::npos) return line;
+    const size_t start = at + key.size() + 4;
+    line.replace(start, line.find_first_of(",]}", start) - start, to);
+    return line;
+  };
+  const std::string first_shot_i = v.Find("shots")->items.at(0).Find("i")->text;
+  const struct {
+    std::string line;
+    const char* reason;  // a part of the message
+  } cases[] = {
+      {good.substr(0, good.size() / 2), "column"},
+      {good + "x", "text after the value"},
+      {"", "a value is missing"},
+      {"[" + good + "]", "not an object"},
+      {std::string(40, '[') + std::string(40, ']'), "nested too deeply"},
+      {with("stage", "9"), "globals \"stage\": 9 is outside 1..5"},
+      {with("stage", "2.0"), "not an integer"},
+      {with("stage", "\"2\""), "not an integer"},
+      {with("stage", "2, \"stage\": 2"), "twice"},
+      {with("stage", "2, \"weather\": 1"), "unknown key \"weather\""},
+      {with("vortex_x", "1e12"), "beyond"},
+      {with("vortex_x", "null"), "not a number"},
+      {with("heading", "-1e10", "players"), "players element 1 \"heading\""},
+      {with("frame", "-1"), "frame"},
+      {with("clock", "-0.5"), "clock"},
+      {with("rng", "\"12345\""), "rng"},
+      {with("rng", "\"0123456789ABCDEF\""), "rng"},
+      {with("keys", "[200"), "keys"},
+      {with("keys", "[72, 72"), "keys"},
+      {with("camera_x", "[1, 2, 3"), "per_player \"camera_x\": needs 2 elements"},
+      {with("i", "2", "enemies"), "enemies entry 1 \"i\""},
+      {with("kind", "2.5", "enemies"), "enemies i=1 \"kind\""},
+      {with("i", "101", "shots"), "shots entry 1 \"i\""},
+      {with("i", "0", "shots"), "shots entry 1 \"i\""},
+      {with("i", first_shot_i + ", \"i\": 1", "shots"), "twice"},
+      {with("players", "[{}, {\"alive\": 1"), "players: needs 2 elements"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 200));
+    error.clear();
+    EXPECT_FALSE(record::RestoreSnapshot(c.line, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(record::SnapshotLine(), good);
+  }
+}
+
+// Values a line may hold within its ranges must not break the game: restore an extreme into one
+// field at a time and play a few frames.
+TEST(SnapshotTest, ExtremeValuesInRangeDoNotBreakTheGame) {
+  std::string line = FlightLines().at(60);
+  std::string error;
+  InGameDir in_game_dir;
+  game_test::StartHeadless();
+  ASSERT_TRUE(record::RestoreSnapshot(line, error)) << error;
+  // One element in every table that lists active elements only, so that their fields are covered.
+  state::CombatTables& t = state::tables;
+  t.shots[1] = {1000, 1000, 3, 1, 3, 40, 3, 90, 0, 1};
+  t.explosions[1] = {1000, 1000, 1, 2, 0, 5};
+  t.debris[1] = {1000, 1000, 1, 1, 1, 6, 45};
+  t.modules[1] = {1000, 1000, 1, 1};
+  line = record::SnapshotLine();
+  const JsonValue v = Parse(line);
+  const char* objects[] = {"globals", "per_player", "players", "celestials", "enemies",
+                           "shots",   "explosions", "debris",  "modules"};
+  int runs = 0;
+  for (const char* table : objects) {
+    const JsonValue& t = *v.Find(table);
+    const JsonValue& first = t.type == JsonValue::Type::kArray ? t.items.at(0) : t;
+    for (const auto& [name, value] : first.fields) {
+      if (name == "i") continue;
+      for (const char* extreme : {"1000000000", "-1000000000", "0"}) {
+        // Replace the first occurrence of the field inside this table's text.
+        std::string damaged = line;
+        const size_t at_table = damaged.find("\"" + std::string(table) + "\": ");
+        const size_t at = damaged.find("\"" + name + "\": ", at_table);
+        ASSERT_NE(at, std::string::npos);
+        const size_t start = at + name.size() + 4;
+        const bool list = damaged[start] == '[';
+        const size_t end = damaged.find_first_of(list ? "]" : ",}", start);
+        damaged.replace(start, end - start + (list ? 1 : 0),
+                        list ? std::string("[") + extreme + ", " + extreme + "]" : std::string(extreme));
+        SCOPED_TRACE(std::string(table) + " " + name + " = " + extreme);
+        if (!record::RestoreSnapshot(damaged, error)) continue;  // out of the field's range: refused
+        for (int frame = 0; frame < 3; ++frame) game::PlayFrame();
+        ++runs;
+      }
+    }
+  }
+  EXPECT_GT(runs, 200);
+}
+
+TEST(SnapshotJsonTest, ReadsStrictJson) {
+  const struct {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"{\"a\": [1, -2.5e3, 0, null, true, \"x\\\"y\"]}", true},
+      {" 12 ", true},
+      {"01", false},
+      {"1.", false},
+      {"-", false},
+      {"1e", false},
+      {"{\"a\" 1}", false},
+      {"{\"a\": 1,}", false},
+      {"[1 2]", false},
+      {"\"open", false},
+      {"\"\\u0041\"", false},
+      {"nul", false},
+      {"{}", true},
+      {"[]", true},
+  };
+  for (const auto& c : cases) {
+    JsonValue v;
+    std::string error;
+    EXPECT_EQ(record::ParseJson(c.text, v, error), c.ok) << c.text << " " << error;
+  }
+  JsonValue v;
+  std::string error;
+  ASSERT_TRUE(record::ParseJson("{\"a\": [1, -2.5e3], \"b\": \"x\\\"y\"}", v, error));
+  EXPECT_EQ(v.Find("a")->items.at(1).text, "-2.5e3");
+  EXPECT_EQ(v.Find("b")->text, "x\"y");
+  EXPECT_EQ(v.Find("c"), nullptr);
+}
+
+// ---- The program itself ----
+
+double ClockOf(const std::string& line) {
+  return std::strtod(Parse(line).Find("clock")->text.c_str(), nullptr);
+}
+
+int RunGame(const std::string& args, std::string* output = nullptr) {
+  const std::string out_file = TempPath("snapshot_cli_out.txt");
+  const std::string cmd = std::string("cd '") + QUELLMAR_GAME_DIR + "' && '" + QUELLMAR_GAME_BINARY + "' " +
+                          args + " > '" + out_file + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  if (output) {
+    std::ifstream in(out_file);
+    output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove(out_file);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The script of a run resumed at the clock of a line: the keys held then go down at once, the
+// later events keep their place on the program clock (their times now count from the resume).
+std::string ResumedScript(const std::vector<ScriptEvent>& script, const std::vector<std::string>& lines,
+                          double clock) {
+  std::vector<double> frame_ends;
+  for (const std::string& line : lines) frame_ends.push_back(ClockOf(line));
+  std::vector<std::string> held;
+  std::string later;
+  for (const ScriptEvent& e : script) {
+    // Keys change only as the clock moves; rounding to whole ms below moves an event by up to
+    // 0.5 ms, which must not carry it across a frame's end.
+    for (double end : frame_ends)
+      EXPECT_GT(std::fabs(e.ms / 1000.0 - end), 0.001) << "move the event at " << e.ms << " ms";
+    if (e.ms / 1000.0 <= clock) {
+      const std::string key = e.key;
+      std::erase(held, key);
+      if (std::strcmp(e.verb, "down") == 0) held.push_back(key);
+    } else {
+      later += std::to_string(std::lrint(e.ms - clock * 1000)) + " " + e.verb + " " + e.key + "\n";
+    }
+  }
+  std::string text;
+  for (const std::string& key : held) text += "0 down " + key + "\n";
+  return text + later;
+}
+
+// Resumes the program after each frame n of an uninterrupted run's lines, with the rest of its
+// script, and expects the same lines from frame n + 1 on.
+void ExpectResumedRunsMatch(const std::vector<ScriptEvent>& script, const std::vector<std::string>& lines,
+                            std::initializer_list<size_t> frames) {
+  const std::string from = TempPath("resume_from.jsonl"), script_file = TempPath("resume_script.txt"),
+                    out = TempPath("resumed.jsonl");
+  for (size_t n : frames) {
+    SCOPED_TRACE("resumed after frame " + std::to_string(n));
+    std::ofstream(from) << lines[n - 1] << "\n";
+    std::ofstream(script_file) << ResumedScript(script, lines, ClockOf(lines[n - 1]));
+    ASSERT_FALSE(testing::Test::HasFailure());
+    // Another seed: only the star field (drawing, not play) comes from start-up.
+    std::string output;
+    ASSERT_EQ(RunGame("--headless --seed 99 --script '" + script_file + "' --replay-from '" + from +
+                          "' --snapshot '" + out + "'",
+                      &output),
+              0)
+        << output;
+    const std::vector<std::string> resumed = ReadLines(out);
+    const std::vector<std::string> expected(lines.begin() + static_cast<long>(n), lines.end());
+    ASSERT_EQ(resumed.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+      if (resumed[k] == expected[k]) continue;
+      const size_t at = static_cast<size_t>(
+          std::mismatch(expected[k].begin(), expected[k].end(), resumed[k].begin(), resumed[k].end()).first -
+          expected[k].begin());
+      const size_t from_at = at < 60 ? 0 : at - 60;
+      FAIL() << "frame " << n + k + 1 << " differs at character " << at << ":\n  expected ..."
+             << expected[k].substr(from_at, 120) << "...\n  resumed  ..." << resumed[k].substr(from_at, 120)
+             << "...";
+    }
+  }
+  for (const std::string& f : {from, script_file, out}) std::filesystem::remove(f);
+}
+
+TEST(SnapshotProgramTest, ResumingAGameStartedInProcessMatchesItFrameForFrame) {
+  for (int players : {1, 2}) {
+    SCOPED_TRACE(std::to_string(players) + " players");
+    const std::vector<std::string>& lines = FlightLines(players);
+    ASSERT_GT(lines.size(), 150u);
+    // The first frame; while Left and four more keys are held; just before the quit.
+    ExpectResumedRunsMatch(kFlight, lines, {1, 50, lines.size() - 3});
+  }
+}
+
+// The lines of a whole program run from start-up with the script.
+std::vector<std::string> RunProgramToLines(const std::vector<ScriptEvent>& script, const char* quit_after) {
+  const std::string script_file = TempPath("program_script.txt"), out = TempPath("program_run.jsonl");
+  std::ofstream(script_file) << ScriptText(script);
+  std::string output;
+  EXPECT_EQ(RunGame("--headless --seed 1 --script '" + script_file + "' --snapshot '" + out +
+                        "' --quit-after " + quit_after,
+                    &output),
+            0)
+      << output;
+  std::vector<std::string> lines = ReadLines(out);
+  for (const std::string& f : {script_file, out}) std::filesystem::remove(f);
+  return lines;
+}
+
+TEST(SnapshotProgramTest, ResumingAGameStartedFromTheMenuMatchesItFrameForFrame) {
+  // START NEW GAME, then SINGLE PLAYER once the mode screen has slid in; ESC skips the story.
+  const std::vector<ScriptEvent> menu = {{10000, "down", "Enter"}, {10300, "up", "Enter"},
+                                         {12500, "down", "Enter"}, {12600, "up", "Enter"},
+                                         {14500, "down", "Esc"},   {14600, "up", "Esc"}};
+  // Keys do not move the frames' ends, so a run with the menu keys alone tells where they fall;
+  // each event of the flight then goes 15 ms past the end of the frame nearest its time, half a
+  // frame from either edge. Its Esc and Y return to the menu, where the time runs out.
+  const std::vector<std::string> idle = RunProgramToLines(menu, "26");
+  ASSERT_GT(idle.size(), 250u) << "the menu keys must start a game";
+  std::vector<ScriptEvent> script = menu;
+  for (const ScriptEvent& e : kFlight) {
+    const size_t k = static_cast<size_t>(std::lrint(e.ms * 33 / 1000.0));
+    script.push_back({static_cast<int>(std::floor(ClockOf(idle.at(k)) * 1000)) + 15, e.verb, e.key});
+  }
+  const std::vector<std::string> lines = RunProgramToLines(script, "26");
+  ASSERT_GT(lines.size(), 150u);
+  ASSERT_LT(lines.size(), idle.size()) << "the flight must end at the pause prompt";
+  ExpectResumedRunsMatch(script, lines, {1, 100});
+}
+
+TEST(SnapshotProgramTest, DamagedLineOrUnwritableFileEndsWithExitCodeTwo) {
+  const std::string from = TempPath("damaged.jsonl");
+  std::string output;
+  std::string line = FlightLines().at(10);
+  const size_t wave = line.find("\"wave\": ") + 8;
+  line.replace(wave, line.find(',', wave) - wave, "1.5");
+  std::ofstream(from) << line << "\n";
+  EXPECT_EQ(RunGame("--headless --replay-from '" + from + "'", &output), 2);
+  EXPECT_NE(output.find("cannot resume from"), std::string::npos) << output;
+  EXPECT_NE(output.find("\"wave\""), std::string::npos) << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+
+  std::ofstream(from) << FlightLines().at(10) << "\n" << FlightLines().at(11) << "\n";
+  EXPECT_EQ(RunGame("--headless --replay-from '" + from + "'", &output), 2);
+  EXPECT_NE(output.find("more than one line"), std::string::npos) << output;
+
+  EXPECT_EQ(RunGame("--headless --replay-from /no/such/file", &output), 2);
+  EXPECT_EQ(RunGame("--headless --quit-after 1 --snapshot /no/such/dir/s.jsonl", &output), 2);
+  EXPECT_NE(output.find("cannot write the snapshot"), std::string::npos) << output;
+  std::filesystem::remove(from);
+}
+
+}  // namespace

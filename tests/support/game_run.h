@@ -1,0 +1,38 @@
+#pragma once
+// Running the game program from a test: a fresh folder for one run and the run itself.
+#include <filesystem>
+#include <string>
+
+namespace test_support {
+
+// A fresh folder under /tmp for runs of the game: the game's art linked in as Graphics/ and a
+// data/setup.dat that opens no window. Removed with everything in it when the object goes.
+class GameFolder {
+ public:
+  GameFolder();
+  ~GameFolder();
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+
+  // The folder itself.
+  const std::filesystem::path& Path() const { return path_; }
+  // Writes text into the file at name (relative to the folder), replacing it.
+  void Write(const std::string& name, const std::string& text) const;
+  // The whole content of the file at name; empty when it does not exist.
+  std::string Read(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// What one run of the program left: its exit code (-1 when it did not exit normally) and what it
+// wrote to standard output and standard error.
+struct GameRun {
+  int exit_code = -1;
+  std::string out, err;
+};
+// Runs the game binary in folder with the arguments (a shell command line: quote what needs it)
+// and waits for it to end.
+GameRun RunGame(const std::filesystem::path& folder, const std::string& arguments);
+
+}  // namespace test_support

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/keyboard.h"
@@ -50,6 +52,10 @@ class PadsWindow : public ::testing::Test {
     // A virtual pad's triggers use the whole axis: its lowest value is a trigger let go.
     SDL_JoystickSetVirtualAxis(pads_[i], SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerUp);
     SDL_JoystickSetVirtualAxis(pads_[i], SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerUp);
+    // On a loaded machine the game may open the pad a few event rounds later.
+    const SDL_JoystickID id = SDL_JoystickInstanceID(pads_[i]);
+    for (int n = 0; n < 400 && !SDL_GameControllerFromInstanceID(id); ++n) platform::SleepMs(5);
+    ASSERT_NE(SDL_GameControllerFromInstanceID(id), nullptr) << "the game never opened the pad";
     Pump();
     int codes[platform::kKeyCount];
     EXPECT_EQ(platform::HeldKeys(codes, platform::kKeyCount), held_before) << "a pad at rest holds nothing";
@@ -64,6 +70,9 @@ class PadsWindow : public ::testing::Test {
   }
   void Button(int i, SDL_GameControllerButton b, bool down) {
     SDL_JoystickSetVirtualButton(pads_[i], b, down ? 1 : 0);
+    SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(pads_[i]));
+    for (int n = 0; n < 400 && pad && (SDL_GameControllerGetButton(pad, b) != 0) != down; ++n)
+      platform::SleepMs(5);
     Pump();
   }
   void Axis(int i, SDL_GameControllerAxis a, int value) {
@@ -75,6 +84,14 @@ class PadsWindow : public ::testing::Test {
     for (int n = 0; n < 3; ++n) platform::SleepMs(5);
   }
 
+  // The keys held now, for failure messages.
+  static std::string HeldNames() {
+    int codes[platform::kKeyCount];
+    const int n = platform::HeldKeys(codes, platform::kKeyCount);
+    std::string text = "held:";
+    for (int k = 0; k < n; ++k) text += " " + std::to_string(codes[k]);
+    return text;
+  }
   static constexpr int kTriggerUp = -32768;
   SDL_Joystick* pads_[2] = {};
 };
@@ -158,7 +175,7 @@ TEST_F(PadsWindow, AnUnpluggedPadReleasesItsKeysAndTheControlsFileChoosesThePlay
   Button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   Button(0, SDL_CONTROLLER_BUTTON_DPAD_UP, true);
   Button(0, SDL_CONTROLLER_BUTTON_A, true);
-  EXPECT_TRUE(KeyDown(platform::kKeyS));
+  EXPECT_TRUE(KeyDown(platform::kKeyS)) << HeldNames();
   EXPECT_TRUE(KeyDown(platform::kKeyE));
   EXPECT_TRUE(KeyDown(platform::kKeyQ));
   Unplug(0);

@@ -12,6 +12,7 @@
 #include "platform/screen.h"
 #include "platform/simd.h"
 #include "render/blit.h"
+#include "render/fastest_paths.h"
 #include "render/present.h"
 #include "render/rotate.h"
 #include "render/sheet.h"
@@ -37,13 +38,19 @@ void BM_ClearScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearScreen);
 
-// The front end's and the game's enlargement, on a picture with flat areas and edges.
+// The front end's and the game's enlargement, on a picture with flat areas and edges. The loops
+// have no branch that depends on the pixels, so their time does not depend on the picture: it is
+// put back (untimed) only every 64 runs, since pausing the timer every run costs a few
+// microseconds of timer reads, a good part of the figure.
 void BM_Scale2x(benchmark::State& state) {
   const auto picture = bench::MakePicture(320, 240);
+  int runs = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    platform::PutImageOpaque(0, 0, picture.data());
-    state.ResumeTiming();
+    if (runs++ % 64 == 0) {
+      state.PauseTiming();
+      platform::PutImageOpaque(0, 0, picture.data());
+      state.ResumeTiming();
+    }
     render::Scale2xUpscale();
     benchmark::ClobberMemory();
   }
@@ -60,13 +67,6 @@ void BM_RotateOpaque440(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RotateOpaque440)->Arg(0)->Arg(17)->Arg(45)->Arg(90)->Arg(133);
-// The same on the x86-64 baseline alone, for processors without AVX2.
-void BM_RotateOpaque440_SSE2(benchmark::State& state) {
-  platform::LimitSimd(platform::Simd::kSse2);
-  BM_RotateOpaque440(state);
-  platform::LimitSimd(platform::ProcessorSimd());
-}
-BENCHMARK(BM_RotateOpaque440_SSE2)->Arg(17)->Arg(45);
 
 // 300 transparent sprites of 16 to 32 pixels a side, scattered over the page (some clipped).
 void BM_Sprites300(benchmark::State& state) {
@@ -131,9 +131,8 @@ void BM_TextLine(benchmark::State& state) {
 }
 BENCHMARK(BM_TextLine);
 
-// What the window does with every shown frame: the page into ARGB through the palette table, with
-// the widest loop the processor runs (as the window does) or with the baseline only.
-void PaletteToArgb(benchmark::State& state, platform::Simd level) {
+// What the window does with every shown frame: the page into ARGB through the palette table.
+void BM_PaletteToARGB(benchmark::State& state) {
   const auto picture = bench::MakePicture(640, 480);
   platform::Rgb palette[256];
   for (int i = 0; i < 256; ++i)
@@ -141,17 +140,71 @@ void PaletteToArgb(benchmark::State& state, platform::Simd level) {
   uint32_t table[256];
   platform::BuildArgbTable(palette, table);
   std::vector<uint32_t> out(platform::kPageBytes);
-  platform::LimitSimd(level);
   for (auto _ : state) {
     platform::PageToArgb(picture.data() + 4, 640, 480, table, out.data(), 640 * 4);
     benchmark::ClobberMemory();
   }
-  platform::LimitSimd(platform::ProcessorSimd());
 }
-void BM_PaletteToARGB(benchmark::State& state) { PaletteToArgb(state, platform::ProcessorSimd()); }
 BENCHMARK(BM_PaletteToARGB);
-// The x86-64 baseline alone, for comparison.
-void BM_PaletteToARGB_SSE2(benchmark::State& state) { PaletteToArgb(state, platform::Simd::kSse2); }
-BENCHMARK(BM_PaletteToARGB_SSE2);
+
+// The cost of timing every loop's paths, as the program does once at start-up (the choice it
+// makes is put back afterwards, so that the benchmarks keep the start-up's choice).
+void BM_ChooseFastestPaths(benchmark::State& state) {
+  platform::Path kept[platform::kLoopCount];
+  for (int i = 0; i < platform::kLoopCount; ++i)
+    kept[i] = platform::ChosenPath(static_cast<platform::Loop>(i));
+  for (auto _ : state) benchmark::DoNotOptimize(render::ChooseFastestPaths());
+  for (int i = 0; i < platform::kLoopCount; ++i) platform::UsePath(static_cast<platform::Loop>(i), kept[i]);
+}
+BENCHMARK(BM_ChooseFastestPaths)->Unit(benchmark::kMillisecond);
+
+// Every path of every loop forced in turn (as --simd-path does), the ones not chosen included, so
+// that the choice can be seen: BM_Scale2x_sse2, BM_RotateOpaque440_scalar/17, ...
+struct ForcedPath {
+  platform::Loop loop;
+  platform::Path path;
+  platform::Path kept;
+  ForcedPath(platform::Loop l, platform::Path p) : loop(l), path(p), kept(platform::ChosenPath(l)) {
+    platform::UsePath(loop, path);
+  }
+  ~ForcedPath() { platform::UsePath(loop, kept); }
+};
+
+const bool registered_forced_paths = [] {
+  using platform::Loop;
+  using platform::Path;
+  for (const Path path : platform::LoopPaths(Loop::kScale2x)) {
+    if (!platform::ProcessorRuns(path)) continue;
+    benchmark::RegisterBenchmark((std::string("BM_Scale2x_") + platform::PathName(path)).c_str(),
+                                 [path](benchmark::State& state) {
+                                   const ForcedPath forced(Loop::kScale2x, path);
+                                   BM_Scale2x(state);
+                                 });
+  }
+  for (const Path path : platform::LoopPaths(Loop::kRotatedSpans)) {
+    if (!platform::ProcessorRuns(path)) continue;
+    benchmark::RegisterBenchmark((std::string("BM_RotateOpaque440_") + platform::PathName(path)).c_str(),
+                                 [path](benchmark::State& state) {
+                                   const ForcedPath forced(Loop::kRotatedSpans, path);
+                                   BM_RotateOpaque440(state);
+                                 })
+        ->Arg(17)
+        ->Arg(45);
+    benchmark::RegisterBenchmark((std::string("BM_RotatedSprites100_") + platform::PathName(path)).c_str(),
+                                 [path](benchmark::State& state) {
+                                   const ForcedPath forced(Loop::kRotatedSpans, path);
+                                   BM_RotatedSprites100(state);
+                                 });
+  }
+  for (const Path path : platform::LoopPaths(Loop::kPageToArgb)) {
+    if (!platform::ProcessorRuns(path)) continue;
+    benchmark::RegisterBenchmark((std::string("BM_PaletteToARGB_") + platform::PathName(path)).c_str(),
+                                 [path](benchmark::State& state) {
+                                   const ForcedPath forced(Loop::kPageToArgb, path);
+                                   BM_PaletteToARGB(state);
+                                 });
+  }
+  return true;
+}();
 
 }  // namespace

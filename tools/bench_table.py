@@ -18,14 +18,25 @@ TARGETS = [
     (r"BM_PaletteToARGB$", "<= 8 x memcpy", lambda r, m: r <= 8),
     (r"BM_Frame2P$", "<= 60 x memcpy", lambda r, m: r <= 60),
 ]
-PEER_ANGLES = ("17", "45", "133")
+# Absolute limits in microseconds (not ratios).
+ABSOLUTE = [
+    (r"BM_ChooseFastestPaths$", "< 10 ms", lambda us: us < 10000),
+]
+# Every angle the benchmark turns by: at 0 and 90 degrees SDL2_gfx takes its own shortcuts (a copy, a
+# quarter turn), and those are the hardest to beat.
+PEER_ANGLES = ("0", "17", "45", "90", "133")
 # The table's order: the yardstick, the kernels, the peer, whole frames; anything else after.
 ORDER = ["BM_MemcpyPage", "BM_ClearScreen", "BM_Scale2x", "BM_RotateOpaque440/", "BM_Rotozoom440/",
-         "BM_Sprites300", "BM_RotatedSprites100", "BM_TextLine", "BM_PaletteToARGB", "BM_Frame1P", "BM_Frame2P"]
+         "BM_Sprites300", "BM_RotatedSprites100", "BM_TextLine", "BM_PaletteToARGB", "BM_Frame1P", "BM_Frame2P",
+         "BM_ChooseFastestPaths"]
 
 
 def rank(name):
+    # A loop's forced paths (BM_Scale2x_sse2, BM_RotateOpaque440_avx2/17) follow all the rest, by loop.
+    forced = re.match(r"(BM_[A-Za-z0-9]+)_(scalar|sse2|avx2|avx2loads|avx512)(/|$)", name)
     for i, prefix in enumerate(ORDER):
+        if forced and (forced.group(1) == prefix.rstrip("/")):
+            return len(ORDER) + 1 + i
         if name == prefix or (prefix.endswith("/") and name.startswith(prefix)) or name.startswith(prefix + "_"):
             return i
     return len(ORDER)  # BM_RotateOpaque440 must be 4 x faster than BM_Rotozoom440 here
@@ -52,6 +63,11 @@ def main():
     if not memcpy:
         sys.exit("bench_table: no BM_MemcpyPage in " + sys.argv[1])
 
+    context = data.get("context", {})
+    if "paths" in context:
+        print(f"Paths chosen at start-up: {context['paths']} (forced: {context.get('paths_forced', 'no')}; "
+              f"timed in {float(context.get('paths_chosen_in_ms', 0)):.2f} ms)")
+        print()
     misses = 0
     print("| benchmark | median CPU time | x BM_MemcpyPage | target |")
     print("|---|---:|---:|---|")
@@ -62,6 +78,11 @@ def main():
         for pattern, text, ok in TARGETS:
             if re.match(pattern, name):
                 met = ok(ratio, medians)
+                misses += not met
+                target = f"{text}: {'met' if met else 'MISSED'}"
+        for pattern, text, ok in ABSOLUTE:
+            if re.match(pattern, name):
+                met = ok(t)
                 misses += not met
                 target = f"{text}: {'met' if met else 'MISSED'}"
         m = re.match(r"BM_RotateOpaque440/(\d+)$", name)

@@ -32,8 +32,8 @@ bool ParseSeconds(const std::string& text, double& out) {
 const char* UsageText() {
   return "usage: quellmar [--headless] [--seed N] [--script FILE] [--quit-after SECONDS] [--stats]\n"
          "                [--trace FILE] [--snapshot FILE] [--replay-from FILE] [--autopilot]\n"
-         "                [--invulnerable] [--data-dir DIR] [--window | --fullscreen]\n"
-         "                [--print-controls] [--version] [--help]\n"
+         "                [--invulnerable] [--simd-path NAME] [--data-dir DIR]\n"
+         "                [--window | --fullscreen] [--print-controls] [--version] [--help]\n"
          "  --headless            no window; a virtual clock; keys only from the script\n"
          "  --seed N              seed the random source with N (otherwise the clock)\n"
          "  --script FILE         timed key events: '<ms> down KEY', '<ms> up KEY', '<ms> type TEXT'\n"
@@ -44,6 +44,9 @@ const char* UsageText() {
          "  --replay-from FILE    resume play from one snapshot line\n"
          "  --autopilot           the built-in pilot flies every ship\n"
          "  --invulnerable        shields never drop below 1 (a test switch)\n"
+         "  --simd-path NAME      force the pixel loops' paths instead of timing them at start-up:\n"
+         "                        scalar, sse2, avx2, avx2loads or avx512 for every loop, or pairs like\n"
+         "                        rotate=sse2,scale2x=avx2,palette=sse2 (also QUELLMAR_SIMD_PATH)\n"
          "  --data-dir DIR        keep the high scores, controls.cfg and screenshots in DIR\n"
          "  --window              play in a window this time, whatever setup.dat says\n"
          "  --fullscreen          play full screen this time, whatever setup.dat says\n"
@@ -93,6 +96,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       cl.autopilot = true;
     } else if (a == "--invulnerable") {
       cl.invulnerable = true;
+    } else if (a == "--simd-path") {
+      if (!value(cl.simd_path)) return false;
+      if (cl.simd_path.empty()) {
+        error = "--simd-path needs a path name";
+        return false;
+      }
     } else if (a == "--data-dir") {
       if (!value(cl.data_dir)) return false;
       if (cl.data_dir.empty()) {

@@ -18,6 +18,7 @@ struct CommandLine {
   std::string replay_from;
   bool autopilot = false;
   bool invulnerable = false;
+  std::string simd_path;  // forces pixel-loop paths (platform::ForcePaths); empty: measure
   bool help = false;
   bool version = false;
   bool print_controls = false;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -16,8 +17,10 @@
 #include "platform/folders.h"
 #include "platform/key_script.h"
 #include "platform/platform.h"
+#include "platform/simd.h"
 #include "record/snapshot.h"
 #include "record/trace.h"
+#include "render/fastest_paths.h"
 #include "state/switches.h"
 
 namespace app {
@@ -30,9 +33,9 @@ void PrintStats() {
   if (!print_stats) return;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-  std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s\n", platform::FramesShown(),
+  std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s paths=%s\n", platform::FramesShown(),
               platform::Now(), wall, cpu, platform::LongestFrameGap(),
-              state::switches.invulnerable ? " invulnerable=1" : "");
+              state::switches.invulnerable ? " invulnerable=1" : "", platform::DescribePaths().c_str());
   std::fflush(stdout);
 }
 
@@ -92,6 +95,14 @@ bool SetUpFolders(const CommandLine& cl) {
 
 int RunProgram(const CommandLine& cl) {
   wall_start = std::chrono::steady_clock::now();
+  // The pixel loops' forced paths: the command line's before the environment's.
+  const char* env_paths = std::getenv("QUELLMAR_SIMD_PATH");
+  const std::string paths = !cl.simd_path.empty() ? cl.simd_path : env_paths ? env_paths : "";
+  if (std::string error; !platform::ForcePaths(paths, error)) {
+    std::fprintf(stderr, "quellmar: %s: %s\n", cl.simd_path.empty() ? "QUELLMAR_SIMD_PATH" : "--simd-path",
+                 error.c_str());
+    return 2;
+  }
   if (!SetUpFolders(cl)) return 2;
   if (cl.print_controls) {
     platform::LoadControlsFile(false);
@@ -126,6 +137,8 @@ int RunProgram(const CommandLine& cl) {
     std::fprintf(stderr, "quellmar: cannot write the snapshot %s\n", cl.snapshot_file.c_str());
     return 2;
   }
+  // The pixel loops not forced are timed now, before the program clock starts.
+  render::ChooseFastestPaths();
   print_stats = cl.stats;
   platform::PlatformOptions options;
   options.headless = cl.headless;

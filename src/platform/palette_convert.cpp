@@ -1,14 +1,16 @@
 #include "platform/palette_convert.h"
 
 #include <emmintrin.h>
+
+#include "platform/simd.h"
+#if QUELLMAR_X86_WIDE
 #include <immintrin.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#include "platform/simd.h"
 
 namespace platform {
 namespace {
@@ -40,6 +42,7 @@ void RowSse2(const uint8_t* in, int n, const uint32_t* table, uint32_t* out) {
   RowScalar(in + i, n - i, table, out + i);
 }
 
+#if QUELLMAR_X86_WIDE
 __attribute__((target("avx2"))) void RowAvx2(const uint8_t* in, int n, const uint32_t* table, uint32_t* out) {
   const int* entries = reinterpret_cast<const int*>(table);
   int i = 0;
@@ -118,6 +121,22 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void PageAvx512Vbmi(const
   EachRow(page, width, height, out, out_pitch,
           [&](const uint8_t* in, uint32_t* o) { RowAvx512Vbmi(in, width, table, o, planes); });
 }
+#endif
+
+// A strip of a page (640 x 16) through a fixed table, for the start-up timing.
+void PageToArgbTrial(Path path) {
+  static std::vector<uint8_t> page;
+  static std::vector<uint32_t> out;
+  static uint32_t table[256];
+  constexpr int kWidth = 640, kHeight = 16;
+  if (page.empty()) {
+    page.resize(kWidth * kHeight);
+    out.resize(kWidth * kHeight);
+    for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>(i * 7 + i / 640);
+    for (uint32_t i = 0; i < 256; ++i) table[i] = 0xFF000000u | (i * 0x010305u);
+  }
+  PageToArgbWith(path, page.data(), kWidth, kHeight, table, out.data(), kWidth * 4);
+}
 
 }  // namespace
 
@@ -127,23 +146,30 @@ void BuildArgbTable(const Rgb* palette, uint32_t* table) {
                (static_cast<uint32_t>(palette[i].g) << 8) | palette[i].b;
 }
 
+void PageToArgbWith(Path path, const uint8_t* page, int width, int height, const uint32_t* table,
+                    uint32_t* out, int out_pitch) {
+  if (width <= 0 || height <= 0) return;
+#if QUELLMAR_X86_WIDE
+  if (path == Path::kAvx512 && ProcessorRuns(path)) {
+    PageAvx512Vbmi(page, width, height, table, out, out_pitch);
+    return;
+  }
+  if (path == Path::kAvx2 && ProcessorRuns(path)) {
+    EachRow(page, width, height, out, out_pitch,
+            [&](const uint8_t* in, uint32_t* o) { RowAvx2(in, width, table, o); });
+    return;
+  }
+#endif
+  EachRow(page, width, height, out, out_pitch,
+          [&](const uint8_t* in, uint32_t* o) { RowSse2(in, width, table, o); });
+}
+
 void PageToArgb(const uint8_t* page, int width, int height, const uint32_t* table, uint32_t* out,
                 int out_pitch) {
-  if (width <= 0 || height <= 0) return;
-  switch (SimdLevel()) {
-    case Simd::kAvx512Vbmi:
-      PageAvx512Vbmi(page, width, height, table, out, out_pitch);
-      return;
-    case Simd::kAvx2:
-      EachRow(page, width, height, out, out_pitch,
-              [&](const uint8_t* in, uint32_t* o) { RowAvx2(in, width, table, o); });
-      return;
-    case Simd::kSse2:
-      EachRow(page, width, height, out, out_pitch,
-              [&](const uint8_t* in, uint32_t* o) { RowSse2(in, width, table, o); });
-      return;
-  }
+  PageToArgbWith(ChosenPath(Loop::kPageToArgb), page, width, height, table, out, out_pitch);
 }
+
+double ChoosePageToArgbPath() { return ChooseByMeasuring(Loop::kPageToArgb, PageToArgbTrial); }
 
 void PageToArgbScaled(const uint8_t* page, int width, int height, const uint32_t* table, int scale,
                       uint32_t* out, int out_pitch) {

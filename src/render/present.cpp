@@ -1,6 +1,11 @@
 #include "render/present.h"
 
+#include <emmintrin.h>
+
+#include "platform/simd.h"
+#if QUELLMAR_X86_WIDE
 #include <immintrin.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -11,7 +16,6 @@
 #include "platform/folders.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "platform/simd.h"
 #include "platform/sound.h"
 #include "render/images.h"
 
@@ -101,6 +105,7 @@ void Scale2xRow(const uint8_t* above, const uint8_t* row, const uint8_t* below, 
   }
 }
 
+#if QUELLMAR_X86_WIDE
 // The same 32 source pixels at a time, for processors with AVX2. The unpacks work within each
 // 128-bit half, so the halves are put back in picture order before the stores; at the row's ends
 // D and F are E moved by one byte across the halves, with before and after moved in.
@@ -142,21 +147,28 @@ __attribute__((target("avx2"))) void Scale2xRowAvx2(const uint8_t* above, const 
                         _mm256_permute2x128_si256(bottom_lo, bottom_hi, 0x31));
   }
 }
+#endif
+
+using Scale2xRowFn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t, uint8_t, uint8_t*,
+                              uint8_t*);
+
+Scale2xRowFn Scale2xRowFor(platform::Path path) {
+#if QUELLMAR_X86_WIDE
+  if (path == platform::Path::kAvx2) return Scale2xRowAvx2;
+#endif
+  return Scale2xRow;
+}
 
 }  // namespace
 
-void Scale2xUpscale() {
-  const platform::ScreenInfo info = platform::GetScreenInfo();
-  if (info.width != 640 || info.height != 480 || info.depth != 8) return;
-  uint8_t* page = platform::WorkPage();
+void Scale2xPage(uint8_t* page, platform::Path path) {
+  const Scale2xRowFn scale_row = Scale2xRowFor(path);
   // The result overwrites the source quarter. Working from the bottom row up, the rows a source
   // row needs (itself and its neighbours) are still intact when it is reached, except near the top,
   // where rows 0 and 1 write over rows 0 to 3: rows 0 to 2 are copied first.
   uint8_t top[3][320];
   for (int r = 0; r < 3; ++r) std::memcpy(top[r], page + r * 640, 320);
   const auto source = [&](int r) -> const uint8_t* { return r < 3 ? top[r] : page + r * 640; };
-  const bool wide = platform::SimdLevel() >= platform::Simd::kAvx2;
-  platform::LockScreen();
   for (int r = 239; r >= 0; --r) {
     const uint8_t* row = source(r);
     // Past the picture's ends E stands in: the top row is its own B, the bottom row its own H,
@@ -166,8 +178,15 @@ void Scale2xUpscale() {
     const uint8_t before = r > 0 ? above[319] : row[0];
     const uint8_t after = r < 239 ? below[0] : row[319];
     uint8_t* out0 = page + (2 * r) * 640;
-    (wide ? Scale2xRowAvx2 : Scale2xRow)(above, row, below, before, after, out0, out0 + 640);
+    scale_row(above, row, below, before, after, out0, out0 + 640);
   }
+}
+
+void Scale2xUpscale() {
+  const platform::ScreenInfo info = platform::GetScreenInfo();
+  if (info.width != 640 || info.height != 480 || info.depth != 8) return;
+  platform::LockScreen();
+  Scale2xPage(platform::WorkPage(), platform::ChosenPath(platform::Loop::kScale2x));
   platform::UnlockScreen();
 }
 

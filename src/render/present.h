@@ -1,7 +1,10 @@
 #pragma once
 // Presentation: clearing, the Scale2x enlargement, the page-flip convention and the band
 // transitions shared by every screen loop.
+#include <cstdint>
+
 #include "platform/image.h"
+#include "platform/simd.h"
 
 namespace render {
 
@@ -17,8 +20,12 @@ extern Presentation presentation;
 
 // Fills the work page (target null) or the target Image with colour (clamped to 0..255).
 void ClearScreen(int colour, platform::ImageBuffer* target = nullptr);
-// Enlarges the work page's top-left 320 x 240 to the whole page by the Scale2x rule.
+// Enlarges the work page's top-left 320 x 240 to the whole page by the Scale2x rule, with the
+// loop's chosen path.
 void Scale2xUpscale();
+// The same on any 640 x 480 page (row pitch 640) with the given path: for the start-up timing and
+// the tests that compare the paths.
+void Scale2xPage(uint8_t* page, platform::Path path);
 // Slides the work page's picture out in bands; returns with transition_pending = 1 and
 // work_page as before.
 void TransitionOut();

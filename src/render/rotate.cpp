@@ -1,6 +1,11 @@
 #include "render/rotate.h"
 
+#include <emmintrin.h>
+
+#include "platform/simd.h"
+#if QUELLMAR_X86_WIDE
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +13,6 @@
 #include <cstdint>
 
 #include "platform/screen.h"
-#include "platform/simd.h"
 
 namespace render {
 
@@ -31,38 +35,15 @@ struct Corner {
 struct Walker {
   int step;     // -1 left walker, +1 right walker
   int current;  // corner the edge ends at (once started)
+  int turn_y;   // the line of that corner, where the next edge starts
   float x = 0, u = 0, v = 0;
   float dx = 0, du = 0, dv = 0;
 };
 
 int Wrap(int index) { return (index + 4) % 4; }
 
-// Float to int for values known to be far inside the int range (clamped anyway).
-int ToInt(float f) {
-  if (!(f > -2e9f)) return -2000000000;
-  if (f > 2e9f) return 2000000000;
-  return static_cast<int>(f);
-}
-
-// Rounded to the nearest integer, halves to even, as nearbyint does in the default rounding mode:
-// SSE2's conversion rounds by the same mode in one instruction, where nearbyint is a library call.
-int RoundToInt(float f) {
-  if (f > -2e9f && f < 2e9f) return _mm_cvtss_si32(_mm_set_ss(f));
-  return ToInt(std::nearbyint(f));
-}
-
-// ToInt(floor(f)) without the baseline's long floor sequence: truncate, then step down when the
-// truncation went up (negative fractions). Exact wherever an int holds the result.
-int FloorToInt(float f) {
-  if (!(f > -2e9f && f < 2e9f)) return ToInt(std::floor(f));
-  const int i = static_cast<int>(f);
-  return i - (f < static_cast<float>(i));
-}
-
-// Takes the next edge when the scan line has reached the walker's corner, skipping horizontal
-// edges.
-void StartEdgeIfAtCorner(Walker& w, const Corner* c, int y) {
-  if (y != static_cast<int>(c[w.current].y)) return;
+// Takes the next edge (the scan line has reached the walker's corner), skipping horizontal edges.
+__attribute__((noinline)) void StartEdge(Walker& w, const Corner* c) {
   int next = Wrap(w.current + w.step);
   for (int guard = 0; guard < 4 && c[next].y == c[w.current].y; ++guard) {
     w.current = next;
@@ -80,6 +61,12 @@ void StartEdgeIfAtCorner(Walker& w, const Corner* c, int y) {
     w.dv = (to.v - from.v) / dy;
   }
   w.current = next;
+  w.turn_y = static_cast<int>(c[next].y);
+}
+
+// The test is inline: most lines pass no corner.
+inline void StartEdgeIfAtCorner(Walker& w, const Corner* c, int y) {
+  if (y == w.turn_y) StartEdge(w, c);
 }
 
 struct Source {
@@ -179,6 +166,7 @@ inline void StartEightLanes(EightLanes& lanes, ptrdiff_t step, ptrdiff_t row_wid
                                      static_cast<ptrdiff_t>(eight_v >> 32) * row_width);
 }
 
+#if QUELLMAR_X86_WIDE
 // The same walk eight pixels at a time with AVX2, for processors that have it: the eight source
 // offsets are stepped together (each lane's accumulators biased by 2^31, so that a signed compare
 // finds the unsigned overflow), and one gather fetches the eight pixels. The gather reads the 4
@@ -229,6 +217,56 @@ __attribute__((target("avx2"), noinline)) void WalkAvx2(uint8_t* dst, int count,
     if (!kTransparent || s) dst[x] = s;
   }
 }
+// The AVX2 stepping without the gather, for processors whose gathers are slow: the eight offsets
+// come out of the vector two at a time and the pixels are read one by one.
+template <bool kTransparent>
+__attribute__((target("avx2"), noinline)) void WalkAvx2Loads(uint8_t* dst, int count, const uint8_t* p,
+                                                             ptrdiff_t step, ptrdiff_t row_width,
+                                                             uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
+                                                             uint32_t av) {
+  EightLanes lanes;
+  StartEightLanes(lanes, step, row_width, fu_bits, fv_bits, au, av);
+  int32_t* offset = lanes.offset;
+  const __m256i add_u = _mm256_set1_epi32(static_cast<int32_t>(lanes.add_u));
+  const __m256i add_v = _mm256_set1_epi32(static_cast<int32_t>(lanes.add_v));
+  const __m256i whole = _mm256_set1_epi32(lanes.whole);
+  const __m256i width = _mm256_set1_epi32(static_cast<int32_t>(row_width));
+  __m256i offsets = _mm256_load_si256(reinterpret_cast<const __m256i*>(offset));
+  __m256i bu = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.u));
+  __m256i bv = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.v));
+  // The pixel at the offset in the low or high half of a pair.
+  const auto low = [p](uint64_t pair) { return static_cast<uint64_t>(p[static_cast<int32_t>(pair)]); };
+  const auto high = [p](uint64_t pair) { return static_cast<uint64_t>(p[static_cast<int32_t>(pair >> 32)]); };
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m128i lo = _mm256_castsi256_si128(offsets), hi = _mm256_extracti128_si256(offsets, 1);
+    const uint64_t o01 = static_cast<uint64_t>(_mm_cvtsi128_si64(lo));
+    const uint64_t o23 = static_cast<uint64_t>(_mm_extract_epi64(lo, 1));
+    const uint64_t o45 = static_cast<uint64_t>(_mm_cvtsi128_si64(hi));
+    const uint64_t o67 = static_cast<uint64_t>(_mm_extract_epi64(hi, 1));
+    const __m256i nu = _mm256_add_epi32(bu, add_u), nv = _mm256_add_epi32(bv, add_v);
+    const __m256i carry_u = _mm256_cmpgt_epi32(bu, nu), carry_v = _mm256_cmpgt_epi32(bv, nv);
+    bu = nu;
+    bv = nv;
+    offsets = _mm256_add_epi32(_mm256_sub_epi32(_mm256_add_epi32(offsets, whole), carry_u),
+                               _mm256_and_si256(carry_v, width));
+    const uint64_t eight = low(o01) | high(o01) << 8 | low(o23) << 16 | high(o23) << 24 | low(o45) << 32 |
+                           high(o45) << 40 | low(o67) << 48 | high(o67) << 56;
+    __m128i out = _mm_cvtsi64_si128(static_cast<long long>(eight));
+    if (kTransparent) {
+      const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x));
+      const __m128i clear = _mm_cmpeq_epi8(out, _mm_setzero_si128());
+      out = _mm_or_si128(out, _mm_and_si128(clear, under));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), out);
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
+  for (int i = 0; x < count; ++i, ++x) {
+    const uint8_t s = p[offset[i]];
+    if (!kTransparent || s) dst[x] = s;
+  }
+}
+#endif
 
 // The same eight-pixel stepping on the x86-64 baseline, which has no gather: the offsets are
 // stepped four lanes at a time with SSE2 and the eight pixels are read one by one. It saves the
@@ -288,26 +326,37 @@ __attribute__((noinline)) void WalkSse2(uint8_t* dst, int count, const uint8_t* 
   }
 }
 
-// The walk for this processor (wide: AVX2 is there): short spans (most of a small sprite's) gain
-// nothing from the eight-pixel set-up.
+// The walk of the chosen path: short spans (most of a small sprite's) gain nothing from the
+// eight-pixel set-up, and the scalar path walks every span one pixel at a time.
 constexpr int kWideSpan = 32;
 template <bool kTransparent>
-void WalkSpan(bool wide, uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step, ptrdiff_t row_width,
-              uint32_t fu_bits, uint32_t fv_bits, uint32_t au, uint32_t av) {
-  if (wide && count >= kWideSpan)
-    WalkAvx2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
-  else if (count >= kWideSpan)
-    WalkSse2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
-  else
-    Walk<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+void WalkSpan(platform::Path path, uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step,
+              ptrdiff_t row_width, uint32_t fu_bits, uint32_t fv_bits, uint32_t au, uint32_t av) {
+  if (count >= kWideSpan) {
+#if QUELLMAR_X86_WIDE
+    if (path == platform::Path::kAvx2) {
+      WalkAvx2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+      return;
+    }
+    if (path == platform::Path::kAvx2Loads) {
+      WalkAvx2Loads<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+      return;
+    }
+#endif
+    if (path == platform::Path::kSse2) {
+      WalkSse2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+      return;
+    }
+  }
+  Walk<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
 }
 
 // Columns xs + first .. xe - 1 of the span xs .. xe - 1 of one target row. The source column and
 // row start at (col, row) at column xs, inside the Image, and step by an integer part plus a
 // fraction in units of 1/10000 per pixel; a coordinate that leaves the Image is held at its edge.
 template <bool kTransparent>
-void DrawSpan(bool wide, uint8_t* dst, int xs, int xe, int first, const Source& src, int col, int row, int iu,
-              int fu, int iv, int fv) {
+void DrawSpan(platform::Path path, uint8_t* dst, int xs, int xe, int first, const Source& src, int col,
+              int row, int iu, int fu, int iv, int fv) {
   // A fraction rounded up to a whole unit carries on every step.
   if (fu == kFractionUnit) {
     ++iu;
@@ -328,7 +377,7 @@ void DrawSpan(bool wide, uint8_t* dst, int xs, int xe, int first, const Source& 
   const uint32_t fu_bits = BinaryFraction(fu), fv_bits = BinaryFraction(fv);
   const int last_u = u.At(count - 1), last_v = v.At(count - 1);
   if (first == 0 && last_u >= 0 && last_u < src.w && last_v >= 0 && last_v < src.h) {
-    WalkSpan<kTransparent>(wide, dst + xs, count, src.pixels + static_cast<int64_t>(row) * src.w + col,
+    WalkSpan<kTransparent>(path, dst + xs, count, src.pixels + static_cast<int64_t>(row) * src.w + col,
                            iu + static_cast<ptrdiff_t>(iv) * src.w, src.w, fu_bits, fv_bits, 0, 0);
     return;
   }
@@ -346,18 +395,112 @@ void DrawSpan(bool wide, uint8_t* dst, int xs, int xe, int first, const Source& 
     // The binary accumulators after k steps, as if they had been stepped from 0.
     const uint32_t au = static_cast<uint32_t>(k) * piece_u, av = static_cast<uint32_t>(k) * piece_v;
     const ptrdiff_t step = (u_in ? iu : 0) + (v_in ? static_cast<ptrdiff_t>(iv) * src.w : 0);
-    WalkSpan<kTransparent>(wide, dst + xs + k, static_cast<int>(end - k),
+    WalkSpan<kTransparent>(path, dst + xs + k, static_cast<int>(end - k),
                            src.pixels + static_cast<int64_t>(r) * src.w + c, step, v_in ? src.w : 0, piece_u,
                            piece_v, au, av);
     k = end;
   }
 }
 
+// The edges of up to kBatch scan lines (padded to whole groups of four).
+constexpr int kBatch = 32;
+struct EdgeBatch {
+  alignas(16) float lx[kBatch], lu[kBatch], lv[kBatch], rx[kBatch], ru[kBatch], rv[kBatch];
+};
+// The spans of those lines, ready for DrawSpan; draw is 0 for a line with nothing to draw.
+struct SpanBatch {
+  alignas(16) int32_t xs[kBatch], xe[kBatch], first[kBatch], col[kBatch], row[kBatch];
+  alignas(16) int32_t iu[kBatch], fu[kBatch], iv[kBatch], fv[kBatch], draw[kBatch];
+};
+struct SpanLimits {
+  int tw, w, h, x0, x1;  // target width, Image size, the window's columns
+};
+
+// SSE2 has no 32-bit min, max or select: these are the compare-and-mask forms.
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+inline __m128i Max(__m128i a, __m128i b) { return Select(_mm_cmpgt_epi32(a, b), a, b); }
+inline __m128i Min(__m128i a, __m128i b) { return Select(_mm_cmplt_epi32(a, b), a, b); }
+
+// Four floats rounded to the nearest integer (halves to even, as nearbyint does in the default
+// rounding mode) or floored. Beyond +-2e9 (and for NaN) a coordinate is held at -2e9 or 2e9,
+// which are both floats and ints, so clamping first is exact.
+inline __m128 ClampToIntRange(__m128 f) {
+  // max returns its second operand when the first is NaN.
+  return _mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-2e9f)), _mm_set1_ps(2e9f));
+}
+inline __m128i RoundFour(__m128 f) { return _mm_cvtps_epi32(ClampToIntRange(f)); }
+inline __m128i FloorFour(__m128 f) {
+  const __m128 c = ClampToIntRange(f);
+  const __m128i i = _mm_cvttps_epi32(c);
+  // The truncation went up for negative fractions: one less there (the mask is -1).
+  return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(c, _mm_cvtepi32_ps(i))));
+}
+
+// Lines i .. i + 3 of a batch: step 9 of the algorithm up to the span's fixed-point steps, exactly
+// as the scalar float and integer steps give them (each lane does the same IEEE operations).
+void SetUpFourSpans(const EdgeBatch& e, int i, const SpanLimits& lim, SpanBatch& out) {
+  const __m128 lx = _mm_load_ps(e.lx + i), lu = _mm_load_ps(e.lu + i), lv = _mm_load_ps(e.lv + i);
+  const __m128 rx = _mm_load_ps(e.rx + i), ru = _mm_load_ps(e.ru + i), rv = _mm_load_ps(e.rv + i);
+  const __m128i zero = _mm_setzero_si128();
+  // Halves go to even: 90.5 starts at 90, 91.5 at 92.
+  __m128i xs = RoundFour(_mm_add_ps(lx, _mm_set1_ps(0.5f)));
+  __m128i xe = RoundFour(_mm_sub_ps(rx, _mm_set1_ps(0.5f)));
+  const __m128i tw = _mm_set1_epi32(lim.tw);
+  const __m128i empty = _mm_or_si128(
+      _mm_or_si128(_mm_cmpgt_epi32(xs, _mm_sub_epi32(tw, _mm_set1_epi32(1))), _mm_cmplt_epi32(xe, zero)),
+      _mm_cmpeq_epi32(xs, xe));
+  // An empty line's lanes may divide by 0; their results are never used.
+  const __m128 n = _mm_cvtepi32_ps(_mm_sub_epi32(xe, xs));
+  const __m128 du = _mm_div_ps(_mm_sub_ps(ru, lu), n);
+  const __m128 dv = _mm_div_ps(_mm_sub_ps(rv, lv), n);
+  // The hidden columns left of the target still advance the source position.
+  const __m128i left_of = _mm_cmplt_epi32(xs, zero);
+  const __m128 k = _mm_cvtepi32_ps(_mm_sub_epi32(zero, xs));
+  const __m128 lm = _mm_castsi128_ps(left_of);
+  const __m128 cu = _mm_or_ps(_mm_and_ps(lm, _mm_add_ps(_mm_mul_ps(k, du), lu)), _mm_andnot_ps(lm, lu));
+  const __m128 cv = _mm_or_ps(_mm_and_ps(lm, _mm_add_ps(_mm_mul_ps(k, dv), lv)), _mm_andnot_ps(lm, lv));
+  __m128i col = FloorFour(cu), row = FloorFour(cv);
+  xs = Max(xs, zero);
+  xe = Min(xe, tw);
+  // The window's columns: the span is stepped from xs as before, and drawn from first.
+  const __m128i first = Max(zero, _mm_sub_epi32(_mm_set1_epi32(lim.x0), xs));
+  xe = Min(xe, _mm_set1_epi32(lim.x1));
+  const __m128i draw = _mm_andnot_si128(empty, _mm_cmpgt_epi32(_mm_sub_epi32(xe, xs), first));
+  const __m128i iu = FloorFour(du), iv = FloorFour(dv);
+  // The float of the floored step is floor(du) exactly while |du| < 2^24; beyond 1e7 every float
+  // is a whole number and is its own floor.
+  const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 big = _mm_set1_ps(1e7f);
+  const __m128 small_u = _mm_cmplt_ps(_mm_and_ps(du, abs_mask), big);
+  const __m128 small_v = _mm_cmplt_ps(_mm_and_ps(dv, abs_mask), big);
+  const __m128 du_floor = _mm_or_ps(_mm_and_ps(small_u, _mm_cvtepi32_ps(iu)), _mm_andnot_ps(small_u, du));
+  const __m128 dv_floor = _mm_or_ps(_mm_and_ps(small_v, _mm_cvtepi32_ps(iv)), _mm_andnot_ps(small_v, dv));
+  const __m128 unit = _mm_set1_ps(static_cast<float>(kFractionUnit));
+  const __m128i fu = RoundFour(_mm_mul_ps(_mm_sub_ps(du, du_floor), unit));
+  const __m128i fv = RoundFour(_mm_mul_ps(_mm_sub_ps(dv, dv_floor), unit));
+  col = Max(zero, Min(col, _mm_set1_epi32(lim.w - 1)));
+  row = Max(zero, Min(row, _mm_set1_epi32(lim.h - 1)));
+  const auto store = [i](int32_t* to, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(to + i), v); };
+  store(out.xs, xs);
+  store(out.xe, xe);
+  store(out.first, first);
+  store(out.col, col);
+  store(out.row, row);
+  store(out.iu, iu);
+  store(out.fu, fu);
+  store(out.iv, iv);
+  store(out.fv, fv);
+  store(out.draw, draw);
+}
+
 // The one algorithm behind the five operations. Only the pixels inside window (target coordinates) are
 // written; each of them gets the same colour as when the whole shape is drawn.
 template <bool kTransparent>
 void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, float scale_y, double angle,
-               bool rotate, platform::ImageBuffer* target, const DrawWindow& window = kWholeTarget) {
+               bool rotate, platform::ImageBuffer* target, const DrawWindow& window = kWholeTarget,
+               platform::Path path = platform::ChosenPath(platform::Loop::kRotatedSpans)) {
   if (!image) return;
   if (!(scale_x >= kSmallestScale)) scale_x = kSmallestScale;
   if (!(scale_y >= kSmallestScale)) scale_y = kSmallestScale;
@@ -433,74 +576,56 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
   }
   if (min_y == max_y || min_y >= th || max_y < 0 || min_x == max_x || min_x >= tw || max_x < 0) return;
 
-  Walker left{-1, top}, right{+1, top};
+  Walker left{-1, top, static_cast<int>(c[top].y)}, right{+1, top, static_cast<int>(c[top].y)};
   const Source src{image + 4, w, h};
-  const bool wide = platform::SimdLevel() >= platform::Simd::kAvx2;
-  // The set-ups of a batch of spans are worked out before any is drawn: each is a long chain of
-  // conversions and divisions, but the lines do not depend on one another, so the processor can
-  // overlap the chains of a whole batch instead of waiting for each in turn.
-  struct Span {
-    uint8_t* line;
-    int xs, xe, first, col, row, iu, fu, iv, fv;
-  };
-  constexpr int kBatch = 32;
-  Span batch[kBatch];
-  // Scanning stops at the target's (or the window's) last line.
+  // Scanning stops at the target's (or the window's) last line; lines above the first drawn one
+  // are stepped, not drawn.
   const int end_y = std::min({max_y, th, window.y1});
   const int first_y = std::max(0, window.y0);
+  const auto step_edges = [&] {
+    left.x += left.dx;
+    left.u += left.du;
+    left.v += left.dv;
+    right.x += right.dx;
+    right.u += right.du;
+    right.v += right.dv;
+  };
+  int y = min_y;
+  for (; y < end_y && y < first_y; ++y) {
+    StartEdgeIfAtCorner(left, c, y);
+    StartEdgeIfAtCorner(right, c, y);
+    step_edges();
+  }
+  // The edges of a batch of lines are stepped first (a short chain of additions per line); then
+  // the set-ups of their spans, a long chain of conversions and divisions per line that no line
+  // needs from another, are worked out four lines at a time; then the spans are drawn.
+  EdgeBatch edges;
+  SpanBatch spans;
+  const SpanLimits limits{tw, w, h, window.x0, window.x1};
   platform::LockScreen();
-  for (int y = min_y; y < end_y;) {
-    int spans = 0;
-    for (; y < end_y && spans < kBatch; ++y) {
+  while (y < end_y) {
+    const int y0 = y;
+    const int lines = std::min(kBatch, end_y - y);
+    for (int i = 0; i < lines; ++i, ++y) {
       StartEdgeIfAtCorner(left, c, y);
       StartEdgeIfAtCorner(right, c, y);
-      if (y >= first_y) {
-        // Halves go to even: 90.5 starts at 90, 91.5 at 92.
-        int xs = RoundToInt(left.x + 0.5f);
-        int xe = RoundToInt(right.x - 0.5f);
-        if (!(xs >= tw || xe < 0 || xs == xe)) {
-          const float n = static_cast<float>(xe - xs);
-          const float du = (right.u - left.u) / n;
-          const float dv = (right.v - left.v) / n;
-          int col, row;
-          if (xs < 0) {
-            // The hidden columns left of the target still advance the source position.
-            const float k = static_cast<float>(-xs);
-            col = FloorToInt(k * du + left.u);
-            row = FloorToInt(k * dv + left.v);
-            xs = 0;
-          } else {
-            col = FloorToInt(left.u);
-            row = FloorToInt(left.v);
-          }
-          if (xe > tw) xe = tw;
-          // The window's columns: the span is stepped from xs as before, and drawn from first.
-          const int first = std::max(0, window.x0 - xs);
-          if (xe > window.x1) xe = window.x1;
-          if (xe - xs > first) {
-            const int iu = FloorToInt(du), iv = FloorToInt(dv);
-            // The float of the floored step is floor(du) exactly while |du| < 2^24.
-            const float du_floor = std::fabs(du) < 1e7f ? static_cast<float>(iu) : std::floor(du);
-            const float dv_floor = std::fabs(dv) < 1e7f ? static_cast<float>(iv) : std::floor(dv);
-            const int fu = RoundToInt((du - du_floor) * kFractionUnit);
-            const int fv = RoundToInt((dv - dv_floor) * kFractionUnit);
-            col = col < 0 ? 0 : (col > w - 1 ? w - 1 : col);
-            row = row < 0 ? 0 : (row > h - 1 ? h - 1 : row);
-            batch[spans++] = {page + static_cast<int64_t>(y) * tw, xs, xe, first, col, row, iu, fu, iv, fv};
-          }
-        }
-      }
-      left.x += left.dx;
-      left.u += left.du;
-      left.v += left.dv;
-      right.x += right.dx;
-      right.u += right.du;
-      right.v += right.dv;
+      edges.lx[i] = left.x;
+      edges.lu[i] = left.u;
+      edges.lv[i] = left.v;
+      edges.rx[i] = right.x;
+      edges.ru[i] = right.u;
+      edges.rv[i] = right.v;
+      step_edges();
     }
-    for (int i = 0; i < spans; ++i) {
-      const Span& b = batch[i];
-      DrawSpan<kTransparent>(wide, b.line, b.xs, b.xe, b.first, src, b.col, b.row, b.iu, b.fu, b.iv, b.fv);
-    }
+    // Lines past the batch's end make empty spans.
+    for (int i = lines; i % 4; ++i)
+      edges.lx[i] = edges.rx[i] = edges.lu[i] = edges.ru[i] = edges.lv[i] = edges.rv[i] = 0;
+    for (int i = 0; i < lines; i += 4) SetUpFourSpans(edges, i, limits, spans);
+    for (int i = 0; i < lines; ++i)
+      if (spans.draw[i])
+        DrawSpan<kTransparent>(path, page + static_cast<int64_t>(y0 + i) * tw, spans.xs[i], spans.xe[i],
+                               spans.first[i], src, spans.col[i], spans.row[i], spans.iu[i], spans.fu[i],
+                               spans.iv[i], spans.fv[i]);
   }
   platform::UnlockScreen();
 }
@@ -527,6 +652,35 @@ void DrawRotatedOpaqueInside(int x, int y, const uint8_t* image, double angle, c
 void DrawScaledOpaque(int x, int y, const uint8_t* image, float scale_x, float scale_y,
                       platform::ImageBuffer* target) {
   Rasterise<false>(x, y, image, scale_x, scale_y, 0.0, false, target);
+}
+
+namespace {
+
+// A 200 x 200 picture turned by 17 degrees into a spare 256 x 256 Image: its spans are as long as
+// a view's, and the set-up is the same for every path.
+void RotatedSpansTrial(platform::Path path) {
+  static platform::ImageBuffer picture, target;
+  if (target.Empty()) {
+    picture.Create(200, 200);
+    for (size_t i = 4; i < picture.bytes.size(); ++i)
+      picture.bytes[i] = static_cast<uint8_t>(i * 13 + i / 200);
+    target.Create(256, 256);
+  }
+  Rasterise<false>(128, 128, picture.Data(), 1.0f, 1.0f, 17.0, true, &target, kWholeTarget, path);
+}
+
+}  // namespace
+
+double ChooseRotatedSpanPath() {
+  return platform::ChooseByMeasuring(platform::Loop::kRotatedSpans, RotatedSpansTrial);
+}
+
+void DrawRotatedWith(platform::Path path, int x, int y, const uint8_t* image, double angle, bool transparent,
+                     platform::ImageBuffer* target) {
+  if (transparent)
+    Rasterise<true>(x, y, image, 1.0f, 1.0f, angle, true, target, kWholeTarget, path);
+  else
+    Rasterise<false>(x, y, image, 1.0f, 1.0f, angle, true, target, kWholeTarget, path);
 }
 
 }  // namespace render

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +58,9 @@ platform::Rgb PalEntry(const std::vector<uint8_t>& pal, int i) {
   auto expand = [](int c) { return static_cast<uint8_t>((c & 63) * 255 / 63); };
   return {expand(pal[i * 4]), expand(pal[i * 4 + 1]), expand(pal[i * 4 + 2])};
 }
+
+// Perceived brightness of a colour, for comparing shades.
+int Luma(platform::Rgb c) { return c.r * 3 + c.g * 6 + c.b; }
 
 // Loads a picture onto a cleared work page and returns the page.
 const uint8_t* LoadOntoCleanPage(const std::string& file) {
@@ -162,17 +167,114 @@ TEST(ArtFiles, FramesHaveTheBoxesTheGamePlacesThemBy) {
       {"projs.spr", 1, 7, 11},
       {"projs.spr", 9, 7, 11},
       {"projs.spr", 13, 7, 11},
-      // Small impacts are placed 5 up and left of the shot, large ones 10.
+      // Small impacts are placed 5 up and left of the shot, large ones 10; sparks 5 up and left
+      // of their debris piece, with the piece's point at their centre pixel (5, 5).
       {"misc1.spr", 1, 10, 10},
       {"misc1.spr", 5, 10, 10},
       {"misc1.spr", 11, 20, 20},
-      {"misc1.spr", 17, 20, 20},
+      {"misc1.spr", 15, 20, 20},
+      {"misc1.spr", 16, 11, 11},
+      {"misc1.spr", 17, 11, 11},
+      {"misc1.spr", 18, 11, 11},
   };
   for (const Box& b : kBoxes) {
     render::SpriteSheet sheet = Open(b.file);
     Frame f = View(render::SheetFrame(sheet, b.frame));
     EXPECT_EQ(f.w, b.w) << b.file << " frame " << b.frame;
     EXPECT_EQ(f.h, b.h) << b.file << " frame " << b.frame;
+  }
+}
+
+// A debris piece leaves a spark drawn 5 up and left of it: the spark's hottest pixel must be the
+// piece's point, pixel (5, 5), and its light gathered round that point, not 5 pixels away.
+TEST(ArtFiles, DebrisSparksShineOnTheirPoint) {
+  render::SpriteSheet sheet = Open("misc1.spr");
+  std::vector<uint8_t> pal = Read(kGraphics + "normal.pal");
+  ASSERT_EQ(pal.size(), 1024u);
+  for (int n = 16; n <= 18; ++n) {
+    SCOPED_TRACE(n);
+    Frame f = View(render::SheetFrame(sheet, n));
+    ASSERT_NE(f.px, nullptr);
+    ASSERT_GT(f.w, 5);
+    ASSERT_GT(f.h, 5);
+    int best = -1, bx = -1, by = -1;
+    double sx = 0, sy = 0, sum = 0;
+    for (int y = 0; y < f.h; ++y)
+      for (int x = 0; x < f.w; ++x) {
+        int p = f.px[y * f.w + x];
+        if (!p) continue;
+        int l = Luma(PalEntry(pal, p));
+        if (l > best) best = l, bx = x, by = y;
+        sx += l * (x + 0.5), sy += l * (y + 0.5), sum += l;
+      }
+    EXPECT_EQ(bx, 5);
+    EXPECT_EQ(by, 5);
+    ASSERT_GT(sum, 0);
+    EXPECT_NEAR(sx / sum, 5.5, 1.0);
+    EXPECT_NEAR(sy / sum, 5.5, 1.0);
+  }
+}
+
+// The banking frames must read as a bank at play size: the dipping wing visibly shorter than the
+// raised one, and a good part of the ship drawn differently from the level frame.
+TEST(ArtFiles, BankingFramesShowTheBank) {
+  render::SpriteSheet sheet = Open("main.spr");
+  struct Bank {
+    int frame, level;
+    bool left_dips;
+  };
+  for (const Bank& k : {Bank{1, 2, true}, Bank{3, 2, false}, Bank{5, 6, true}, Bank{7, 6, false}}) {
+    SCOPED_TRACE(k.frame);
+    Frame f = View(render::SheetFrame(sheet, k.frame)), level = View(render::SheetFrame(sheet, k.level));
+    ASSERT_TRUE(f.w == level.w && f.h == level.h && f.w == 21);
+    int minx = f.w, maxx = -1, ink = 0, changed = 0;
+    for (int y = 0; y < f.h; ++y)
+      for (int x = 0; x < f.w; ++x) {
+        int p = f.px[y * f.w + x], q = level.px[y * f.w + x];
+        if (p) minx = std::min(minx, x), maxx = std::max(maxx, x);
+        if (q) ++ink;
+        if (p != q) ++changed;
+      }
+    // The ship's centre column is 10.
+    int left_span = 10 - minx, right_span = maxx - 10;
+    if (k.left_dips) {
+      EXPECT_GE(right_span - left_span, 3);
+    } else {
+      EXPECT_GE(left_span - right_span, 3);
+    }
+    EXPECT_GE(changed * 3, ink) << "a third of the ship must change";
+  }
+}
+
+// Planets, suns and the vortex are drawn turned by their spin, so their shading must not point
+// anywhere: the four quarters of the ring between half and 0.95 of the radius are about as bright
+// as each other (a light from one side makes them differ several times over).
+TEST(ArtFiles, BodiesTheGameTurnsAreLitEvenly) {
+  render::SpriteSheet sheet = Open("planets.spr");
+  std::vector<uint8_t> pal = Read(kGraphics + "normal.pal");
+  ASSERT_EQ(pal.size(), 1024u);
+  for (int n = 1; n <= 10; ++n) {
+    SCOPED_TRACE(n);
+    Frame f = View(render::SheetFrame(sheet, n));
+    ASSERT_NE(f.px, nullptr);
+    const double c = f.w / 2.0, r = c - 1.5;
+    double sum[4] = {0, 0, 0, 0}, count[4] = {0, 0, 0, 0};
+    for (int y = 0; y < f.h; ++y)
+      for (int x = 0; x < f.w; ++x) {
+        int p = f.px[y * f.w + x];
+        double dx = x + 0.5 - c, dy = y + 0.5 - c, d = std::sqrt(dx * dx + dy * dy) / r;
+        if (!p || d < 0.5 || d > 0.95) continue;
+        int q = (dx < 0 ? 0 : 1) + (dy < 0 ? 0 : 2);
+        sum[q] += Luma(PalEntry(pal, p));
+        count[q] += 1;
+      }
+    double lo = 1e9, hi = 0;
+    for (int q = 0; q < 4; ++q) {
+      ASSERT_GT(count[q], 0);
+      lo = std::min(lo, sum[q] / count[q]);
+      hi = std::max(hi, sum[q] / count[q]);
+    }
+    EXPECT_LT(hi, lo * 1.5) << "quarters from " << lo << " to " << hi;
   }
 }
 
@@ -220,9 +322,6 @@ TEST(ArtFiles, EveryPrintableGlyphHasInkAndFitsTheAdvance) {
   }
 }
 
-// Perceived brightness of a colour, for comparing shades.
-int Luma(platform::Rgb c) { return c.r * 3 + c.g * 6 + c.b; }
-
 TEST(ArtFiles, PalettesKeepTheRampsTheGameReliesOn) {
   for (const char* file : {"normal.pal", "bright.pal"}) {
     SCOPED_TRACE(file);
@@ -261,6 +360,48 @@ TEST(ArtFiles, PalettesKeepTheRampsTheGameReliesOn) {
     if ((i & 15) < 6 && Luma(PalEntry(bright, i)) > Luma(PalEntry(normal, i)) + 50) ++lifted_dark;
   }
   EXPECT_GT(lifted_dark, 80);
+}
+
+// The minimap marks enemies 47, planets 143, suns 127, the vortex 175, the other ship 111 and the
+// centre 79: shade 15 of six ramps. Pale tints of them would all read as the same white dot.
+TEST(ArtFiles, MinimapShadesAreBrightSaturatedHues) {
+  struct Mark {
+    const char* what;
+    int index;
+    bool (*ok)(double r, double g, double b);
+  };
+  const Mark kMarks[] = {
+      {"enemies (red)", 47, [](double r, double g, double b) { return r >= 1.6 * g && r >= 1.6 * b; }},
+      {"planets (orange)", 143,
+       [](double r, double g, double b) { return r > 180 && g >= 0.35 * r && g <= 0.85 * r && b < 0.6 * g; }},
+      {"suns (yellow)", 127,
+       [](double r, double g, double b) { return r > 180 && g > 160 && b < 0.75 * (r < g ? r : g); }},
+      {"vortex (sky blue)", 175,
+       [](double r, double g, double b) { return b > 170 && b >= g && g > 100 && r < b; }},
+      {"other ship (cyan)", 111,
+       [](double r, double g, double b) { return g > 150 && b > 150 && r < 0.8 * (g < b ? g : b); }},
+      {"centre (green)", 79, [](double r, double g, double b) { return g >= 1.3 * r && g >= 1.3 * b; }},
+  };
+  for (const char* file : {"normal.pal", "bright.pal"}) {
+    std::vector<uint8_t> pal = Read(kGraphics + file);
+    ASSERT_EQ(pal.size(), 1024u) << file;
+    for (const Mark& m : kMarks) {
+      platform::Rgb c = PalEntry(pal, m.index);
+      EXPECT_TRUE(m.ok(c.r, c.g, c.b)) << file << ": " << m.what << " colour " << m.index << " is ("
+                                       << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+      // Still the top of its ramp: no shade below it is brighter.
+      int ramp = m.index & 0xF0;
+      for (int s = 0; s < 15; ++s)
+        EXPECT_LE(Luma(PalEntry(pal, ramp + s)), Luma(c)) << file << ": " << m.what << " shade " << s;
+    }
+    // The marks differ from each other at a glance: no two closer than 80 in every component.
+    for (size_t i = 0; i < std::size(kMarks); ++i)
+      for (size_t j = i + 1; j < std::size(kMarks); ++j) {
+        platform::Rgb a = PalEntry(pal, kMarks[i].index), b = PalEntry(pal, kMarks[j].index);
+        int far = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        EXPECT_GE(far, 80) << file << ": " << kMarks[i].what << " and " << kMarks[j].what;
+      }
+  }
 }
 
 TEST(ArtFiles, LogoCarriesTheNormalPaletteAndStaysInItsRectangles) {

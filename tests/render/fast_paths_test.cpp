@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "platform/screen.h"
 #include "platform/simd.h"
 #include "render/blit.h"
+#include "render/fastest_paths.h"
 #include "render/present.h"
 #include "render/render_fixtures.h"
 #include "render/rotate.h"
@@ -29,19 +31,26 @@ using render_test::PageCopy;
 
 using Page = std::vector<uint8_t>;
 
-// Every level of wider loops this processor runs, the baseline first.
-std::vector<platform::Simd> Levels() {
-  std::vector<platform::Simd> levels;
-  for (const platform::Simd level :
-       {platform::Simd::kSse2, platform::Simd::kAvx2, platform::Simd::kAvx512Vbmi})
-    if (level <= platform::ProcessorSimd()) levels.push_back(level);
-  return levels;
+using platform::Loop;
+using platform::Path;
+
+// Every path of the loop this processor runs.
+std::vector<Path> PathsOf(Loop loop) {
+  std::vector<Path> paths;
+  for (const Path path : platform::LoopPaths(loop))
+    if (platform::ProcessorRuns(path)) paths.push_back(path);
+  return paths;
 }
 
-// Lowers the loops to one level for a scope, then restores the processor's best.
-struct SimdScope {
-  explicit SimdScope(platform::Simd level) { platform::LimitSimd(level); }
-  ~SimdScope() { platform::LimitSimd(platform::ProcessorSimd()); }
+// Forces one path of a loop for a scope, then puts the one before back.
+struct PathScope {
+  Loop loop;
+  Path kept;
+  PathScope(Loop l, Path path) : loop(l), kept(platform::ChosenPath(l)) {
+    platform::UsePath(loop, path);
+    EXPECT_EQ(platform::ChosenPath(loop), path);
+  }
+  ~PathScope() { platform::UsePath(loop, kept); }
 };
 
 // A deterministic byte source for the test pictures.
@@ -299,8 +308,8 @@ Page ReferenceScale2x(const Page& before) {
 }
 
 TEST_F(FastPathsTest, Scale2xMatchesTheStraightforwardLoop) {
-  for (const platform::Simd level : Levels()) {
-    const SimdScope scope(level);
+  for (const Path level : PathsOf(Loop::kScale2x)) {
+    const PathScope scope(Loop::kScale2x, level);
     for (const Pattern pattern : kPatterns) {
       SCOPED_TRACE(static_cast<int>(pattern));
       FillPageWith(pattern, 7);
@@ -460,8 +469,8 @@ TEST_F(FastPathsTest, RotatedViewMatchesAtEveryWholeAngle) {
   // The game's rotated view: 440 x 440 about the page centre, so every angle clips at the top and
   // the bottom, and from 1 degree on the spans run diagonally through the source.
   const auto view = PatternImage(440, 440, Pattern::kNoise, 3);
-  for (const platform::Simd level : Levels()) {
-    const SimdScope scope(level);
+  for (const Path level : PathsOf(Loop::kRotatedSpans)) {
+    const PathScope scope(Loop::kRotatedSpans, level);
     for (int angle = 0; angle < 360; ++angle) {
       FillPageWith(Pattern::kFewColours, static_cast<uint64_t>(angle));
       Page expected = PageCopy();
@@ -479,8 +488,8 @@ TEST_F(FastPathsTest, TurnedViewInsideAWindowMatchesTheWholeDrawingThere) {
   const auto view = PatternImage(440, 440, Pattern::kNoise, 5);
   const render::DrawWindow windows[] = {{240, 120, 401, 361}, {160, 120, 481, 361}, {-50, 400, 700, 900},
                                         {319, 0, 320, 480},   {0, 239, 640, 240},   {300, 300, 300, 310}};
-  for (const platform::Simd level : Levels()) {
-    const SimdScope scope(level);
+  for (const Path level : PathsOf(Loop::kRotatedSpans)) {
+    const PathScope scope(Loop::kRotatedSpans, level);
     for (int angle = 0; angle < 360; ++angle) {
       const render::DrawWindow& w = windows[static_cast<size_t>(angle) % std::size(windows)];
       const double turn = angle + (angle % 4 == 1 ? 0.37 : 0.0);
@@ -514,8 +523,8 @@ TEST_F(FastPathsTest, RotatedSpritesMatchAtEveryWholeAngleAndEdge) {
   const Place places[] = {{320, 240}, {0, 240}, {3, 100},   {639, 200}, {636, 479}, {320, 0},
                           {100, 478}, {-2, -3}, {641, 481}, {-40, 240}, {700, 700}};
   int compared = 0;
-  for (const platform::Simd level : Levels()) {
-    const SimdScope scope(level);
+  for (const Path level : PathsOf(Loop::kRotatedSpans)) {
+    const PathScope scope(Loop::kRotatedSpans, level);
     for (const Sprite& s : sprites) {
       const auto image = PatternImage(s.w, s.h, s.pattern, static_cast<uint64_t>(s.w * 7 + s.h));
       for (int angle = 0; angle < 360; ++angle) {
@@ -534,7 +543,7 @@ TEST_F(FastPathsTest, RotatedSpritesMatchAtEveryWholeAngleAndEdge) {
       }
     }
   }
-  EXPECT_EQ(compared, static_cast<int>(Levels().size()) * 6 * 360);
+  EXPECT_EQ(compared, static_cast<int>(PathsOf(Loop::kRotatedSpans).size()) * 6 * 360);
   EXPECT_EQ(platform::LockDepth(), 0);
 }
 
@@ -543,9 +552,12 @@ TEST_F(FastPathsTest, ScaledShapesMatchIncludingSpansThatRunOffTheImage) {
   // stepping then often carries a coordinate past the Image's last row or column, where it must be
   // held at the edge exactly as the per-pixel loop holds it.
   const auto image = PatternImage(23, 19, Pattern::kNoise, 11);
-  const float scales[][2] = {{2, 2}, {0.5f, 0.5f}, {1.7f, 0.3f}, {3.1f, 2.9f}, {0.01f, 5}, {1, 1}};
+  // The last three make shapes far larger than the page, cut at every edge (the four-line span
+  // set-ups then meet long hidden stretches and very small steps).
+  const float scales[][2] = {{2, 2}, {0.5f, 0.5f}, {1.7f, 0.3f}, {3.1f, 2.9f}, {0.01f, 5},
+                             {1, 1}, {40, 0.2f},   {0.2f, 40},   {120, 97}};
   int compared = 0;
-  for (const platform::Simd level : Levels())
+  for (const Path level : PathsOf(Loop::kRotatedSpans))
     for (const auto& sc : scales)
       for (int angle = 0; angle < 360; angle += 7) {
         const int x = 5 + (angle * 37) % 630, y = (angle * 53) % 480;
@@ -554,7 +566,7 @@ TEST_F(FastPathsTest, ScaledShapesMatchIncludingSpansThatRunOffTheImage) {
         ReferenceRasterise(expected, 640, 480, x, y, image, sc[0], sc[1], angle + 0.25, true, true);
         ReferenceRasterise(expected, 640, 480, 639 - x, 479 - y, image, sc[0], sc[1], 0, false, false);
         {
-          const SimdScope scope(level);
+          const PathScope scope(Loop::kRotatedSpans, level);
           render::DrawRotatedScaled(x, y, image.data(), sc[0], sc[1], angle + 0.25);
           render::DrawScaledOpaque(639 - x, 479 - y, image.data(), sc[0], sc[1]);
         }
@@ -562,15 +574,15 @@ TEST_F(FastPathsTest, ScaledShapesMatchIncludingSpansThatRunOffTheImage) {
             << sc[0] << "x" << sc[1] << " angle " << angle << " level " << static_cast<int>(level);
         ++compared;
       }
-  EXPECT_EQ(compared, static_cast<int>(Levels().size()) * 6 * 52);
+  EXPECT_EQ(compared, static_cast<int>(PathsOf(Loop::kRotatedSpans).size() * std::size(scales)) * 52);
 }
 
 TEST_F(FastPathsTest, RotationIntoAnImageTargetMatches) {
   const auto image = PatternImage(40, 40, Pattern::kHoles, 4);
   platform::ImageBuffer target;
   target.Create(57, 33);
-  for (const platform::Simd level : Levels()) {
-    const SimdScope scope(level);
+  for (const Path level : PathsOf(Loop::kRotatedSpans)) {
+    const PathScope scope(Loop::kRotatedSpans, level);
     for (int angle = 0; angle < 360; angle += 13) {
       std::fill(target.bytes.begin() + 4, target.bytes.end(), uint8_t{7});
       Page expected(57 * 33, 7);
@@ -675,8 +687,8 @@ TEST(PaletteConvertTest, EveryKernelMatchesTheLookupLoop) {
   std::vector<uint8_t> picture(700 * 5);
   for (uint8_t& b : picture) b = static_cast<uint8_t>(bytes.Next());
   int compared = 0;
-  for (const platform::Simd level : Levels()) {
-    const SimdScope scope(level);
+  for (const Path level : PathsOf(Loop::kRotatedSpans)) {
+    const PathScope scope(Loop::kRotatedSpans, level);
     for (const int width : {1, 3, 15, 16, 17, 63, 64, 65, 127, 129, 640, 700})
       for (const int height : {1, 2, 5}) {
         const int pitch_pixels = width + 3;  // rows of the output wider than the picture
@@ -712,5 +724,121 @@ TEST(PaletteConvertTest, ScaledConversionRepeatsEveryPixelAsABlock) {
     EXPECT_EQ(out, expected) << "scale " << scale;
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Choosing the paths: timed at start-up, or forced by the switch.
+
+namespace dispatch_test {
+
+// A trial in which every path but `fast` busies the processor for a millisecond.
+Path fast_path = Path::kSse2;
+void TrialFastOnly(Path path) {
+  if (path == fast_path) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+struct ResetAfter {
+  ~ResetAfter() { platform::ResetPaths(); }
+};
+
+TEST(PathChoiceTest, MeasuringKeepsTheFastestPathUnlessOneIsForced) {
+  const ResetAfter reset;
+  for (const Path fast : PathsOf(Loop::kRotatedSpans)) {
+    platform::ResetPaths();
+    fast_path = fast;
+    platform::ChooseByMeasuring(Loop::kRotatedSpans, TrialFastOnly);
+    EXPECT_EQ(platform::ChosenPath(Loop::kRotatedSpans), fast) << platform::PathName(fast);
+  }
+  // A forced loop is not timed at all.
+  std::string error;
+  platform::ResetPaths();
+  ASSERT_TRUE(platform::ForcePaths("rotate=scalar", error)) << error;
+  fast_path = Path::kSse2;
+  EXPECT_EQ(platform::ChooseByMeasuring(Loop::kRotatedSpans, TrialFastOnly), 0.0);
+  EXPECT_EQ(platform::ChosenPath(Loop::kRotatedSpans), Path::kScalar);
+  EXPECT_TRUE(platform::PathForced(Loop::kRotatedSpans));
+  EXPECT_FALSE(platform::PathForced(Loop::kScale2x));
+}
+
+TEST(PathChoiceTest, StartUpChoosesARunnablePathOfEveryLoop) {
+  const ResetAfter reset;
+  platform::ResetPaths();
+  const double seconds = render::ChooseFastestPaths();
+  EXPECT_GT(seconds, 0.0);
+  for (int i = 0; i < platform::kLoopCount; ++i) {
+    const Loop loop = static_cast<Loop>(i);
+    const std::vector<Path> own = PathsOf(loop);
+    EXPECT_NE(std::find(own.begin(), own.end(), platform::ChosenPath(loop)), own.end())
+        << platform::LoopName(loop);
+  }
+  const std::string described = platform::DescribePaths();
+  EXPECT_EQ(described.rfind("scale2x=", 0), 0u) << described;
+  EXPECT_NE(described.find(",rotate="), std::string::npos) << described;
+  EXPECT_NE(described.find(",palette="), std::string::npos) << described;
+}
+
+TEST(PathChoiceTest, TheSwitchForcesPathsByNameOrByLoop) {
+  const ResetAfter reset;
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* paths;  // DescribePaths() afterwards, when ok
+  };
+  const Case cases[] = {
+      {"sse2", true, "scale2x=sse2,rotate=sse2,palette=sse2"},
+      {"scalar", true, "scale2x=sse2,rotate=scalar,palette=sse2"},
+      {"rotate=scalar,palette=sse2,scale2x=sse2", true, "scale2x=sse2,rotate=scalar,palette=sse2"},
+      {"rotate=sse2", true, nullptr},
+      {"measure", true, nullptr},
+      {"", true, nullptr},
+      {"SSE2", false, nullptr},
+      {"rotate", false, nullptr},
+      {"rotate=", false, nullptr},
+      {"=sse2", false, nullptr},
+      {"rotate=sse2,,palette=sse2", false, nullptr},
+      {"scale2x=scalar", false, nullptr},
+      {"palette=scalar", false, nullptr},
+      {"stars=sse2", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    platform::ResetPaths();
+    std::string error;
+    EXPECT_EQ(platform::ForcePaths(c.text, error), c.ok) << c.text;
+    EXPECT_EQ(error.empty(), c.ok) << c.text << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    if (c.paths) {
+      EXPECT_EQ(platform::DescribePaths(), c.paths) << c.text;
+    }
+  }
+  // A failed switch leaves every loop as it was.
+  platform::ResetPaths();
+  std::string error;
+  ASSERT_TRUE(platform::ForcePaths("rotate=scalar", error));
+  EXPECT_FALSE(platform::ForcePaths("palette=sse2,rotate=fast", error));
+  EXPECT_EQ(platform::ChosenPath(Loop::kRotatedSpans), Path::kScalar);
+  EXPECT_FALSE(platform::PathForced(Loop::kPageToArgb));
+  // The widest paths only where the processor runs them.
+  for (const Path wide : {Path::kAvx2, Path::kAvx2Loads, Path::kAvx512}) {
+    platform::ResetPaths();
+    EXPECT_EQ(platform::ForcePaths(platform::PathName(wide), error), platform::ProcessorRuns(wide));
+    if (!platform::ProcessorRuns(wide)) continue;
+    for (int i = 0; i < platform::kLoopCount; ++i) {
+      const Loop loop = static_cast<Loop>(i);
+      const std::vector<Path> own = platform::LoopPaths(loop);
+      if (std::find(own.begin(), own.end(), wide) != own.end()) {
+        EXPECT_EQ(platform::ChosenPath(loop), wide) << platform::LoopName(loop);
+      }
+    }
+  }
+  if (platform::ProcessorRuns(Path::kAvx2Loads)) {
+    platform::ResetPaths();
+    ASSERT_TRUE(platform::ForcePaths("avx2loads", error));
+    EXPECT_EQ(platform::DescribePaths(), "scale2x=avx2,rotate=avx2loads,palette=avx2");
+  }
+}
+
+}  // namespace dispatch_test
 
 }  // namespace

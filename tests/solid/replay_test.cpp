@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/simd.h"
+
 namespace solid_test {
 namespace {
 
@@ -120,6 +122,27 @@ TEST(Replay, ThreeRunsOfAScriptedGameAreIdentical) {
   // Another seed plays another game: the traces compare something that depends on the seed.
   const Outcome other = Play(script, 78, 60);
   EXPECT_FALSE(other.trace == first.trace);
+}
+
+// The pixel loops' paths draw the same bytes: the scripted game forced onto each path this processor
+// runs (every loop on it, or on its nearest slower path) is the game the timed choice plays.
+TEST(Replay, EveryForcedPixelLoopPathPlaysTheSameGame) {
+  const std::string script = TwoPlayerFlight();
+  const Outcome chosen = Play(script, 77, 45);
+  ASSERT_EQ(chosen.exit_code, 0) << chosen.stderr_text;
+  ASSERT_GE(chosen.screenshots.size(), 4u);
+  for (const platform::Path path : {platform::Path::kScalar, platform::Path::kSse2, platform::Path::kAvx2,
+                                    platform::Path::kAvx2Loads, platform::Path::kAvx512}) {
+    if (!platform::ProcessorRuns(path)) continue;
+    const Outcome forced = Play(script, 77, 45, std::string("--simd-path ") + platform::PathName(path));
+    EXPECT_EQ(forced.exit_code, 0) << forced.stderr_text;
+    EXPECT_EQ(forced.stats, chosen.stats) << platform::PathName(path);
+    EXPECT_TRUE(forced.trace == chosen.trace) << platform::PathName(path) << ": the traces differ";
+    ASSERT_EQ(forced.screenshots.size(), chosen.screenshots.size()) << platform::PathName(path);
+    for (size_t i = 0; i < forced.screenshots.size(); ++i)
+      EXPECT_TRUE(forced.screenshots[i] == chosen.screenshots[i])
+          << platform::PathName(path) << ": screenshot " << i + 1;
+  }
 }
 
 // The built-in pilot flies a two-player story game through stage 1, its stage score and shop, into

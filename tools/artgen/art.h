@@ -14,7 +14,8 @@ std::vector<Canvas> PlayerShipFrames();
 std::vector<Canvas> EnemyShipFrames();
 // projs.spr: 13 shots, 7 x 11, pointing up.
 std::vector<Canvas> ShotFrames();
-// misc1.spr: 1..5 small impact, 6..10 a spare medium blast, 11..17 large explosion, 18 last sparks.
+// misc1.spr: 1..5 small impact, 6..10 a spare medium blast, 11..15 large explosion, 16..18 the
+// sparks of flying debris (their point at pixel (5, 5)), which also end a large explosion.
 std::vector<Canvas> ExplosionFrames();
 // misc2.spr: the shop's two flickering displays (1, 2 top; 3, 4 lower).
 std::vector<Canvas> ShopDisplayFrames();

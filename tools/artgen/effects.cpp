@@ -17,6 +17,7 @@ Canvas Bolt(int ramp, double half_width, double top, double bottom, double core)
   RenderGlow(b, glow, ramp, 14, 7, 1.4);
   RenderGlow(b, Capsule({3.5, top + half_width + 0.5}, {3.5, bottom - half_width - 1.5}, core), ramp, 15,
              14.5, 1);
+  Whiten(b, 14.5, kSilver);  // a white-hot core
   return b.Quantize();
 }
 
@@ -25,6 +26,7 @@ Canvas Pellet(int ramp, double r, double cy) {
   ShadeBuf b(7, 11);
   RenderGlow(b, Capsule({3.5, cy}, {3.5, 10.4}, r * 0.55), ramp, 8, 4, 1.5);
   RenderGlow(b, Circle(3.5, cy, r), ramp, 15, 8, r * 0.8);
+  Whiten(b, 14.2, kSilver);
   return b.Quantize();
 }
 
@@ -51,6 +53,7 @@ Canvas TwinDarts(int ramp) {
   for (double x : {1.8, 5.2}) {
     RenderGlow(b, Capsule({x, 1.2}, {x, 8.5}, 1.1), ramp, 15, 8, 1.1);
   }
+  Whiten(b, 14.5, kSilver);
   return b.Quantize();
 }
 
@@ -141,34 +144,30 @@ Canvas MediumBlast(int step) {  // the spare set, never shown by the game
   return b.Quantize();
 }
 
-Canvas LargeExplosion(int step) {  // steps 0..6 (frames 11..17): fireball to smoke
+Canvas LargeExplosion(int step) {  // steps 0..4 (frames 11..15): fireball to smoke
   ShadeBuf b(20, 20);
   const double c = 10;
-  static const double kR[7] = {4.0, 6.5, 8.5, 9.5, 9.8, 9.0, 7.0};
+  static const double kR[5] = {4.0, 6.5, 8.5, 9.5, 9.8};
   double t = step / 6.0;
-  if (step <= 4) {
-    Blast(b, c, c, kR[step], t * 0.95, 120 + step);
-  } else {
-    // Late frames: a few thin rags of smoke around glowing embers. They also serve as the sparks
-    // of flying debris, so the embers carry them.
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 20; ++x) {
-        double dx = x + 0.5 - c, dy = y + 0.5 - c, d = Sqrt(dx * dx + dy * dy);
-        double n = Fbm2(x * 0.5, y * 0.5, 3, 130 + step);
-        if (d > kR[step] * (0.6 + 0.6 * n) || n < 0.56 + 0.04 * (step - 5)) continue;
-        b.Put(x, y, kGrey, 2.0 + (n - 0.56) * 10 - (step - 5) * 0.7 - (dx + dy) / 14);
-      }
-    RenderGlow(b, Circle(c, c, step == 5 ? 1.6 : 1.0), kFlame, step == 5 ? 15 : 12, step == 5 ? 11 : 9, 1);
-  }
+  Blast(b, c, c, kR[step], t * 0.95, 120 + step);
   if (step == 0) RenderGlow(b, Circle(c, c, 2.5), kSilver, 15, 14, 1.5);
-  Sparks(b, c, c, 3 + step * 1.3, step < 5 ? t : t * 0.6, step < 5 ? 10 : 8, 140 + step);
+  Sparks(b, c, c, 3 + step * 1.3, t, 10, 140 + step);
   return b.Quantize();
 }
 
-Canvas LastSparks() {  // frame 18: the faintest sparks, only ever drawn as debris
-  ShadeBuf b(10, 10);
-  Sparks(b, 5, 5, 3.5, 0.9, 4, 150);
-  b.Put(5, 5, kFlame, 9);
+// Frames 16..18 are the sparks that flying debris leaves (placed 5 up and left of the piece, so
+// pixel (5, 5) is the piece's point) and also the last frames of a large explosion. The spark is
+// drawn on that point: a hot dot, a short glow and a few embers, cooling from frame to frame.
+Canvas DebrisSpark(int step) {  // steps 0..2: frames 16, 17, 18
+  ShadeBuf b(11, 11);
+  const double c = 5.5;
+  static const double kGlow[3] = {1.9, 1.5, 1.1};
+  static const double kHeat[3] = {11, 9, 7};
+  RenderGlow(b, Circle(c, c, kGlow[step]), kFlame, kHeat[step], kHeat[step] - 4, kGlow[step], true);
+  Sparks(b, c, c, 2.6 + step * 0.9, 0.45 + step * 0.25, 5 - step, 150 + step);
+  // The point itself: white-hot when fresh, then yellow, then the flame's glow.
+  static const int kCore[3] = {kSilver, kYellow, kFlame};
+  b.Put(5, 5, kCore[step], 15 - step * 1.5);
   return b.Quantize();
 }
 
@@ -272,8 +271,8 @@ std::vector<Canvas> ExplosionFrames() {
   std::vector<Canvas> out;
   for (int i = 0; i < 5; ++i) out.push_back(SmallImpact(i));
   for (int i = 0; i < 5; ++i) out.push_back(MediumBlast(i));
-  for (int i = 0; i < 7; ++i) out.push_back(LargeExplosion(i));
-  out.push_back(LastSparks());
+  for (int i = 0; i < 5; ++i) out.push_back(LargeExplosion(i));
+  for (int i = 0; i < 3; ++i) out.push_back(DebrisSpark(i));
   return out;
 }
 

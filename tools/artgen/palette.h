@@ -32,7 +32,7 @@ struct Rgb6 {
 };
 using Palette = std::array<Rgb6, 256>;
 
-// Normal palette: colour 0 pure black, every ramp from a dark tint to its palest shade.
+// Normal palette: colour 0 pure black, every ramp from a dark tint to its brightest shade.
 // Returns the same table on every call.
 const Palette& NormalPalette();
 // Bright palette: the same hues with the darker shades lifted.

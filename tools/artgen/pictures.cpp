@@ -63,6 +63,8 @@ void ChromeLetters(ShadeBuf& b, const Shape& letters, int ramp, double bevel) {
     return t < 0.52 ? 3.5 - 8.0 * t : -3.0 + 7.0 * (t - 0.52);
   };
   Render(b, p);
+  // The mirror band: the hue ramps end saturated, so the gleam is drawn in the blue ramp's pale top.
+  Whiten(b, 12.5, kBlue, &letters);
 }
 
 // A ship's glowing trail from (x0, y0) to its engine at (x1, y1).
@@ -293,17 +295,35 @@ Canvas TempleWorld() {
         return SphereSurface{n > 0.5 ? kOlive : kTeal, 9 + (n - 0.5) * 8};
       },
       0.12, 1.1);
-  // Temples on the horizon: domes and spires catching the light.
-  for (int i = 0; i < 4; ++i) {
-    double a = (-80 + i * 9) * kPi / 180;
-    double bx = 26 + 84 * Cos(a), by = 128 + 84 * Sin(a);
-    Shape dome = Rotate(Ellipse(bx, by - 3, 4 - (i % 2), 4), bx, by, (a * 180 / kPi) + 90);
-    Part d = Lit(dome, kYellow, 9, 2.5, 9);
-    d.sheen = 2;
-    Render(b, d);
-    Shape spire =
-        Rotate(Poly({{bx - 1, by}, {bx + 1, by}, {bx, by - 12 - 3 * (i % 2)}}), bx, by, (a * 180 / kPi) + 90);
-    Render(b, Lit(spire, kYellow, 10, 0.8));
+  // Temples on the horizon, big enough to read: a stepped base, a colonnade with lit halls
+  // behind its pillars, a golden dome and a spire, each standing upright on the curved ground.
+  struct Temple {
+    double angle, size;
+  };
+  for (const Temple& t : {Temple{-79, 1.0}, Temple{-63.5, 0.72}, Temple{-90.5, 0.55}}) {
+    double a = t.angle * kPi / 180, k = t.size;
+    double bx = 26 + 83.2 * Cos(a), by = 128 + 83.2 * Sin(a);
+    // Built upright with its base at (bx, by), then stood on the ground's normal.
+    auto place = [&](const Shape& sh) {
+      return Rotate(Translate(Scale(sh, k), bx, by), bx, by, t.angle + 90);
+    };
+    for (int step = 0; step < 3; ++step) {
+      double hw = 11.5 - step * 2.5, y0 = -2.6 * (step + 1);
+      Render(b, Lit(place(Box(-hw, y0, hw, y0 + 2.6)), kSteel, 10 - step * 0.5, 0.8 * k));
+    }
+    RenderGlow(b, place(Box(-6.4, -16.5, 6.4, -7.8)), kYellow, 11, 9, 1.5);  // the lit hall
+    for (int i = 0; i < 4; ++i) {
+      double x = -5.4 + i * 3.6;
+      Part pillar = Lit(place(Box(x - 0.9, -16.5, x + 0.9, -7.8)), kSilver, 11, 0.6 * k);
+      Render(b, pillar);
+    }
+    Render(b, Lit(place(Box(-7.6, -18.8, 7.6, -16.3)), kSteel, 10.5, 0.8 * k));
+    Part dome =
+        Lit(place(Intersect(Ellipse(0, -18.6, 6.0, 5.6), Box(-8, -26, 8, -18.6))), kYellow, 9.5, 3.0 * k, 9);
+    dome.sheen = 2.5;
+    Render(b, dome);
+    Render(b, Lit(place(Poly({{-0.9, -24}, {0.9, -24}, {0, -31}})), kYellow, 11, 0.6));
+    RenderGlow(b, place(Circle(0, -31.4, 1.0)), kFlame, 15, 13, 1);
   }
   Trail(b, {70, 80}, {109, 37}, 2.5, kSky);
   Paint(c, b);

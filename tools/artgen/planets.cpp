@@ -11,15 +11,14 @@
 namespace artgen {
 namespace {
 
-// A thin lit rim of atmosphere just outside the disc, strongest towards the light.
+// A thin rim of atmosphere glowing evenly all round the disc: the game turns planets by their
+// spin, so nothing here may point towards a light.
 void Atmosphere(ShadeBuf& b, double c, double r, int ramp, double strength) {
-  Light L = MainLight();
   for (int y = 0; y < b.h; ++y)
     for (int x = 0; x < b.w; ++x) {
       double dx = x + 0.5 - c, dy = y + 0.5 - c, d = Sqrt(dx * dx + dy * dy);
-      if (d < r - 1.2 || d > r + 1.3) continue;
-      double facing = (dx * L.x + dy * L.y) / d;  // 1 towards the light
-      double s = strength * (0.35 + 0.65 * Clamp(facing, 0.0, 1.0)) * (d > r ? 0.7 : 1.0);
+      if (d < r - 1.6 || d > r + 1.3) continue;
+      double s = strength * (d > r ? 0.7 : 1.0);
       if (s < 1.5) continue;
       if (d < r) {
         if (b.Has(x, y)) b.Put(x, y, ramp, b.ShadeAt(x, y) * 0.4 + s * 0.6, true);
@@ -29,11 +28,12 @@ void Atmosphere(ShadeBuf& b, double c, double r, int ramp, double strength) {
     }
 }
 
+// A planet lit evenly (limb darkening, no terminator) so that its spin turns only its surface.
 Canvas Planet(int size, const std::function<SphereSurface(double, double, double)>& surface, int atmo_ramp,
-              double atmo, double ambient = 0.18) {
+              double atmo, double limb = 0.7) {
   ShadeBuf b(size, size);
   double c = size / 2.0, r = c - 1.5;
-  RenderSphere(b, c, c, r, surface, ambient, 1.1);
+  RenderEvenSphere(b, c, c, r, surface, limb);
   if (atmo > 0) Atmosphere(b, c, r, atmo_ramp, atmo);
   return b.Quantize();
 }
@@ -109,13 +109,13 @@ SphereSurface Moon(double x, double y, double z) {
 Canvas Lava(int size) {
   ShadeBuf b(size, size);
   double c = size / 2.0, r = c - 1.5;
-  RenderSphere(
+  RenderEvenSphere(
       b, c, c, r,
       [](double x, double y, double z) {
         double n = Fbm3(x * 2.8, y * 2.8, z * 2.8, 5, 81);
-        return SphereSurface{kBrown, 7 + (n - 0.5) * 5};
+        return SphereSurface{kBrown, 6.5 + (n - 0.5) * 5};
       },
-      0.22, 1.0);
+      0.6);
   // Glowing cracks shine whatever the light.
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -154,6 +154,8 @@ Canvas Sun(int size, double core, bool white_heart, uint32_t seed) {
         b.Put(x, y, t < 0.18 ? kYellow : kOrange, s + (t < 0.18 ? 1.5 : 0), true);
       }
     }
+  // The hottest middle of the disc burns pale, in the flame ramp's near-white top.
+  Whiten(b, 13.6, kFlame);
   return b.Quantize();
 }
 
@@ -175,6 +177,8 @@ Canvas Vortex(int size) {
       if (s < 1.6) continue;
       b.Put(x, y, kSky, s, true);
     }
+  // A white-hot eye and the brightest crests of the arms in the blue ramp's pale top.
+  Whiten(b, 13.2, kBlue);
   return b.Quantize();
 }
 
@@ -188,7 +192,7 @@ std::vector<Canvas> PlanetFrames() {
       Planet(44, Ice, kCyan, 10),        // 4 ice moon
       Planet(68, Desert, kRed, 7),       // 5 red desert
       Planet(92, Storm, kPurple, 8),     // 6 storm giant
-      Planet(40, Moon, kGrey, 0, 0.15),  // 7 cratered moon
+      Planet(40, Moon, kGrey, 0, 0.75),  // 7 cratered moon
       Lava(72),                          // 8 lava world
       Sun(116, 28, true, 202),           // 9 white-hot sun
       Vortex(60),                        // 10 the vortex

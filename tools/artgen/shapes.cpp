@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "detmath.h"
+#include "palette.h"
 
 namespace artgen {
 namespace {
@@ -247,9 +248,35 @@ void RenderSphere(ShadeBuf& buf, double cx, double cy, double r,
     }
 }
 
+void RenderEvenSphere(ShadeBuf& buf, double cx, double cy, double r,
+                      const std::function<SphereSurface(double, double, double)>& surface, double limb) {
+  int x0 = static_cast<int>(Floor(cx - r)) - 1, x1 = static_cast<int>(Floor(cx + r)) + 1;
+  int y0 = static_cast<int>(Floor(cy - r)) - 1, y1 = static_cast<int>(Floor(cy + r)) + 1;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      double nx = (x + 0.5 - cx) / r, ny = (y + 0.5 - cy) / r;
+      double d2 = nx * nx + ny * ny;
+      if (d2 >= 1.0) continue;
+      double nz = Sqrt(1.0 - d2);
+      SphereSurface s = surface(nx, ny, nz);
+      buf.Put(x, y, s.ramp, s.shade * (1.0 - limb * (1.0 - Pow(nz, 0.7))), true);
+    }
+}
+
 }  // namespace artgen
 
 namespace artgen {
+
+void Whiten(ShadeBuf& buf, double from, int hot, const Shape* area) {
+  for (int y = 0; y < buf.h; ++y)
+    for (int x = 0; x < buf.w; ++x) {
+      if (!buf.Has(x, y) || buf.ShadeAt(x, y) < from) continue;
+      int r = buf.RampAt(x, y);
+      if (r != kRed && r != kGreen && r != kCyan && r != kYellow && r != kOrange && r != kSky) continue;
+      if (area && Coverage(*area, x, y) < 0.5) continue;
+      buf.ramp[y * buf.w + x] = static_cast<int16_t>(hot);
+    }
+}
 
 void RenderGlow(ShadeBuf& buf, const Shape& s, int ramp, double inner, double outer, double depth,
                 bool dither) {

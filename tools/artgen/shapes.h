@@ -74,6 +74,10 @@ struct SphereSurface {
 void RenderSphere(ShadeBuf& buf, double cx, double cy, double r,
                   const std::function<SphereSurface(double, double, double)>& surface, double ambient = 0.25,
                   double contrast = 1.0);
+// The same sphere with no light direction, for bodies the game turns: an even limb darkening
+// (shade times 1 - limb * (1 - nz^0.7)) and no terminator, so turning it only turns its surface.
+void RenderEvenSphere(ShadeBuf& buf, double cx, double cy, double r,
+                      const std::function<SphereSurface(double, double, double)>& surface, double limb = 0.5);
 
 }  // namespace artgen
 
@@ -81,6 +85,11 @@ namespace artgen {
 // A glowing shape: shade `inner` deep inside, `outer` at the rim, reached over `depth` pixels.
 void RenderGlow(ShadeBuf& buf, const Shape& shape, int ramp, double inner, double outer, double depth,
                 bool dither = false);
+// White-hot highlights: every pixel of red, green, cyan, yellow, orange or sky blue at shade
+// `from` or above (inside `area` when given) moves to the ramp `hot`, keeping its shade. The hue ramps end in
+// saturated colours, so the palest light of a fire, an eye or a gleam is drawn in grey, silver, blue or flame
+// instead.
+void Whiten(ShadeBuf& buf, double from, int hot, const Shape* area = nullptr);
 // A lit part in one call: shape, ramp, base shade, edge width.
 Part Lit(const Shape& shape, int ramp, double base, double bevel = 1.5, double gain = 8);
 }  // namespace artgen

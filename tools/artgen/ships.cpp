@@ -38,33 +38,49 @@ const Scheme p2{kBlue, kCyan, kYellow};
 // +1 right. (ox, oy) and k place and scale it inside a larger picture.
 void PlayerShipInto(ShadeBuf& b, const Scheme& sc, int bank, double ox, double oy, double k) {
   const double ax = 10.5;
-  // Banking foreshortens the wings; the dipping wing more, and it turns away from the light.
-  double left = bank < 0 ? 0.7 : (bank > 0 ? 0.86 : 1.0);
-  double right = bank > 0 ? 0.7 : (bank < 0 ? 0.86 : 1.0);
+  // Banking must read at a glance: the dipping wing is foreshortened hard and falls into shadow,
+  // the raised one catches the light, and the canopy and spine roll towards the dipping side.
+  const double dip = 0.58, rise = 0.96;
+  double left = bank < 0 ? dip : (bank > 0 ? rise : 1.0);
+  double right = bank > 0 ? dip : (bank < 0 ? rise : 1.0);
+  double roll = 0.9 * bank;  // sideways shift of the parts on top of the hull
   auto sq = [&](const Shape& s) { return Translate(Scale(SqueezeX(s, ax, left, right), k), ox, oy); };
-  double wing_tone = bank < 0 ? 0.8 : (bank > 0 ? -0.8 : 0);
   auto lit = [&](const Shape& s, int ramp, double base, double bevel) {
     return Lit(sq(s), ramp, base, bevel * k);
   };
+  // The tone of each side: -1 left, +1 right.
+  auto tone = [&](int side) { return bank == 0 ? 0.0 : (side == bank ? -2.6 : 1.2); };
+  const Shape left_half = Box(-40, -40, ax, 40), right_half = Box(ax, -40, 60, 40);
 
   Shape wings = MirrorPoly(ax, {{1.2, 5.5}, {4.0, 8.2}, {9.9, 11.6}, {10.4, 14.0}, {7.0, 13.7}, {2.0, 12.8}});
-  Part w = lit(wings, sc.hull, 8.5, 1.4);
-  w.tilt = (1.0 + wing_tone) / k;
-  Render(b, w);
+  for (int side : {-1, 1}) {
+    Part w = lit(Intersect(wings, side < 0 ? left_half : right_half), sc.hull, 8.5 + tone(side), 1.4);
+    w.tilt = 1.0 / k;
+    Render(b, w);
+  }
   // Coloured wing tips and fins.
   Shape tips =
       MirrorUnion(Poly({{ax + 7.2, 10.2}, {ax + 9.9, 11.6}, {ax + 10.4, 14.0}, {ax + 8.0, 13.8}}), ax);
-  Render(b, lit(tips, sc.accent, 9.5, 1.0));
+  for (int side : {-1, 1})
+    Render(b,
+           lit(Intersect(tips, side < 0 ? left_half : right_half), sc.accent, 9.5 + tone(side) * 0.7, 1.0));
   // Engine pods under the wing roots.
-  Shape pods = MirrorUnion(Capsule({ax + 3.6, 9.5}, {ax + 3.6, 14.2}, 1.15), ax);
-  Render(b, lit(pods, kSteel, 7.5, 1.0));
+  for (int side : {-1, 1})
+    Render(b, lit(Capsule({ax + side * 3.6, 9.5}, {ax + side * 3.6, 14.2}, 1.15), kSteel,
+                  7.5 + tone(side) * 0.6, 1.0));
   Shape hull = MirrorPoly(ax, {{0, 0.2}, {1.0, 1.8}, {1.9, 5.0}, {2.4, 9.0}, {2.3, 13.2}, {1.5, 14.8}});
-  Part h = lit(hull, sc.hull, 10.5, 1.6);
+  Part h = lit(Translate(hull, roll * 0.35, 0), sc.hull, 10.5, 1.6);
   h.sheen = 2;
   Render(b, h);
+  if (bank != 0) {
+    // The side of the hull turned away from the light shows as a dark flank.
+    Shape flank = Intersect(Translate(hull, roll * 0.35, 0),
+                            Translate(bank < 0 ? left_half : right_half, roll * 1.2, 0));
+    Darken(b, sq(flank), 2.2);
+  }
   // Accent stripe down the spine behind the canopy.
-  Render(b, lit(Box(ax - 0.55, 8.3, ax + 0.55, 13.0), sc.accent, 9, 0.6));
-  Part g = lit(Ellipse(ax, 5.4, 1.25, 2.1), sc.glass, 8.5, 1.2);
+  Render(b, lit(Box(ax - 0.55 + roll, 8.3, ax + 0.55 + roll, 13.0), sc.accent, 9, 0.6));
+  Part g = lit(Ellipse(ax + roll, 5.4, 1.25, 2.1), sc.glass, 8.5, 1.2);
   g.gain = 9;
   g.sheen = 3;
   Render(b, g);
@@ -215,11 +231,28 @@ Canvas Kind7() {  // missile ship: a bulky olive hull with missiles under the wi
   Part w = Lit(wings, kOlive, 7.5, 1.6);
   w.tilt = 1;
   Render(b, w);
-  for (double dx : {7.5, 11.0, 14.0}) {
-    double top = 10 + dx * 0.55;
+  // Two big missiles under each wing, their warheads ahead of the leading edge, so that they read
+  // at play size: a dark shadow on the wing, a white body, a red nose and red tail fins.
+  for (double dx : {8.6, 13.2}) {
+    double top = 6.5 + dx * 0.45, bottom = top + 11;
     for (double s : {-1.0, 1.0}) {
-      Render(b, Lit(Capsule({ax + s * dx, top}, {ax + s * dx, top + 6.5}, 0.9), kSilver, 9, 0.8));
-      RenderGlow(b, Circle(ax + s * dx, top - 0.3, 0.9), kRed, 13, 11, 1);
+      double x = ax + s * dx;
+      Darken(b, Capsule({x + 0.8, top + 2.5}, {x + 0.8, bottom + 0.8}, 1.9), 3.5);
+      Render(b, Lit(Poly({{x - 2.4, bottom},
+                          {x, bottom - 3.2},
+                          {x + 2.4, bottom},
+                          {x + 2.4, bottom + 1},
+                          {x - 2.4, bottom + 1}}),
+                    kRed, 9, 0.7));
+      Part body = Lit(Capsule({x, top + 2.6}, {x, bottom - 0.5}, 1.35), kGrey, 12, 1.0);
+      body.sheen = 2;
+      Render(b, body);
+      Render(b, Lit(Poly({{x - 1.4, top + 3.0},
+                          {x, top},
+                          {x + 1.4, top + 3.0},
+                          {x + 1.4, top + 3.6},
+                          {x - 1.4, top + 3.6}}),
+                    kRed, 11, 0.8));
     }
   }
   Shape hull = MirrorPoly(ax, {{0, 0.8}, {3.2, 2.5}, {5.2, 9}, {6.2, 20}, {4.6, 29}, {2.4, 31.6}, {0, 31.8}});

@@ -1,0 +1,33 @@
+#include "render/fastest_paths.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/palette_convert.h"
+#include "platform/simd.h"
+#include "render/present.h"
+#include "render/rotate.h"
+
+namespace render {
+namespace {
+
+// The enlargement of a spare page: the same work as a frame's, without touching the screen.
+void Scale2xTrial(platform::Path path) {
+  static std::vector<uint8_t> page;
+  if (page.empty()) {
+    page.resize(640 * 480);
+    for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>((i / 7 + i / 640 / 5) % 5 * 16);
+  }
+  Scale2xPage(page.data(), path);
+}
+
+}  // namespace
+
+double ChooseFastestPaths() {
+  double seconds = platform::ChooseByMeasuring(platform::Loop::kScale2x, Scale2xTrial);
+  seconds += ChooseRotatedSpanPath();
+  seconds += platform::ChoosePageToArgbPath();
+  return seconds;
+}
+
+}  // namespace render

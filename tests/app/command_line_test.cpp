@@ -128,43 +128,44 @@ TEST(ProgramTest, VersionAndTheControlsInEffect) {
   EXPECT_EQ(text.rfind("# ", 0), 0u) << text;
   EXPECT_NE(text.find("player2_left = S\n"), std::string::npos) << text;
   std::filesystem::remove_all(dir);
-  TEST(ProgramTest, PixelLoopPathsAreTimedOrForcedAndShownInStats) {
-    std::string out;
-    // Timed at start-up: each loop on one of its paths.
-    EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2", &out), 0);
-    EXPECT_NE(out.find(" paths=scale2x="), std::string::npos) << out;
-    // Forced, by the option and by the environment (the option wins).
-    EXPECT_EQ(
-        RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path rotate=scalar,palette=sse2", &out),
-        0);
-    EXPECT_NE(out.find(",rotate=scalar,palette=sse2\n"), std::string::npos) << out;
-    EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path scalar", &out), 0);
-    EXPECT_NE(out.find(" paths=scale2x=sse2,rotate=scalar,palette=sse2\n"), std::string::npos) << out;
-    EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path sse2", &out), 0);
-    EXPECT_NE(out.find(" paths=scale2x=sse2,rotate=sse2,palette=sse2\n"), std::string::npos) << out;
-    EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2", &out, "QUELLMAR_SIMD_PATH=rotate=scalar"),
-              0);
-    EXPECT_NE(out.find(",rotate=scalar,"), std::string::npos) << out;
-    EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path rotate=sse2", &out,
-                      "QUELLMAR_SIMD_PATH=rotate=scalar"),
-              0);
-    EXPECT_NE(out.find(",rotate=sse2,"), std::string::npos) << out;
-    if (platform::ProcessorRuns(platform::Path::kAvx2)) {
-      EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path avx2", &out), 0);
-      EXPECT_NE(out.find(" paths=scale2x=avx2,rotate=avx2,palette=avx2\n"), std::string::npos) << out;
-    }
-    // Names the game does not know, a path a loop does not have, a path this processor cannot run:
-    // one line and code 2.
-    std::vector<std::string> bad = {"--simd-path fastest",      "--simd-path rotate=quick",
-                                    "--simd-path blur=sse2",    "--simd-path scale2x=scalar",
-                                    "--simd-path rotate=sse2,", "--simd-path ''"};
-    if (!platform::ProcessorRuns(platform::Path::kAvx512)) bad.push_back("--simd-path avx512");
-    for (const std::string& args : bad) {
-      EXPECT_EQ(RunGame("--headless --quit-after 1 " + args, &out), 2) << args;
-      EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << args << ": " << out;
-    }
-    EXPECT_EQ(RunGame("--headless --quit-after 1", &out, "QUELLMAR_SIMD_PATH=nonsense"), 2);
-    EXPECT_NE(out.find("QUELLMAR_SIMD_PATH"), std::string::npos) << out;
+}
+
+TEST(ProgramTest, PixelLoopPathsAreTimedOrForcedAndShownInStats) {
+  std::string out;
+  // Timed at start-up: each loop on one of its paths.
+  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2", &out), 0);
+  EXPECT_NE(out.find(" paths=scale2x="), std::string::npos) << out;
+  // Forced, by the option and by the environment (the option wins).
+  EXPECT_EQ(
+      RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path rotate=scalar,palette=sse2", &out), 0);
+  EXPECT_NE(out.find(",rotate=scalar,palette=sse2\n"), std::string::npos) << out;
+  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path scalar", &out), 0);
+  EXPECT_NE(out.find(" paths=scale2x=sse2,rotate=scalar,palette=sse2\n"), std::string::npos) << out;
+  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path sse2", &out), 0);
+  EXPECT_NE(out.find(" paths=scale2x=sse2,rotate=sse2,palette=sse2\n"), std::string::npos) << out;
+  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2", &out, "QUELLMAR_SIMD_PATH=rotate=scalar"),
+            0);
+  EXPECT_NE(out.find(",rotate=scalar,"), std::string::npos) << out;
+  EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path rotate=sse2", &out,
+                    "QUELLMAR_SIMD_PATH=rotate=scalar"),
+            0);
+  EXPECT_NE(out.find(",rotate=sse2,"), std::string::npos) << out;
+  if (platform::ProcessorRuns(platform::Path::kAvx2)) {
+    EXPECT_EQ(RunGame("--headless --seed 1 --stats --quit-after 2 --simd-path avx2", &out), 0);
+    EXPECT_NE(out.find(" paths=scale2x=avx2,rotate=avx2,palette=avx2\n"), std::string::npos) << out;
   }
+  // Names the game does not know, a path a loop does not have, a path this processor cannot run:
+  // one line and code 2.
+  std::vector<std::string> bad = {"--simd-path fastest",      "--simd-path rotate=quick",
+                                  "--simd-path blur=sse2",    "--simd-path scale2x=scalar",
+                                  "--simd-path rotate=sse2,", "--simd-path ''"};
+  if (!platform::ProcessorRuns(platform::Path::kAvx512)) bad.push_back("--simd-path avx512");
+  for (const std::string& args : bad) {
+    EXPECT_EQ(RunGame("--headless --quit-after 1 " + args, &out), 2) << args;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << args << ": " << out;
+  }
+  EXPECT_EQ(RunGame("--headless --quit-after 1", &out, "QUELLMAR_SIMD_PATH=nonsense"), 2);
+  EXPECT_NE(out.find("QUELLMAR_SIMD_PATH"), std::string::npos) << out;
+}
 
 }  // namespace

@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run build test deps deps-test deps-bench bench fuzz fuzz-build soak sanitized clean web web-test web-bench \
-	deps-web deps-web-test
+	deps-web deps-web-test install
+PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 SOAK_MINUTES ?= 60
 SOAK_SEED ?= 1
@@ -13,6 +14,11 @@ build: deps
 
 run: build
 	cd build/game && ./quellmar
+
+# The Release build into $(DESTDIR)$(PREFIX): bin/quellmar, share/quellmar/Graphics, the menu entry
+# and the icon.
+install: build
+	DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" cmake --install build --prefix "$(PREFIX)"
 
 sanitized: deps-test
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLMAR_SANITIZE=ON -DQUELLMAR_TESTS=ON

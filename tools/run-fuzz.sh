@@ -21,6 +21,9 @@ printf '0\n0\n' > "$corpus/settings_fuzz/window"
 printf '1,0' > "$corpus/settings_fuzz/full"
 printf '# menu\n1500 down Enter\n1600 up Enter\n9000 type ALICE\n9100 down f1\n' > "$corpus/key_script_fuzz/basic"
 printf -- '--headless\0--seed\0001\0--quit-after\0002.5\0--stats' > "$corpus/command_line_fuzz/basic"
+mkdir -p "$corpus/controls_fuzz"
+printf '# keys\nplayer1_fire = Space\nplayer2_left = keypad4\npad1 = 2\n' > "$corpus/controls_fuzz/moved"
+printf 'player1_fire = Q\n' > "$corpus/controls_fuzz/double"
 # High-score tables written by the game's own writer.
 "$build/fuzz/fuzz-seeds" "$corpus" || { echo "fuzz-seeds failed"; exit 1; }
 # Snapshot lines of a short two-player story game, written by the game itself.

@@ -117,7 +117,8 @@ const char* UsageText() {
   return "usage: quellmar [--headless] [--seed N] [--script FILE] [--quit-after SECONDS] [--stats]\n"
          "                [--trace FILE] [--snapshot FILE] [--replay-from FILE] [--autopilot]\n"
          "                [--invulnerable] [--simd-path NAME] [--audio-out FILE.wav] [--record FILE]\n"
-         "                [--play FILE] [--help]\n"
+         "                [--play FILE] [--data-dir DIR] [--window | --fullscreen] [--print-controls]\n"
+         "                [--version] [--help]\n"
          "  --headless            no window; a virtual clock; keys only from the script\n"
          "  --seed N              seed the random source with N (otherwise the clock)\n"
          "  --script FILE         timed key events: '<ms> down KEY', '<ms> up KEY', '<ms> type TEXT'\n"
@@ -133,7 +134,12 @@ const char* UsageText() {
          "                        rotate=sse2,scale2x=avx2,palette=sse2 (also QUELLMAR_SIMD_PATH)\n"
          "  --audio-out FILE.wav  write the sound, in step with the program clock, to FILE.wav\n"
          "  --record FILE         write the run as a recording (window runs keep data/last.rec)\n"
-         "  --play FILE           play a recording back (Esc twice within a second stops it)\n";
+         "  --play FILE           play a recording back (Esc twice within a second stops it)\n"
+         "  --data-dir DIR        keep the high scores, controls.cfg and screenshots in DIR\n"
+         "  --window              play in a window this time, whatever setup.dat says\n"
+         "  --fullscreen          play full screen this time, whatever setup.dat says\n"
+         "  --print-controls      print the keys in effect (controls.cfg) and exit\n"
+         "  --version             print the version and exit\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -201,6 +207,23 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!value(cl.record_file)) return false;
     } else if (a == "--play") {
       if (!value(cl.play_file)) return false;
+    } else if (a == "--data-dir") {
+      if (!value(cl.data_dir)) return false;
+      if (cl.data_dir.empty()) {
+        error = "--data-dir needs a folder name";
+        return false;
+      }
+    } else if (a == "--window" || a == "--fullscreen") {
+      const int display = a == "--window" ? 0 : 1;
+      if (cl.display >= 0 && cl.display != display) {
+        error = "--window and --fullscreen cannot both be given";
+        return false;
+      }
+      cl.display = display;
+    } else if (a == "--print-controls") {
+      cl.print_controls = true;
+    } else if (a == "--version") {
+      cl.version = true;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else {

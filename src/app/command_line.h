@@ -23,6 +23,10 @@ struct CommandLine {
   bool help = false;
   std::string record_file;  // --record: the run written as a recording
   std::string play_file;    // --play: a recording played back
+  bool version = false;
+  bool print_controls = false;
+  int display = -1;      // --window 0, --fullscreen 1; -1: as data/setup.dat says
+  std::string data_dir;  // --data-dir: the folder for the table, controls.cfg and screenshots
 };
 
 // Parses argv. On a mistake returns false with a one-line message naming the problem.

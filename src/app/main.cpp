@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/run.h"
+#include "app/version.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
   }
   if (cl.help) {
     std::fputs(app::UsageText(), stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::printf("quellmar %s\n", app::VersionText());
     return 0;
   }
   return app::RunProgram(cl);

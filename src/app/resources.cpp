@@ -8,6 +8,7 @@
 
 #include "platform/bmp.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/screen.h"
 #include "render/palette.h"
 #include "state/world.h"
@@ -45,7 +46,7 @@ void WarnMissingFile(const std::string& file_name) {
 }
 
 void LoadSheet(render::SpriteSheet& sheet) {
-  const std::vector<uint8_t> file = platform::ReadFileBytes(sheet.file_name);
+  const std::vector<uint8_t> file = platform::ReadFileBytes(platform::GamePath(sheet.file_name));
   if (file.empty()) WarnMissingFile(sheet.file_name);
   LoadSheetBytes(sheet, file);
 }
@@ -94,7 +95,7 @@ void OpenSheet(render::SpriteSheet& sheet, const std::string& file_name) {
 }
 
 void LoadPicture(const std::string& file_name) {
-  const std::vector<uint8_t> file = platform::ReadFileBytes(file_name);
+  const std::vector<uint8_t> file = platform::ReadFileBytes(platform::GamePath(file_name));
   if (file.empty()) WarnMissingFile(file_name);
   LoadPictureBytes(file);
 }
@@ -121,7 +122,7 @@ void LoadPictureBytes(const std::vector<uint8_t>& file) {
 }
 
 void LoadPalette(const std::string& file_name) {
-  const std::vector<uint8_t> file = platform::ReadFileBytes(file_name);
+  const std::vector<uint8_t> file = platform::ReadFileBytes(platform::GamePath(file_name));
   if (file.empty()) WarnMissingFile(file_name);
   LoadPaletteBytes(file);
 }
@@ -154,7 +155,8 @@ void ReadSettings() {
     state::settings.display_flags = recorded_display_flags;
     return;
   }
-  const std::vector<uint8_t> file = platform::ReadFileBytes("data/setup.dat", platform::kMaxSettingsBytes);
+  const std::vector<uint8_t> file =
+      platform::ReadFileBytes(platform::GamePath("data/setup.dat"), platform::kMaxSettingsBytes);
   state::settings.display_flags =
       ParseDisplayFlags(std::string(file.begin(), file.begin() + std::min<size_t>(file.size(), 4096)));
 }

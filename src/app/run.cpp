@@ -11,13 +11,16 @@
 #include "app/audio.h"
 #include "app/resources.h"
 #include "app/startup.h"
+#include "app/version.h"
 #include "frontend/autopilot_answers.h"
 #include "frontend/hs_file.h"
 #include "frontend/screens.h"
 #include "frontend/story_session.h"
 #include "game/game.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/key_script.h"
 #include "platform/platform.h"
 #include "platform/simd.h"
@@ -35,13 +38,6 @@ namespace {
 bool print_stats = false;
 std::chrono::steady_clock::time_point wall_start;
 std::string trace_name, snapshot_name;  // for the message when one cannot be written
-
-// The game's version as a recording names it.
-#ifdef QUELLMAR_VERSION
-constexpr const char* kGameVersion = QUELLMAR_VERSION;
-#else
-constexpr const char* kGameVersion = "dev";
-#endif
 
 // Prints one line naming an output that could not be written; true when there was one.
 bool ReportOutputError(const char* what, const std::string& file, int error) {
@@ -131,6 +127,17 @@ uint64_t ClockSeed() {
   return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+// Chooses where the files live (the build folder, or the XDG folders of an installed copy) and
+// makes the data folder when needed; false with a message when --data-dir cannot be made.
+bool SetUpFolders(const CommandLine& cl) {
+  platform::folders = platform::ChooseFolders(platform::ReadFolderEnvironment(cl.data_dir));
+  std::string error;
+  if (platform::PrepareDataFolder(platform::folders, error)) return true;
+  std::fprintf(stderr, "quellmar: %s\n", error.c_str());
+  // Without its XDG folder an installed copy still plays; it keeps nothing.
+  return cl.data_dir.empty();
+}
+
 }  // namespace
 
 int RunProgram(const CommandLine& cl) {
@@ -142,6 +149,12 @@ int RunProgram(const CommandLine& cl) {
     std::fprintf(stderr, "quellmar: %s: %s\n", cl.simd_path.empty() ? "QUELLMAR_SIMD_PATH" : "--simd-path",
                  error.c_str());
     return 2;
+  }
+  if (!SetUpFolders(cl)) return 2;
+  if (cl.print_controls) {
+    platform::LoadControlsFile(false);
+    std::fputs(platform::ControlsSettings(platform::controls).c_str(), stdout);
+    return 0;
   }
   std::vector<platform::KeyEvent> events;
   std::string error;
@@ -229,11 +242,13 @@ int RunProgram(const CommandLine& cl) {
     std::fprintf(stderr, "quellmar: %s\n", error.c_str());
     return 2;
   }
+  platform::LoadControlsFile(true);
+  SetDisplayOverride(cl.display);
   // Without a window the program would run unseen: stop with the backend's line naming the cause.
   if (!Startup(seed)) return 2;
   if (!playing && !resuming) {
     record::RecordingHeader header;
-    header.game_version = kGameVersion;
+    header.game_version = VersionText();
     header.seed = seed;
     header.display_flags = state::settings.display_flags;
     header.autopilot = state::switches.autopilot;

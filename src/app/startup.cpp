@@ -24,6 +24,7 @@ using platform::Random;
 using render::images;
 
 ExitReporter exit_reporter = nullptr;
+int display_override = -1;
 
 void LoadSheets() {
   render::Sheets& s = render::sheets;
@@ -115,6 +116,8 @@ void BuildStars() {
   }
 }
 
+void SetDisplayOverride(int display_flags) { display_override = display_flags; }
+
 bool Startup(uint64_t seed) {
   state::world.Reset();
   state::settings.Reset();
@@ -123,6 +126,7 @@ bool Startup(uint64_t seed) {
   platform::SeedRandom(seed);
   render::BuildMenuStars(state::world.menu_stars);
   ReadSettings();
+  if (display_override >= 0) state::settings.display_flags = display_override;
   state::settings.game_speed = 33;
   if (!platform::OpenScreen(state::settings.display_flags) && !platform::IsHeadless()) return false;
   platform::SetWorkPage(1);

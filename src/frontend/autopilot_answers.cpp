@@ -61,7 +61,7 @@ int NextShopLine() {
 }
 
 void AnswerShop(pilot::KeyChoice& keys) {
-  const ShopKeys& k = kShopKeys[CurrentPlayer()];
+  const ShopKeys k = ShopKeysOf(CurrentPlayer());
   const int line = NextShopLine();
   if (front.menu_selection < line)
     keys.Hold(k.down);
@@ -83,7 +83,7 @@ void AutopilotTick() {
   } else {
     for (const Answer& answer : kAnswers) {
       if (answer.screen != screen || !TapDown()) continue;
-      keys.Hold(answer.key == kFireOfPlayer ? state::kShipKeys[CurrentPlayer()].fire : answer.key);
+      keys.Hold(answer.key == kFireOfPlayer ? state::ShipKeysOf(CurrentPlayer()).fire : answer.key);
     }
   }
   pilot::PilotHold(keys);

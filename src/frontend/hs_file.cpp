@@ -9,6 +9,7 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 
 namespace frontend {
 namespace {
@@ -54,7 +55,8 @@ platform::ReadStatus ReadHighScoreLines() {
     ReadHighScoreLinesFrom(memory_table);
     return platform::ReadStatus::kOk;
   }
-  const platform::FileRead read = platform::ReadFile(kHighScoreFile, platform::kMaxHighScoreBytes);
+  const platform::FileRead read =
+      platform::ReadFile(platform::GamePath(kHighScoreFile), platform::kMaxHighScoreBytes);
   ReadHighScoreLinesFrom(read.bytes);
   return read.status;
 }
@@ -137,7 +139,7 @@ bool WriteHighScoreLines() {
     memory_table = EncodeLines();
     return true;
   }
-  return platform::WriteFileAtomic(kHighScoreFile, EncodeLines());
+  return platform::WriteFileAtomic(platform::GamePath(kHighScoreFile), EncodeLines());
 }
 
 std::vector<uint8_t> HighScoreFileBytes() {
@@ -171,7 +173,7 @@ bool SaveHighScore(float score, const std::string& name) {
     return WriteHighScoreLines();
   }
   // From the read that decides the rank to the rename, no other copy of the game saves.
-  const platform::FileLock lock(kHighScoreFile);
+  const platform::FileLock lock(platform::GamePath(kHighScoreFile));
   if (ReadHighScoreLines() == platform::ReadStatus::kUnreadable) {
     std::fprintf(stderr,
                  "quellmar: warning: the high-score table %s cannot be read; the score is not saved, so "

@@ -19,14 +19,16 @@
 #include "render/sheet.h"
 #include "render/text.h"
 #include "state/numbers.h"
+#include "state/ship_keys.h"
 #include "state/world.h"
 
 namespace frontend {
 
-// Record 1 is driven with the arrows and Enter, whoever's ship it holds.
-const ShopKeys kShopKeys[3] = {{0, 0, 0},
-                               {platform::kKeyUp, platform::kKeyDown, platform::kKeyEnter},
-                               {platform::kKeyE, platform::kKeyD, platform::kKeyQ}};
+// Record 1 is driven with player 1's keys, whoever's ship it holds.
+ShopKeys ShopKeysOf(int record) {
+  const state::ShipKeys k = state::ShipKeysOf(record == 2 ? 2 : 1);
+  return {k.thrust, k.reverse, k.fire};
+}
 
 namespace {
 
@@ -145,7 +147,7 @@ void DrawShopFigures(const PlayerShip& ship, int32_t shield_percent) {
 
 void RunShopTurn() {
   const int player = state::world.current_player;
-  const ShopKeys keys = kShopKeys[player == 2 ? 2 : 1];
+  const ShopKeys keys = ShopKeysOf(player);
   PlayerShip& ship = state::world.players[player];
   pilot::ScreenUp(pilot::Screen::kShop);
   front.menu_selection = 1;
@@ -176,8 +178,8 @@ void RunShopTurn() {
     // Leaving does not wait for the latch: Exit goes at once even with another key held.
     if (platform::KeyDown(keys.choose) && front.menu_selection == kShopExitLine) return;
     render::EndScreenFrame(kMenuPeriod, false, true);
-    using namespace platform;
-    RearmLatch({kKeyEnter, kKeyUp, kKeyDown, kKeyE, kKeyD, kKeyQ});
+    const ShopKeys k1 = ShopKeysOf(1), k2 = ShopKeysOf(2);
+    RearmLatch({k1.choose, k1.up, k1.down, k2.up, k2.down, k2.choose});
   }
 }
 

@@ -47,8 +47,9 @@ bool BelowTop(const state::PlayerShip& ship, const Upgrade& upgrade);
 struct ShopKeys {
   int up, down, choose;
 };
-// Element p: the keys of record p's turn (element 0 unused).
-extern const ShopKeys kShopKeys[3];
+// The keys of record 1's or 2's turn: that player's thrust, reverse and fire keys (arrows and
+// Enter, E, D and Q unless the controls file moves them).
+ShopKeys ShopKeysOf(int record);
 
 // Settles a two-player game in which a ship was destroyed: a destroyed player 2 leaves a
 // one-player game; a destroyed player 1 hands record 1 to player 2's ship (player1_final_score,

@@ -10,6 +10,7 @@
 #include "render/present.h"
 #include "render/text.h"
 #include "state/numbers.h"
+#include "state/ship_keys.h"
 #include "state/world.h"
 
 namespace frontend {
@@ -37,7 +38,7 @@ constexpr int kValueFrames[] = {31, 61, 91, 121, 151};
 void RunPlayerStageScore(int player) {
   state::World& w = state::world;
   state::PlayerShip& ship = w.players[player];
-  const int fire_key = player == 2 ? platform::kKeyQ : platform::kKeyEnter;
+  const int fire_key = state::ShipKeysOf(player == 2 ? 2 : 1).fire;
   const int32_t seconds = w.stage_seconds_at_exit[player];
   const int32_t shots = ship.shots_fired;
   int32_t percent = 0;

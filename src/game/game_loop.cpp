@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/key_events.h"
 #include "platform/keyboard.h"
+#include "platform/pads.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "record/snapshot.h"
@@ -146,6 +147,7 @@ enum class PauseAnswer { kResume, kQuit };
 
 PauseAnswer RunPausePrompt() {
   using render::images;
+  const platform::PadModeFor yes_no(platform::PadMode::kYesNo);
   for (;;) {
     render::SelectPages();
     render::ClearScreen(0);

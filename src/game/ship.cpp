@@ -15,9 +15,9 @@
 namespace game {
 
 using state::GameRadians;
-using state::kShipKeys;
 using state::PlayerShip;
 using state::ShipKeys;
+using state::ShipKeysOf;
 using state::world;
 using state::WrapShipAndFollow;
 
@@ -50,7 +50,7 @@ bool DuelOver(int p) { return world.game_mode == state::kHeadOnHead && world.pla
 
 void Steer(int p) {
   PlayerShip& ship = world.players[p];
-  const ShipKeys& keys = kShipKeys[p];
+  const ShipKeys keys = ShipKeysOf(p);
   // Left is tested first: with both held the ship turns left.
   if (Held(keys.left)) {
     ship.heading += state::TurnStep(ship);
@@ -69,7 +69,7 @@ void Steer(int p) {
 
 void Accelerate(int p, bool keys_work) {
   PlayerShip& ship = world.players[p];
-  const ShipKeys& keys = kShipKeys[p];
+  const ShipKeys keys = ShipKeysOf(p);
   int engine = 0;
   if (keys_work && Held(keys.thrust)) {
     engine = 1;
@@ -93,7 +93,7 @@ void FireShots(int p) {
 
 void FireAndRecharge(int p) {
   PlayerShip& ship = world.players[p];
-  const bool fire = Held(kShipKeys[p].fire);
+  const bool fire = Held(ShipKeysOf(p).fire);
   if (fire && ship.fire_delay == 0) {
     ship.fire_delay = kFireDelay;
     ++ship.shots_fired;
@@ -140,7 +140,7 @@ void SinkIntoVortex(int p) {
 
 }  // namespace
 
-bool ThrustHeld(int p) { return p >= 1 && p <= 2 && Held(kShipKeys[p].thrust); }
+bool ThrustHeld(int p) { return p >= 1 && p <= 2 && Held(ShipKeysOf(p).thrust); }
 
 void ShipControl(int p) {
   PlayerShip& ship = world.players[p];

@@ -265,7 +265,7 @@ void ChooseFlightKeys(KeyChoice& keys) {
   for (int p = 1; p <= world.player_count && p <= kMaxPlayers; ++p) {
     if (!Flies(p)) continue;
     const Controls c = Decide(p);
-    const state::ShipKeys& k = state::kShipKeys[p];
+    const state::ShipKeys k = state::ShipKeysOf(p);
     if (c.turn > 0) keys.Hold(k.left);
     if (c.turn < 0) keys.Hold(k.right);
     if (c.engine > 0) keys.Hold(k.thrust);

@@ -3,6 +3,7 @@
 #include "pilot/pilot_keys.h"
 #include "platform/key_events.h"
 #include "platform/keyboard.h"
+#include "platform/pads.h"
 
 namespace pilot {
 namespace {
@@ -11,9 +12,30 @@ Screen current = Screen::kMenus;
 
 }  // namespace
 
+namespace {
+
+// What the pads stand for on each screen: a ship's keys where a player's own keys act.
+platform::PadMode PadModeOf(Screen screen) {
+  switch (screen) {
+    case Screen::kPlay:
+    case Screen::kStageScore:
+    case Screen::kPressFire:
+    case Screen::kShop:
+      return platform::PadMode::kPlay;
+    case Screen::kFinalScore:
+    case Screen::kPlayAgain:
+      return platform::PadMode::kYesNo;
+    default:
+      return platform::PadMode::kMenu;
+  }
+}
+
+}  // namespace
+
 void ScreenUp(Screen screen) {
   // Losing the window's focus pauses play (as Esc would); in every other screen it does nothing.
   platform::SetFocusLossKey(screen == Screen::kPlay ? platform::kKeyEsc : 0);
+  platform::SetPadMode(PadModeOf(screen));
   if (screen == current) return;
   current = screen;
   ReleasePilotKeys();

@@ -13,6 +13,8 @@
 #include "platform/key_events.h"
 #include "platform/keyboard.h"
 #include "platform/palette_convert.h"
+#include "platform/sdl_keys.h"
+#include "platform/sdl_pads.h"
 
 namespace platform::sdl {
 namespace {
@@ -60,26 +62,8 @@ void CatchXErrors() {
   dlclose(x11);  // only drops the count taken above: SDL still holds the library
 }
 
-// SDL scancodes of the keys the game reads, by the game's scan codes.
-struct KeyMap {
-  SDL_Scancode sdl;
-  int game;
-};
-constexpr KeyMap kKeyMap[] = {
-    {SDL_SCANCODE_ESCAPE, kKeyEsc},   {SDL_SCANCODE_BACKSPACE, kKeyBackspace},
-    {SDL_SCANCODE_RETURN, kKeyEnter}, {SDL_SCANCODE_KP_ENTER, kKeyEnter},
-    {SDL_SCANCODE_F1, kKeyF1},        {SDL_SCANCODE_F2, kKeyF2},
-    {SDL_SCANCODE_UP, kKeyUp},        {SDL_SCANCODE_DOWN, kKeyDown},
-    {SDL_SCANCODE_LEFT, kKeyLeft},    {SDL_SCANCODE_RIGHT, kKeyRight},
-};
-
-int GameScanCode(SDL_Scancode code) {
-  for (const KeyMap& k : kKeyMap)
-    if (k.sdl == code) return k.game;
-  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
-    return ScanCodeOfLetter(static_cast<char>('A' + (code - SDL_SCANCODE_A)));
-  return 0;
-}
+// Every key a controls file can name has a game scan code (platform/sdl_keys.cpp).
+int GameScanCode(SDL_Scancode code) { return GameScanCodeOfSdl(code); }
 
 void ToggleFullScreen() {
   const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -130,6 +114,7 @@ bool OpenWindow(int display_flags) {
     std::fprintf(stderr, "quellmar: cannot open the screen: %s\n", SDL_GetError());
     return false;
   }
+  OpenPads();
   // Open at the largest whole multiple of 640 x 480 that fits the desktop, at most 3x.
   int scale = 1;
   SDL_Rect usable;
@@ -175,6 +160,7 @@ void CloseWindow() {
   renderer = nullptr;
   window = nullptr;
   direct = false;
+  ClosePads();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -328,9 +314,11 @@ bool PumpEvents() {
         break;
       }
       default:
+        HandlePadEvent(e);
         break;
     }
   }
+  UpdatePads();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/screen.h"
 
 namespace render {
@@ -16,7 +17,7 @@ void SetPaletteFromBytes(const std::vector<uint8_t>& file) {
 }
 
 bool LoadPalette(const std::string& file_name) {
-  const std::vector<uint8_t> file = platform::ReadFileBytes(file_name);
+  const std::vector<uint8_t> file = platform::ReadFileBytes(platform::GamePath(file_name));
   SetPaletteFromBytes(file);
   return !file.empty();
 }

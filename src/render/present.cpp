@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -241,8 +242,9 @@ void SaveScreenshot() {
   // goes on.
   for (int tries = 0; tries < kScreenshotTries; ++tries) {
     const std::string name = "screenshot" + std::to_string(presentation.screenshot_counter++) + ".bmp";
-    if (platform::NameTaken(name)) continue;
-    if (platform::WriteNewFile(name, picture) != platform::NewFileResult::kExists) return;
+    if (platform::NameTaken(platform::ScreenshotPath(name))) continue;
+    if (platform::WriteNewFile(platform::ScreenshotPath(name), picture) != platform::NewFileResult::kExists)
+      return;
   }
 }
 

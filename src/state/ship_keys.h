@@ -1,6 +1,6 @@
 #pragma once
 // The keys of each player's ship: the ship code reads them, the built-in pilot presses them.
-#include "platform/keyboard.h"
+#include "platform/controls.h"
 
 namespace state {
 
@@ -8,11 +8,13 @@ namespace state {
 struct ShipKeys {
   int left, right, thrust, reverse, fire;
 };
-// Element p is player p's keys (element 0 unused).
-inline constexpr ShipKeys kShipKeys[3] = {
-    {0, 0, 0, 0, 0},
-    {platform::kKeyLeft, platform::kKeyRight, platform::kKeyUp, platform::kKeyDown, platform::kKeyEnter},
-    {platform::kKeyS, platform::kKeyF, platform::kKeyE, platform::kKeyD, platform::kKeyQ},
-};
+// Player p's keys as the controls file sets them (arrows and Enter, S F E D Q by default); all 0
+// for any other p.
+inline ShipKeys ShipKeysOf(int p) {
+  if (p < 1 || p > 2) return {0, 0, 0, 0, 0};
+  const int* k = platform::controls.keys[p];
+  return {k[platform::kActionLeft], k[platform::kActionRight], k[platform::kActionThrust],
+          k[platform::kActionReverse], k[platform::kActionFire]};
+}
 
 }  // namespace state

@@ -59,6 +59,42 @@ TEST(CommandLineTest, ParsesOptionsAndNamesMistakes) {
   }
 }
 
+TEST(CommandLineTest, TheComfortOptions) {
+  app::CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(app::ParseCommandLine({"--data-dir", "/tmp/q", "--fullscreen", "--print-controls", "--version"},
+                                    cl, error));
+  EXPECT_EQ(cl.data_dir, "/tmp/q");
+  EXPECT_EQ(cl.display, 1);
+  EXPECT_TRUE(cl.print_controls && cl.version);
+  ASSERT_TRUE(app::ParseCommandLine({"--window", "--window"}, cl, error));
+  EXPECT_EQ(cl.display, 0);
+  EXPECT_EQ(cl.data_dir, "");
+  ASSERT_TRUE(app::ParseCommandLine({}, cl, error));
+  EXPECT_EQ(cl.display, -1);  // as setup.dat says
+  const std::vector<std::vector<std::string>> bad = {
+      {"--window", "--fullscreen"}, {"--data-dir"}, {"--data-dir", ""}};
+  for (const auto& args : bad) {
+    error.clear();
+    EXPECT_FALSE(app::ParseCommandLine(args, cl, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+// Runs the game in its folder with args (and environment settings "NAME=value ..." before it).
+int RunGame(const std::string& args, std::string* out = nullptr, const std::string& env = "") {
+  const std::string out_file =
+      std::filesystem::temp_directory_path() / ("quellmar_cli_out_" + std::to_string(::getpid()) + ".txt");
+  const std::string cmd = std::string("cd '") + QUELLMAR_GAME_DIR + "' && " + env + " '" +
+                          QUELLMAR_GAME_BINARY + "' " + args + " > '" + out_file + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  if (out) {
+    std::ifstream in(out_file);
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(ProgramTest, HeadlessRunEndsWithStatsAndExitCodeZero) {
   std::string out;
   EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --seed 1 --stats --quit-after 30", &out), 0);
@@ -76,6 +112,39 @@ TEST(ProgramTest, MistakesEndWithExitCodeTwoBeforeAnythingStarts) {
   EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --script '" + script + "'", &out), 2);
   EXPECT_NE(out.find("line 2"), std::string::npos) << out;
   EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --script /no/such/file", &out), 2);
+}
+
+TEST(ProgramTest, VersionAndTheControlsInEffect) {
+  std::string out;
+  EXPECT_EQ(RunGame("--version", &out), 0);
+  EXPECT_EQ(out.rfind("quellmar 1.", 0), 0u) << out;
+  EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quellmar_controls_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "controls.cfg") << "# mine\nplayer1_fire = Space\npad1 = 2\n";
+  EXPECT_EQ(RunGame("--data-dir '" + dir.string() + "' --print-controls", &out), 0);
+  EXPECT_NE(out.find("player1_fire = Space\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("player2_fire = Q\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("pad1 = 2\n"), std::string::npos) << out;
+  // A damaged file: one line naming it, and the default keys.
+  std::ofstream(dir / "controls.cfg") << "player1_fire = Space\n\nplayer2_fire = Space\n";
+  EXPECT_EQ(RunGame("--data-dir '" + dir.string() + "' --print-controls", &out), 0);
+  EXPECT_NE(
+      out.find("controls.cfg line 3: Space is bound to both player 1's fire and player 2's fire; playing "
+               "with the default keys\n"),
+      std::string::npos)
+      << out;
+  EXPECT_NE(out.find("player1_fire = Enter\n"), std::string::npos) << out;
+  // A missing file: a headless run writes the commented default, which reads back as the defaults.
+  std::filesystem::remove(dir / "controls.cfg");
+  EXPECT_EQ(RunGame("--data-dir '" + dir.string() + "' --headless --quit-after 1", &out), 0) << out;
+  std::ifstream written(dir / "controls.cfg");
+  const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("# ", 0), 0u) << text;
+  EXPECT_NE(text.find("player2_left = S\n"), std::string::npos) << text;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ProgramTest, PixelLoopPathsAreTimedOrForcedAndShownInStats) {

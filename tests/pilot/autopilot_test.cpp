@@ -71,7 +71,7 @@ class Autopilot : public testing::Test {
     pilot::KeyChoice keys;
     pilot::ChooseFlightKeys(keys);
     std::string held;
-    const state::ShipKeys& k = state::kShipKeys[1];
+    const state::ShipKeys k = state::ShipKeysOf(1);
     const std::pair<int, char> names[] = {
         {k.left, 'L'}, {k.right, 'R'}, {k.thrust, 'U'}, {k.reverse, 'D'}, {k.fire, 'F'}};
     for (const auto& [code, name] : names)

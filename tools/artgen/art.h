@@ -48,6 +48,9 @@ struct ArtSet {
 };
 ArtSet BuildArt();
 
+// The 64 x 64 desktop icon as PNG bytes (icon.cpp).
+std::vector<uint8_t> IconPngBytes();
+
 // Every frame of every sheet and every picture on labelled grids.
 Canvas ContactSheet(const ArtSet& art);
 

@@ -1,5 +1,6 @@
 // artgen DIR                       writes every file of the game's Graphics/ folder into DIR
 // artgen --contact-sheet FILE.bmp  writes one picture with all the art on labelled grids
+// artgen --icon FILE.png           writes the desktop icon
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -43,6 +44,7 @@ int WriteAll(const std::string& dir) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--contact-sheet")
     return Write(argv[2], BmpBytes(ContactSheet(BuildArt()), NormalPalette())) ? 0 : 1;
+  if (argc == 3 && std::string(argv[1]) == "--icon") return Write(argv[2], IconPngBytes()) ? 0 : 1;
   if (argc == 2 && argv[1][0] != '-') return WriteAll(argv[1]);
   std::fprintf(stderr, "usage: artgen DIR | artgen --contact-sheet FILE.bmp\n");
   return 2;

@@ -1,0 +1,51 @@
+#pragma once
+// The players' keys and the gamepads' players, as chosen in data/controls.cfg. The reader is
+// plain text in, settings out, so that tests and the fuzzer drive it without a window.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A ship's five controls, in the order the file lists them.
+enum ControlAction : int {
+  kActionLeft,
+  kActionRight,
+  kActionThrust,
+  kActionReverse,
+  kActionFire,
+  kActionCount
+};
+constexpr int kPadSlots = 4;  // pads beyond these drive nobody
+
+struct Controls {
+  int keys[3][kActionCount];      // keys[p][action]: player p's scan code (element 0 unused)
+  int pad_player[kPadSlots + 1];  // pad n (1..kPadSlots, in plug-in order) drives this player; 0: none
+  // The game's own keys: arrows and Enter for player 1, S F E D Q for player 2; pad 1 drives
+  // player 1 and pad 2 player 2.
+  void Reset();
+};
+// The controls in effect (start-up reads the file into it).
+extern Controls controls;
+
+// Reads a controls file. On success fills out (settings the file leaves out keep their default)
+// and returns true; on a fault leaves out at the defaults and returns false with the 1-based line
+// (0 for the file as a whole) and a short text naming the fault.
+bool ParseControls(std::string_view text, Controls& out, int& fault_line, std::string& fault);
+// The settings as the file writes them, one "name = value" a line.
+std::string ControlsSettings(const Controls& c);
+// A whole commented file holding c (the default file when c holds the defaults).
+std::string ControlsFileText(const Controls& c);
+// The setting name of an action ("fire") and of player p's action ("player2_fire").
+const char* ActionName(int action);
+
+}  // namespace platform
+
+namespace platform {
+
+// Start-up: reads data/controls.cfg (in the data folder) into controls. A missing file leaves the
+// defaults and, when write_default, writes the commented default file (nothing happens when the
+// folder cannot be written). A file at fault leaves the defaults and prints one line naming the
+// line and the fault on stderr.
+void LoadControlsFile(bool write_default);
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+
+namespace platform {
+
+void LoadControlsFile(bool write_default) {
+  const std::string path = GamePath("data/controls.cfg");
+  controls.Reset();
+  if (!FileExists(path)) {
+    if (write_default) {
+      const std::string text = ControlsFileText(controls);
+      WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));  // a read-only folder: no file
+    }
+    return;
+  }
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  int line = 0;
+  std::string fault;
+  if (ParseControls(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), controls,
+                    line, fault))
+    return;
+  if (line > 0)
+    std::fprintf(stderr, "quellmar: %s line %d: %s; playing with the default keys\n", path.c_str(), line,
+                 fault.c_str());
+  else
+    std::fprintf(stderr, "quellmar: %s: %s; playing with the default keys\n", path.c_str(), fault.c_str());
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#include "platform/pads.h"
+
+#include "platform/controls.h"
+
+namespace platform {
+namespace {
+
+PadMode pad_mode = PadMode::kMenu;
+
+void Hold(bool (&held)[kKeyCount], int code) {
+  if (code > 0 && code < kKeyCount) held[code] = true;
+}
+
+}  // namespace
+
+void SetPadMode(PadMode mode) { pad_mode = mode; }
+
+PadMode CurrentPadMode() { return pad_mode; }
+
+void PadKeys(const PadState& pad, PadMode mode, int player, bool (&held)[kKeyCount]) {
+  if (player < 1 || player > 2) return;
+  if (pad.start) Hold(held, kKeyEsc);
+  if (mode == PadMode::kPlay) {
+    const int* k = controls.keys[player];
+    if (pad.left) Hold(held, k[kActionLeft]);
+    if (pad.right) Hold(held, k[kActionRight]);
+    if (pad.up || pad.right_trigger) Hold(held, k[kActionThrust]);
+    if (pad.down || pad.left_trigger) Hold(held, k[kActionReverse]);
+    if (pad.a || pad.right_shoulder) Hold(held, k[kActionFire]);
+    return;
+  }
+  if (pad.left) Hold(held, kKeyLeft);
+  if (pad.right) Hold(held, kKeyRight);
+  if (pad.up) Hold(held, kKeyUp);
+  if (pad.down) Hold(held, kKeyDown);
+  if (mode == PadMode::kYesNo) {
+    if (pad.a) Hold(held, kKeyY);
+    if (pad.b) Hold(held, kKeyN);
+  } else {
+    if (pad.a) Hold(held, kKeyEnter);
+    if (pad.b) Hold(held, kKeyEsc);
+  }
+}
+
+}  // namespace platform

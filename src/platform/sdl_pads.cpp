@@ -1,0 +1,107 @@
+#include "platform/sdl_pads.h"
+
+#include <SDL.h>
+
+#include "platform/controls.h"
+#include "platform/key_events.h"
+#include "platform/keyboard.h"
+#include "platform/pads.h"
+
+namespace platform::sdl {
+namespace {
+
+// A stick counts as pushed past half its travel, a trigger past a quarter.
+constexpr int kStickThreshold = 16384;
+constexpr int kTriggerThreshold = 8192;
+
+// Pads by slot: the first pad plugged in takes slot 1, the next the lowest free slot.
+SDL_GameController* pads[kPadSlots + 1] = {};
+// The keys the pads pressed and hold; a key is pressed and released once whichever pads hold it.
+bool pad_pressed[kKeyCount] = {};
+bool opened = false;
+
+bool Button(SDL_GameController* c, SDL_GameControllerButton b) {
+  return SDL_GameControllerGetButton(c, b) != 0;
+}
+int Axis(SDL_GameController* c, SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(c, a); }
+
+PadState ReadPad(SDL_GameController* c) {
+  PadState s;
+  const int x = Axis(c, SDL_CONTROLLER_AXIS_LEFTX), y = Axis(c, SDL_CONTROLLER_AXIS_LEFTY);
+  s.left = Button(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -kStickThreshold;
+  s.right = Button(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > kStickThreshold;
+  s.up = Button(c, SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -kStickThreshold;
+  s.down = Button(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > kStickThreshold;
+  s.a = Button(c, SDL_CONTROLLER_BUTTON_A);
+  s.b = Button(c, SDL_CONTROLLER_BUTTON_B);
+  s.start = Button(c, SDL_CONTROLLER_BUTTON_START);
+  s.right_shoulder = Button(c, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  s.right_trigger = Axis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerThreshold;
+  s.left_trigger = Axis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerThreshold;
+  return s;
+}
+
+void AddPad(int device_index) {
+  if (!SDL_IsGameController(device_index)) return;
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
+  for (int n = 1; n <= kPadSlots; ++n)
+    if (pads[n] && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads[n])) == id)
+      return;  // seen already
+  for (int n = 1; n <= kPadSlots; ++n) {
+    if (pads[n]) continue;
+    pads[n] = SDL_GameControllerOpen(device_index);
+    return;
+  }
+}
+
+void RemovePad(SDL_JoystickID id) {
+  for (int n = 1; n <= kPadSlots; ++n) {
+    if (!pads[n] || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads[n])) != id) continue;
+    SDL_GameControllerClose(pads[n]);
+    pads[n] = nullptr;
+  }
+  UpdatePads();  // its keys go up now, not at the next event
+}
+
+}  // namespace
+
+void OpenPads() {
+  if (opened) return;
+  opened = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+void ClosePads() {
+  if (!opened) return;
+  for (int n = 1; n <= kPadSlots; ++n) {
+    if (pads[n]) SDL_GameControllerClose(pads[n]);
+    pads[n] = nullptr;
+  }
+  UpdatePads();
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  opened = false;
+}
+
+void HandlePadEvent(const SDL_Event& e) {
+  if (e.type == SDL_CONTROLLERDEVICEADDED) AddPad(e.cdevice.which);
+  if (e.type == SDL_CONTROLLERDEVICEREMOVED) RemovePad(e.cdevice.which);
+}
+
+void UpdatePads() {
+  bool held[kKeyCount] = {};
+  const PadMode mode = CurrentPadMode();
+  for (int n = 1; n <= kPadSlots; ++n)
+    if (pads[n]) PadKeys(ReadPad(pads[n]), mode, controls.pad_player[n], held);
+  // Through the same key events as the keyboard's (so a recording keeps them): a key the keyboard
+  // holds already is not pressed again, and the pads let go only of keys they pressed themselves.
+  for (int k = 1; k < kKeyCount; ++k) {
+    if (held[k] && !pad_pressed[k] && !KeyDown(k)) {
+      QueueLiveKeyEvent(KeyEvent::kDown, k);
+      pad_pressed[k] = true;
+    } else if (!held[k] && pad_pressed[k]) {
+      QueueLiveKeyEvent(KeyEvent::kUp, k);
+      pad_pressed[k] = false;
+    }
+  }
+}
+
+}  // namespace platform::sdl

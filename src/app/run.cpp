@@ -235,6 +235,11 @@ int RunProgram(const CommandLine& cl) {
   // Every window game is kept, so a player who met a fault can send it; a replay is not.
   if (!cl.headless && !playing && !resuming) record::OpenLastGameRecording();
 
+  platform::LoadControlsFile(true);
+  SetDisplayOverride(cl.display);
+  // Without a window the program would run unseen: stop with the backend's line naming the cause.
+  if (!Startup(seed)) return 2;
+  // The sound starts once the window is open: a program that cannot show itself says only that.
   AudioOptions audio;
   audio.speakers = !cl.headless;
   audio.wav_file = cl.audio_out;
@@ -242,10 +247,6 @@ int RunProgram(const CommandLine& cl) {
     std::fprintf(stderr, "quellmar: %s\n", error.c_str());
     return 2;
   }
-  platform::LoadControlsFile(true);
-  SetDisplayOverride(cl.display);
-  // Without a window the program would run unseen: stop with the backend's line naming the cause.
-  if (!Startup(seed)) return 2;
   if (!playing && !resuming) {
     record::RecordingHeader header;
     header.game_version = VersionText();

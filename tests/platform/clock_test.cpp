@@ -32,12 +32,11 @@ double RealNow() { return platform::RealSeconds(); }
 // and each wait also waits for the real clock to reach that moment.
 TEST(ClockTest, TheWindowClockMovesOnlyThroughTheWaits) {
   platform::UseVirtualClock(false);
-  const double start = RealNow();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));  // work that is no wait
   EXPECT_EQ(platform::Now(), 0.0);
   platform::WaitUntil(0.1);
   EXPECT_EQ(platform::Now(), 0.1);
-  EXPECT_GE(RealNow() - start, 0.1);
+  EXPECT_GE(RealNow(), 0.1);  // real seconds since the clock was chosen
   platform::SleepMs(7);
   EXPECT_EQ(platform::Now(), 0.1 + 0.007);
   platform::WaitUntil(0.05);  // in the past: the clock stays

@@ -30,7 +30,7 @@ TEST(ControlsTest, TheDefaultFileReadsBackAsTheGamesOwnKeys) {
   EXPECT_EQ(d.keys[2][platform::kActionLeft], platform::kKeyS);
   EXPECT_EQ(d.keys[2][platform::kActionFire], platform::kKeyQ);
   const std::string text = platform::ControlsFileText(d);
-  for (const std::string& line :
+  for (const std::string line :
        {"player1_left = Left", "player1_fire = Enter", "player2_thrust = E", "pad2 = 2"})
     EXPECT_NE(text.find(line + "\n"), std::string::npos) << line;
   Controls read;

@@ -14,13 +14,6 @@ file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/app/main\\.cpp$")
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/platform/sdl_[a-z_]*\\.cpp$")  # window, keys, pads
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/platform/audio_device\\.cpp$")  # web/web_audio.cpp
-# The version --version prints, as the desktop build makes it.
-set(VERSION_SOURCE ${CMAKE_BINARY_DIR}/generated/version.cpp)
-add_custom_target(version_source
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DRELEASE=${PROJECT_VERSION} -DOUT=${VERSION_SOURCE}
-          -P ${CMAKE_SOURCE_DIR}/tools/version.cmake
-  BYPRODUCTS ${VERSION_SOURCE}
-  VERBATIM)
 add_library(quellmar_core STATIC ${WEB_CORE_SOURCES} ${VERSION_SOURCE})
 add_dependencies(quellmar_core version_source)
 target_include_directories(quellmar_core PUBLIC src)

@@ -24,7 +24,12 @@ std::string RealUniqueSuffix() {
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::atomic<uint32_t> counter{0};
   uint8_t noise[6] = {};
-  if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
+#ifdef __EMSCRIPTEN__
+  const bool has_noise = false;  // the browser's C library has no getrandom; one page, one copy
+#else
+  const bool has_noise = getrandom(noise, sizeof noise, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof noise);
+#endif
+  if (!has_noise) {
     // No system randomness: the process id and a counter still differ between calls and copies.
     const uint32_t mix = static_cast<uint32_t>(getpid()) * 2654435761u + counter++ * 40503u;
     for (int i = 0; i < 6; ++i) noise[i] = static_cast<uint8_t>(mix >> (i * 5));

@@ -196,9 +196,17 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
 NewFileResult WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::string temp;
   if (!WriteTemporary(path, bytes, temp)) return NewFileResult::kFailed;
+#ifdef __EMSCRIPTEN__
+  // The browser's file system has no hard links; one page is one copy, so nothing races here.
+  struct stat taken {};
+  const bool exists = file_calls.stat(path.c_str(), &taken) == 0;
+  const int linked = exists ? -1 : file_calls.rename(temp.c_str(), path.c_str());
+  const int link_error = exists ? EEXIST : errno;
+#else
   // A hard link is made only where nothing is: the one atomic "create unless it exists".
   const int linked = file_calls.link(temp.c_str(), path.c_str());
   const int link_error = errno;
+#endif
   file_calls.unlink(temp.c_str());
   if (linked != 0) return link_error == EEXIST ? NewFileResult::kExists : NewFileResult::kFailed;
   SyncFolder(FolderOf(path));

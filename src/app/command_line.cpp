@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "net/address.h"
+
 namespace app {
 namespace {
 
@@ -118,7 +120,7 @@ const char* UsageText() {
          "                [--trace FILE] [--snapshot FILE] [--replay-from FILE] [--autopilot]\n"
          "                [--invulnerable] [--simd-path NAME] [--audio-out FILE.wav] [--record FILE]\n"
          "                [--play FILE] [--data-dir DIR] [--window | --fullscreen] [--print-controls]\n"
-         "                [--version] [--help]\n"
+         "                [--host [PORT]] [--join HOST[:PORT]] [--net-delay MS] [--version] [--help]\n"
          "  --headless            no window; a virtual clock; keys only from the script\n"
          "  --seed N              seed the random source with N (otherwise the clock)\n"
          "  --script FILE         timed key events: '<ms> down KEY', '<ms> up KEY', '<ms> type TEXT'\n"
@@ -132,6 +134,9 @@ const char* UsageText() {
          "  --simd-path NAME      force the pixel loops' paths instead of timing them at start-up:\n"
          "                        scalar, sse2, avx2, avx2loads or avx512 for every loop, or pairs like\n"
          "                        rotate=sse2,scale2x=avx2,palette=sse2 (also QUELLMAR_SIMD_PATH)\n"
+         "  --host [PORT]         network play: wait for a guest on UDP PORT (default 27960)\n"
+         "  --join HOST[:PORT]    network play: join the game hosted at HOST\n"
+         "  --net-delay MS        network play: the input delay (default: from the round trip)\n"
          "  --audio-out FILE.wav  write the sound, in step with the program clock, to FILE.wav\n"
          "  --record FILE         write the run as a recording (window runs keep data/last.rec)\n"
          "  --play FILE           play a recording back (Esc twice within a second stops it)\n"
@@ -191,6 +196,33 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       cl.autopilot = true;
     } else if (a == "--invulnerable") {
       cl.invulnerable = true;
+    } else if (a == "--host") {
+      cl.host = true;
+      cl.port = net::kDefaultPort;
+      // The port is optional: a next word of digits is it.
+      if (i + 1 < args.size() && !args[i + 1].empty() &&
+          args[i + 1].find_first_not_of("0123456789") == std::string::npos) {
+        v = args[++i];
+        std::string host_name;
+        if (!net::ParseHostAndPort("host:" + v, host_name, cl.port, error)) {
+          error = "--host: " + error;
+          return false;
+        }
+      }
+    } else if (a == "--join") {
+      if (!value(v)) return false;
+      if (!net::ParseHostAndPort(v, cl.join_host, cl.port, error)) {
+        error = "--join: " + error;
+        return false;
+      }
+    } else if (a == "--net-delay") {
+      if (!value(v)) return false;
+      double ms = 0;
+      if (!ParseSeconds(v, ms) || ms < 1 || ms > 5000) {
+        error = "--net-delay needs milliseconds from 1 to 5000, got \"" + v + "\"";
+        return false;
+      }
+      cl.net_delay = ms / 1000;
     } else if (a == "--simd-path") {
       if (!value(cl.simd_path)) return false;
       if (cl.simd_path.empty()) {
@@ -247,6 +279,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     error = std::string(clash) + " cannot be used together";
     return false;
   }
+  if (cl.host && !cl.join_host.empty()) return error = "--host and --join cannot go together", false;
+  const bool networked = cl.host || !cl.join_host.empty();
+  if (!cl.join_host.empty() && cl.has_seed)
+    return error = "--seed cannot go with --join: the guest plays the host's seed", false;
+  if (networked && !cl.replay_from.empty()) return error = "--replay-from cannot go with network play", false;
+  if (networked && !cl.play_file.empty()) return error = "--play cannot go with network play", false;
+  if (cl.net_delay >= 0 && !networked) return error = "--net-delay needs --host or --join", false;
   out = cl;
   return true;
 }

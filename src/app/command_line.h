@@ -27,6 +27,11 @@ struct CommandLine {
   bool print_controls = false;
   int display = -1;      // --window 0, --fullscreen 1; -1: as data/setup.dat says
   std::string data_dir;  // --data-dir: the folder for the table, controls.cfg and screenshots
+  // Network play: --host [PORT] waits for a guest, --join HOST[:PORT] joins a host.
+  bool host = false;
+  std::string join_host;
+  uint16_t port = 0;
+  double net_delay = -1;  // --net-delay MS, in seconds; < 0: chosen from the round trip
 };
 
 // Parses argv. On a mistake returns false with a one-line message naming the problem.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/audio.h"
+#include "app/net_play.h"
 #include "app/resources.h"
 #include "app/startup.h"
 #include "app/version.h"
@@ -56,10 +57,10 @@ int FinishOutputs() {
     // A window run names the stalls its clock gave up (stretches the machine fell behind).
     const std::string stalls =
         platform::ClockIsVirtual() ? "" : " stalls=" + std::to_string(platform::ClockStalls());
-    std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s paths=%s%s\n", platform::FramesShown(),
-                platform::Now(), wall, cpu, platform::LongestFrameGap(),
+    std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s paths=%s%s%s\n",
+                platform::FramesShown(), platform::Now(), wall, cpu, platform::LongestFrameGap(),
                 state::switches.invulnerable ? " invulnerable=1" : "", platform::DescribePaths().c_str(),
-                stalls.c_str());
+                stalls.c_str(), NetworkStats().c_str());
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
       failed = ReportOutputError("--stats line to", "the standard output", errno ? errno : EIO) || failed;
   }
@@ -83,7 +84,7 @@ bool ReadInput(const char* what, const std::string& file, size_t max_bytes, std:
 // The title says when the game is not quite a person's: the pilot flies, or the ships cannot die.
 bool playing_back = false;
 
-const char* WindowTitle() {
+std::string WindowTitle() {
   if (playing_back) return "Quellmar (replay: Esc twice to stop)";
   const state::Switches& s = state::switches;
   if (s.autopilot && s.invulnerable) return "Quellmar (autopilot, invulnerable)";
@@ -120,7 +121,9 @@ bool TakeResumeLine(const std::vector<uint8_t>& bytes, std::string& line, std::s
 // At shutdown: the recording's last line, then the --stats line and the outputs checked.
 int ReportExit() {
   record::FinishRecording(platform::InWaitEnd());
-  return FinishOutputs();
+  const int code = FinishOutputs();
+  EndNetworkPlay();
+  return code;
 }
 
 uint64_t ClockSeed() {
@@ -212,19 +215,26 @@ int RunProgram(const CommandLine& cl) {
   }
   // The pixel loops not forced are timed now, before the program clock starts.
   render::ChooseFastestPaths();
+  // Network play agrees on the seed, the table and the switches before the clock starts.
+  uint64_t seed = cl.has_seed ? cl.seed : ClockSeed();
+  if (!ConnectForNetworkPlay(cl, seed, error)) {
+    std::fprintf(stderr, "quellmar: network play: %s\n", Printable(error).c_str());
+    return 2;
+  }
   print_stats = cl.stats;
   platform::PlatformOptions options;
   options.headless = cl.headless;
   options.quit_after = cl.quit_after;
   platform::InitPlatform(options);
   // A resumed run installs its script once the clock is restored.
-  if (!resuming) platform::SetKeyScript(std::move(events));
+  if (!resuming) StartKeys(std::move(events));
   platform::SetQuitHandler([] { Shutdown(); });
   SetExitReporter(ReportExit);
-  state::switches.autopilot = playing ? recording.header.autopilot : cl.autopilot;
-  state::switches.invulnerable = playing ? recording.header.invulnerable : cl.invulnerable;
+  if (cl.join_host.empty()) {  // a guest plays with the host's switches
+    state::switches.autopilot = playing ? recording.header.autopilot : cl.autopilot;
+    state::switches.invulnerable = playing ? recording.header.invulnerable : cl.invulnerable;
+  }
   if (state::switches.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
-  uint64_t seed = cl.has_seed ? cl.seed : ClockSeed();
   if (playing) {
     playing_back = true;
     seed = recording.header.seed;
@@ -257,10 +267,10 @@ int RunProgram(const CommandLine& cl) {
     header.high_scores = frontend::HighScoreFileBytes();
     record::StartRecording(header);
   }
-  platform::SetWindowTitle(WindowTitle());
+  platform::SetWindowTitle((WindowTitle() + NetworkTitle()).c_str());
   if (resuming) ResumePlay(resume_line, std::move(events));
   RunLogoScreen();
-  frontend::RunMainMenu();  // never returns: EXIT ends the program through the shutdown
+  RunMainMenuForGood();  // never returns: EXIT ends the program through the shutdown
 }
 
 }  // namespace app

@@ -35,10 +35,13 @@ constexpr MenuLine kMainMenuLines[] = {
 constexpr int kLineCount = 6;
 constexpr float kLineX = 103;
 
+std::string menu_note;
+
 void DrawMainMenu() {
   platform::PutImageTransparent(0, 0, render::images.backgrounds[1].Data());  // stars show through
   for (int i = 1; i <= kLineCount; ++i)
     render::DrawText(kMainMenuLines[i - 1].text, kLineX, kMainMenuLines[i - 1].y, 0, front.glow_levels[i]);
+  if (!menu_note.empty()) render::DrawText(menu_note, 0, 215, 1, 10);
 }
 
 void PlayStoryGame() {
@@ -52,6 +55,8 @@ void PlayStoryGame() {
 }
 
 }  // namespace
+
+void SetMainMenuNote(const std::string& note) { menu_note = note; }
 
 void RestartMainMenu() {
   pilot::ScreenUp(pilot::Screen::kMenus);

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The main menu's pieces, which RunMainMenu strings together and the tests run one by one.
 
 namespace frontend {
@@ -12,5 +13,7 @@ int RunMainMenuFrames();
 // Carries out the action of a line 1..5 and leaves the selection as the menu shows it next.
 // Line 6 ends the program.
 void ActOnMainMenuLine(int line);
+// A line under the menu (network play: "HOST 1.2.3.4:27960"); empty: none.
+void SetMainMenuNote(const std::string& note);
 
 }  // namespace frontend

@@ -42,6 +42,15 @@ void Pump() {
   if (pump_handler) pump_handler();
 }
 
+WaitGate wait_gate = nullptr;
+
+// Holds the clock before it moves to target for as long as the gate says no, keeping the window
+// answering; the gate itself rests a little each time it is asked.
+void HoldAtGate(double target) {
+  if (!wait_gate) return;
+  while (!wait_gate(target)) Pump();
+}
+
 // The browser's virtual clock waits for its real clock through the pacer.
 void Pace() {
   if (pacer) pacer(now);
@@ -88,6 +97,7 @@ void FollowRealClock(double t, bool exact) {
 double Now() { return now; }
 
 void WaitUntil(double t) {
+  HoldAtGate(std::max(now, t));
   if (now < t) now = t;
   if (!virtual_clock)
     FollowRealClock(now, true);
@@ -98,6 +108,7 @@ void WaitUntil(double t) {
 
 void SleepMs(int ms) {
   if (ms < 0) ms = 0;
+  HoldAtGate(now + ms / 1000.0);
   now += ms / 1000.0;
   if (!virtual_clock)
     FollowRealClock(now, false);
@@ -126,6 +137,8 @@ void SetTickHandler(TickHandler handler) { tick_handler = handler; }
 void SetPumpHandler(PumpHandler handler) { pump_handler = handler; }
 
 void SetClockPacer(ClockPacer p) { pacer = p; }
+
+void SetWaitGate(WaitGate gate) { wait_gate = gate; }
 
 long long ClockStalls() { return stalls; }
 

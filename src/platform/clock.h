@@ -34,6 +34,12 @@ void SetTickHandler(TickHandler handler);
 using PumpHandler = void (*)();
 void SetPumpHandler(PumpHandler handler);
 
+// A gate the clock must pass before it moves to a new time (network play: the other side's keys
+// up to that time must have come in). The clock asks again, keeping the window answering, for as
+// long as the gate says no; the gate itself waits a little each time. Null: none.
+using WaitGate = bool (*)(double target);
+void SetWaitGate(WaitGate gate);
+
 // Times the anchor moved because the machine fell behind (for tests and --stats).
 long long ClockStalls();
 // Seconds of real time since the clock was chosen (for --stats and tests).

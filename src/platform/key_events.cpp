@@ -17,6 +17,7 @@ bool stop_asked = false;
 bool esc_seen = false;
 std::chrono::steady_clock::time_point last_esc;
 int focus_loss_key = 0;
+LiveEventRouter live_router = nullptr;
 
 }  // namespace
 
@@ -56,9 +57,14 @@ void ApplyLiveKeyEvents(double now) {
   batch.swap(live);
   for (KeyEvent& event : batch) {
     event.time = now;
-    ApplyKeyEvent(event);
+    if (live_router)
+      live_router(event);
+    else
+      ApplyKeyEvent(event);
   }
 }
+
+void SetLiveEventRouter(LiveEventRouter router) { live_router = router; }
 
 void SetLiveKeysIgnored(bool ignored) { live_ignored = ignored; }
 

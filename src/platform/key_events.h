@@ -26,6 +26,10 @@ void SetKeyEventListener(KeyEventListener listener);
 void QueueLiveKeyEvent(KeyEvent::Kind kind, int scan_code, const std::string& text = "");
 // Applies the queued live events with time = now, in the order they came.
 void ApplyLiveKeyEvents(double now);
+// Network play takes the live events instead of applying them: they go to both sides through the
+// input delay and come back as timed events. Null: applied here as they end a wait.
+using LiveEventRouter = void (*)(const KeyEvent& event);
+void SetLiveEventRouter(LiveEventRouter router);
 // Replays ignore the live keys, except Esc pressed twice within a second, which asks to stop.
 void SetLiveKeysIgnored(bool ignored);
 // True once Esc was pressed twice within a second while live keys are ignored.

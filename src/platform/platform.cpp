@@ -22,6 +22,7 @@ bool window_closed = false;
 // that the time they are stamped with names that very wait (a replay applies them there).
 double last_tick = -1;
 WaitEndHook wait_end_hook = nullptr;
+TimedEventSource timed_event_source = nullptr;
 bool in_wait_end = false;
 
 void PumpWindow() {
@@ -45,6 +46,7 @@ void OnTick() {
     if (window_closed || LiveStopAsked()) RequestQuit();
   }
   PlayKeyScript(now);
+  if (timed_event_source) timed_event_source(now);
   if (key_hook) key_hook();
   if (options.quit_after >= 0 && now >= options.quit_after) RequestQuit();
   if (wait_end_hook && wait_end_hook(now)) RequestQuit();
@@ -75,6 +77,8 @@ bool IsHeadless() { return options.headless; }
 void SetQuitHandler(QuitHandler handler) { quit_handler = handler; }
 
 void SetKeyHook(KeyHook hook) { key_hook = hook; }
+
+void SetTimedEventSource(TimedEventSource source) { timed_event_source = source; }
 
 void SetClockListener(ClockListener listener) { clock_listener = listener; }
 

@@ -21,6 +21,10 @@ void SetQuitHandler(QuitHandler handler);
 // A handler run on every clock move right after the key script (the built-in pilot); null: none.
 using KeyHook = void (*)();
 void SetKeyHook(KeyHook hook);
+// Run at the end of every wait right after the key script, with the clock: timed events from
+// elsewhere (network play) applied through ApplyKeyEvent. Null: none.
+using TimedEventSource = void (*)(double now);
+void SetTimedEventSource(TimedEventSource source);
 // A handler run on every clock move, first of all, with the clock (the sound recording keeps
 // step with it); null: none.
 using ClockListener = void (*)(double now);

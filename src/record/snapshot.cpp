@@ -23,6 +23,8 @@
 namespace record {
 namespace {
 
+FrameListener frame_listener = nullptr;
+
 using state::CelestialBody;
 using state::CombatTables;
 using state::DebrisRecord;
@@ -535,6 +537,7 @@ void NoteFrameStartKeys() {
 
 void WriteSnapshotFrame() {
   ++record.frame;
+  if (frame_listener) frame_listener(record.frame);
   if (!snapshot_file) return;
   const std::string line = SnapshotLine();
   std::fputs(line.c_str(), snapshot_file);
@@ -547,6 +550,8 @@ void WriteSnapshotFrame() {
     platform::RequestQuit();
   }
 }
+
+void SetFrameListener(FrameListener listener) { frame_listener = listener; }
 
 std::string SnapshotLine() {
   const CombatTables& t = state::tables;

@@ -17,6 +17,10 @@ void NoteFrameStartKeys();
 // Counts the frame of play that has just ended and, when a file is open, appends its line; the
 // game loop calls it wherever it writes the trace line.
 void WriteSnapshotFrame();
+// Told the number of every frame of play as it is counted (network play compares the state of
+// play every second). Null: none.
+using FrameListener = void (*)(long long frame);
+void SetFrameListener(FrameListener listener);
 // The line (without newline) of the frame counted last, from the state as it stands now.
 std::string SnapshotLine();
 // Restores what a line records: the frame count and its start keys, the globals, the per-player

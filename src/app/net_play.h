@@ -1,0 +1,31 @@
+#pragma once
+// Network play in the program's flow: connecting before the clock starts, and the main menu that
+// a lost connection returns to.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/key_events.h"
+
+namespace app {
+
+// With --host or --join: connects and agrees on what both sides start from. The host's seed is
+// seed (in), the guest's comes from the host (out); the guest keeps the host's high-score table
+// in memory and takes its test switches. False with a one-line reason; true without either option.
+bool ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::string& error);
+// Installs the lockstep once the platform runs (with this side's key script), or the script alone
+// without network play.
+void StartKeys(std::vector<platform::KeyEvent> script);
+// "Quellmar HOST 1.2.3.4:27960" and the like: what the window title adds in network play; empty
+// without it.
+std::string NetworkTitle();
+// The main menu for good: when the other side is lost, says "Connection lost" (and why) on the
+// screen and stderr, ends the session and starts the menu again as a game of one's own.
+[[noreturn]] void RunMainMenuForGood();
+// Ends a session that runs (the normal shutdown), saying goodbye to the other side.
+void EndNetworkPlay();
+// " net_delay=... net_rtt=... net_waited=..." for --stats in network play; empty without it.
+std::string NetworkStats();
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#pragma once
+// Lockstep on the program clock: both sides apply the same key events at the same program times.
+// Each side stamps its own events ahead of its clock (the input delay) and tells the other how far
+// its stream is complete; a side's clock may pass a moment only once the other's stream is
+// complete beyond it. Pure bookkeeping: the network and the clock are elsewhere.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "net/protocol.h"
+
+namespace net {
+
+class Lockstep {
+ public:
+  // is_host decides the order of events at equal times: the host's come first.
+  explicit Lockstep(bool is_host = true) : is_host_(is_host) {}
+
+  // A local event, stamped by the caller at or after the last completeness it announced.
+  void AddLocal(const NetEvent& event);
+  // Announces that no local event before until will come: the input messages to send (every
+  // local event not sent yet, in pieces of at most kMaxEventsPerMessage). until never goes back.
+  std::vector<Message> Announce(double until);
+  // Takes the peer's input message. False (and nothing changes) when it breaks the rules: an event
+  // before what the peer already declared complete, or a completeness that goes back.
+  bool AcceptRemote(const Message& input, std::string& error);
+  // True when every event of both sides up to and including time t is known here.
+  bool CanPass(double t) const { return remote_complete_ > t && local_announced_ > t; }
+  // The events of both sides with time <= now that were not taken yet, in the order both sides
+  // apply them: by time, the host's first at equal times, each side's in its own order.
+  std::vector<NetEvent> TakeDue(double now);
+
+  double RemoteComplete() const { return remote_complete_; }
+  double LocalAnnounced() const { return local_announced_; }
+
+ private:
+  bool is_host_;
+  std::deque<NetEvent> local_;   // not yet applied
+  size_t local_unsent_ = 0;      // how many at the back of local_ are not sent yet
+  std::deque<NetEvent> remote_;  // not yet applied
+  double local_announced_ = 0;
+  double remote_complete_ = 0;
+  double last_remote_time_ = 0;  // the peer's events come in time order
+};
+
+}  // namespace net

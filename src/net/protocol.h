@@ -1,0 +1,70 @@
+#pragma once
+// The messages two copies of the game exchange in network play, and their byte form. Every packet
+// is one message; the reader checks every field and never trusts a length it was given.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace net {
+
+// Raised whenever the byte form or the rules of the exchange change; both sides must agree.
+constexpr uint32_t kProtocolVersion = 1;
+// No packet is larger than this; the reader refuses anything longer.
+constexpr size_t kMaxPacketBytes = 16384;
+// Events in one input message.
+constexpr size_t kMaxEventsPerMessage = 256;
+// Texts carried in the handshake (the version, the settings file, the high-score file).
+constexpr size_t kMaxTextBytes = 4096;
+
+enum class MessageType : uint8_t {
+  kHello = 1,    // either side, first: protocol and the game's version
+  kWelcome = 2,  // host to guest: what both sides start from
+  kRefuse = 3,   // either side: the reason the game cannot go on
+  kInput = 4,    // either side: its own key events, and how far its stream is complete
+  kHash = 5,     // either side: the hash of the state of play after a frame
+  kPause = 6,    // guest to host: the guest pressed Esc
+  kBye = 7,      // either side: the program is ending normally
+  kPing = 8,     // host to guest at the handshake: answer with kPong and the same value
+  kPong = 9,
+};
+
+// One key event on the program clock. A kind of kType carries one typed character in code.
+struct NetEvent {
+  double time = 0;  // seconds on the program clock, the exact value both sides apply it at
+  enum Kind : uint8_t { kDown = 0, kUp = 1, kType = 2 } kind = kDown;
+  uint8_t code = 0;  // scan code (kDown, kUp) or character (kType)
+  bool operator==(const NetEvent&) const = default;
+};
+
+struct Message {
+  MessageType type = MessageType::kHello;
+  // kHello
+  uint32_t protocol = kProtocolVersion;
+  std::string version;
+  // kWelcome
+  uint64_t seed = 0;
+  double delay = 0;         // the input delay both sides use, seconds
+  uint8_t switches = 0;     // the host's test switches: 1 autopilot, 2 invulnerable
+  std::string settings;     // the settings file's bytes
+  std::string high_scores;  // the high-score file's bytes
+  // kRefuse
+  std::string reason;
+  // kInput: every event of the sender with time < complete_until has been sent once this message
+  // is read; events may also lie beyond it (sent early)
+  double complete_until = 0;
+  std::vector<NetEvent> events;
+  // kHash (and the value of kPing, kPong)
+  int64_t frame = 0;
+  uint64_t hash = 0;
+  bool operator==(const Message&) const = default;
+};
+
+// The bytes of a message (at most kMaxPacketBytes when the fields respect the limits above).
+std::vector<uint8_t> EncodeMessage(const Message& message);
+// Reads a packet. False, with a short reason, for anything that is not exactly one well-formed
+// message: unknown type, a field out of range, a length beyond the packet or the limits, bytes
+// left over, times that are not finite or go backwards within the message.
+bool DecodeMessage(const uint8_t* bytes, size_t size, Message& message, std::string& error);
+
+}  // namespace net

@@ -1,0 +1,275 @@
+// Network play between two copies of the program on 127.0.0.1, headless (virtual clocks), each
+// with its own key script for its own player.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/link.h"
+#include "net/protocol.h"
+#include "support/game_run.h"
+#include "support/udp_relay.h"
+
+namespace {
+
+using test_support::GameFolder;
+using test_support::GameRun;
+using test_support::RunGame;
+
+// A port of its own for each test, apart from parallel test processes.
+uint16_t FreshPort(int k) { return static_cast<uint16_t>(20000 + (::getpid() % 4000) * 8 + k); }
+
+struct Key {
+  int ms;
+  const char* verb;  // down, up
+  const char* key;
+};
+
+std::string Script(const std::vector<Key>& keys) {
+  std::string s;
+  for (const Key& k : keys) s += std::to_string(k.ms) + " " + k.verb + " " + k.key + "\n";
+  return s;
+}
+
+// The guest's arrows and Enter drive player 2, as S, F, E, D and Q do on one keyboard.
+const char* AsPlayer2(const std::string& key) {
+  if (key == "Left") return "S";
+  if (key == "Right") return "F";
+  if (key == "Up") return "E";
+  if (key == "Down") return "D";
+  if (key == "Enter") return "Q";
+  return nullptr;
+}
+
+// One keyboard's script with both sides' keys: by time, the host's first at equal times.
+std::string MergedScript(const std::vector<Key>& host, const std::vector<Key>& guest) {
+  std::vector<Key> all = host;
+  for (const Key& k : guest) all.push_back({k.ms, k.verb, AsPlayer2(k.key)});
+  std::stable_sort(all.begin(), all.end(), [](const Key& a, const Key& b) { return a.ms < b.ms; });
+  return Script(all);
+}
+
+struct NetRuns {
+  GameRun host, guest;
+  std::string host_trace, guest_trace;
+};
+
+// Runs a host and a guest together; the guest joins through join_port (the host's port, or a
+// relay's in front of it).
+NetRuns PlayOverNetwork(const std::vector<Key>& host_keys, const std::vector<Key>& guest_keys,
+                        const std::string& common, uint16_t host_port, uint16_t join_port) {
+  GameFolder host_folder, guest_folder;
+  host_folder.Write("keys.txt", Script(host_keys));
+  guest_folder.Write("keys.txt", Script(guest_keys));
+  auto host = std::async(std::launch::async, [&] {
+    return RunGame(host_folder.Path(), "--headless --seed 5 --host " + std::to_string(host_port) +
+                                           " --script keys.txt --trace trace.jsonl " + common);
+  });
+  // The guest tries for a while, so it may start before the host listens.
+  GameRun guest = RunGame(guest_folder.Path(), "--headless --join 127.0.0.1:" + std::to_string(join_port) +
+                                                   " --script keys.txt --trace trace.jsonl " + common);
+  NetRuns runs{host.get(), guest, "", ""};
+  runs.host_trace = host_folder.Read("trace.jsonl");
+  runs.guest_trace = guest_folder.Read("trace.jsonl");
+  return runs;
+}
+
+std::string PlayOnOneKeyboard(const std::vector<Key>& host_keys, const std::vector<Key>& guest_keys,
+                              const std::string& common) {
+  GameFolder folder;
+  folder.Write("keys.txt", MergedScript(host_keys, guest_keys));
+  const GameRun run =
+      RunGame(folder.Path(), "--headless --seed 5 --script keys.txt --trace trace.jsonl " + common);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  return folder.Read("trace.jsonl");
+}
+
+size_t Lines(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Where two traces part: empty when they are the same, else the first line that differs (or the
+// line one of them lacks), from both.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  std::istringstream in_a(a), in_b(b);
+  std::string line_a, line_b;
+  for (int n = 1;; ++n) {
+    const bool more_a = static_cast<bool>(std::getline(in_a, line_a));
+    const bool more_b = static_cast<bool>(std::getline(in_b, line_b));
+    if (!more_a) line_a = "(ended)";
+    if (!more_b) line_b = "(ended)";
+    if (line_a != line_b)
+      return "line " + std::to_string(n) + ":\n  " + line_a.substr(0, 300) + "\n  " + line_b.substr(0, 300);
+  }
+}
+
+// A head-on-head duel: the host chooses it in the menu, both sides turn, thrust and fire.
+const std::vector<Key> kDuelHost = {
+    {10000, "down", "Down"},  {10100, "up", "Down"},    {10500, "down", "Enter"}, {10600, "up", "Enter"},
+    {13000, "down", "Up"},    {14000, "down", "Enter"}, {15500, "up", "Up"},      {16000, "down", "Left"},
+    {17200, "up", "Left"},    {19000, "up", "Enter"},   {20000, "down", "Right"}, {20400, "up", "Right"},
+    {21000, "down", "Enter"}, {24000, "up", "Enter"},   {25000, "down", "Up"},    {27000, "up", "Up"}};
+const std::vector<Key> kDuelGuest = {
+    {12000, "down", "Up"},    {13000, "down", "Enter"}, {14000, "up", "Up"},     {14000, "down", "Right"},
+    {14800, "up", "Right"},   {16000, "up", "Enter"},   {18000, "down", "Left"}, {19500, "up", "Left"},
+    {20000, "down", "Enter"}, {23000, "up", "Enter"},   {24000, "down", "Down"}, {25500, "up", "Down"},
+    {26000, "down", "Enter"}, {28000, "up", "Enter"}};
+
+TEST(NetPlay, ADuelIsTheSameOnBothSidesAndOnOneKeyboard) {
+  const std::string common = "--quit-after 32";
+  const NetRuns runs = PlayOverNetwork(kDuelHost, kDuelGuest, common, FreshPort(0), FreshPort(0));
+  ASSERT_EQ(runs.host.exit_code, 0) << runs.host.err;
+  ASSERT_EQ(runs.guest.exit_code, 0) << runs.guest.err;
+  EXPECT_GT(Lines(runs.host_trace), 300u);
+  EXPECT_EQ(FirstDifference(runs.host_trace, runs.guest_trace), "") << runs.host.err << runs.guest.err;
+  EXPECT_EQ(FirstDifference(runs.host_trace, PlayOnOneKeyboard(kDuelHost, kDuelGuest, common)), "");
+}
+
+// A two-player story game, the pilot flying both ships through stage 1 into the shop, the guest
+// adding keys of its own; the host's menu keys choose the game.
+const std::vector<Key> kStoryHost = {
+    {10000, "down", "Enter"}, {10100, "up", "Enter"}, {13000, "down", "Down"}, {13100, "up", "Down"},
+    {13500, "down", "Enter"}, {13600, "up", "Enter"}, {16000, "down", "Esc"},  {16100, "up", "Esc"}};
+const std::vector<Key> kStoryGuest = {
+    {20000, "down", "Left"}, {20500, "up", "Left"}, {30000, "down", "Enter"}, {30200, "up", "Enter"}};
+
+TEST(NetPlay, ATwoPlayerStoryGameThroughStageOneIsTheSameOnBothSides) {
+  const std::string common = "--autopilot --invulnerable --quit-after 150";
+  const NetRuns runs = PlayOverNetwork(kStoryHost, kStoryGuest, common, FreshPort(1), FreshPort(1));
+  ASSERT_EQ(runs.host.exit_code, 0) << runs.host.err;
+  ASSERT_EQ(runs.guest.exit_code, 0) << runs.guest.err;
+  EXPECT_NE(runs.host_trace.find("\"stage\": 2"), std::string::npos) << "the game did not reach stage 2";
+  EXPECT_EQ(FirstDifference(runs.host_trace, runs.guest_trace), "") << runs.host.err << runs.guest.err;
+  EXPECT_EQ(FirstDifference(runs.host_trace, PlayOnOneKeyboard(kStoryHost, kStoryGuest, common)), "");
+}
+
+TEST(NetPlay, ARelayThatDelaysReordersDuplicatesAndDropsPacketsChangesNothing) {
+  const std::string common = "--quit-after 32";
+  net_test::UdpRelay relay(FreshPort(3), FreshPort(2), net_test::RelayFaults{});
+  ASSERT_TRUE(relay.Ok());
+  // Meanwhile a storm of junk datagrams at the host's port from a stranger: it is not the guest,
+  // so nothing of it reaches the game.
+  std::atomic<bool> storming{true};
+  std::thread storm([&] {
+    const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(FreshPort(2));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    uint64_t x = 99;
+    uint8_t junk[300];
+    while (storming) {
+      for (uint8_t& b : junk)
+        b = static_cast<uint8_t>((x = x * 6364136223846793005ull + 1442695040888963407ull) >> 56);
+      sendto(sock, junk, 1 + x % sizeof junk, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    close(sock);
+  });
+  const NetRuns runs = PlayOverNetwork(kDuelHost, kDuelGuest, common, FreshPort(2), FreshPort(3));
+  storming = false;
+  storm.join();
+  ASSERT_EQ(runs.host.exit_code, 0) << runs.host.err;
+  ASSERT_EQ(runs.guest.exit_code, 0) << runs.guest.err;
+  EXPECT_GT(relay.Dropped(), 0);
+  EXPECT_EQ(FirstDifference(runs.host_trace, runs.guest_trace), "") << runs.host.err << runs.guest.err;
+  EXPECT_EQ(FirstDifference(runs.host_trace, PlayOnOneKeyboard(kDuelHost, kDuelGuest, common)), "");
+}
+
+// A guest process started in the background, for the fault tests.
+pid_t StartGuest(const GameFolder& folder, uint16_t port, const std::string& extra) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::string command = "cd '" + folder.Path().string() + "' && exec '" + QUELLMAR_GAME_BINARY +
+                                "' --headless --join 127.0.0.1:" + std::to_string(port) + " " + extra +
+                                " > guest-out.txt 2> guest-err.txt";
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The guest killed, or silent, in the middle of a duel: the host says "Connection lost" within
+// 5 s, goes back to its main menu and ends at its time limit as usual.
+TEST(NetPlay, TheHostGoesBackToTheMenuWhenTheGuestIsKilledOrFallsSilent) {
+  for (const int signal_sent : {SIGKILL, SIGSTOP}) {
+    SCOPED_TRACE(signal_sent == SIGKILL ? "killed" : "silent");
+    const uint16_t port = FreshPort(4 + (signal_sent == SIGKILL ? 0 : 1));
+    GameFolder host_folder, guest_folder;
+    host_folder.Write("keys.txt", Script(kDuelHost));
+    guest_folder.Write("keys.txt", Script(kDuelGuest));
+    auto host = std::async(std::launch::async, [&] {
+      return RunGame(host_folder.Path(), "--headless --seed 5 --host " + std::to_string(port) +
+                                             " --script keys.txt --trace trace.jsonl --quit-after 90");
+    });
+    const pid_t guest = StartGuest(guest_folder, port, "--script keys.txt --quit-after 90");
+    // Wait until the duel runs on both sides, then stop the guest.
+    for (int i = 0; i < 600 && host_folder.Read("trace.jsonl").size() < 20000; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GE(host_folder.Read("trace.jsonl").size(), 20000u) << "the duel never started";
+    kill(guest, signal_sent);
+    const auto stopped = std::chrono::steady_clock::now();
+    // The host's standard error, as RunGame collects it, says when the loss was seen.
+    const std::string err_file = "run-err-" + std::to_string(::getpid()) + ".txt";
+    double seen_after = -1;
+    while (seen_after < 0 && host.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+      if (host_folder.Read(err_file).find("Connection lost") != std::string::npos)
+        seen_after = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+    }
+    const GameRun run = host.get();
+    if (signal_sent == SIGSTOP) kill(guest, SIGKILL);
+    waitpid(guest, nullptr, 0);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find("Connection lost"), std::string::npos) << run.err;
+    // Seen within 5 s (4 s of silence is the limit), with room for a loaded machine.
+    EXPECT_GE(seen_after, 0.0);
+    EXPECT_LT(seen_after, 8.0);
+    std::printf("loss seen after %.2f s\n", seen_after);
+  }
+}
+
+// A peer that speaks another version is refused on both sides with one line, exit code 2.
+TEST(NetPlay, AnotherVersionIsRefusedWithOneLine) {
+  const uint16_t port = FreshPort(6);
+  GameFolder folder;
+  auto host = std::async(std::launch::async, [&] {
+    return RunGame(folder.Path(), "--headless --host " + std::to_string(port) + " --quit-after 5");
+  });
+  net::Link fake;
+  std::string error;
+  bool connected = false;
+  for (int i = 0; i < 50 && !connected; ++i) {
+    ASSERT_TRUE(fake.Connect("127.0.0.1", port, error)) << error;
+    connected = fake.WaitConnected(200, error);
+    if (!connected) fake.Close();
+  }
+  ASSERT_TRUE(connected) << error;
+  net::Message hello;
+  hello.type = net::MessageType::kHello;
+  hello.version = "0.0 (another build)";
+  fake.Send(hello);
+  std::vector<net::Message> got;
+  for (int i = 0; i < 100 && fake.Poll(20, got, error); ++i) {
+  }
+  const GameRun run = host.get();
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("0.0 (another build)"), std::string::npos) << run.err;
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back().type, net::MessageType::kRefuse);
+}
+
+}  // namespace

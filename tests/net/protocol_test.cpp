@@ -1,0 +1,110 @@
+#include "net/protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+namespace net {
+namespace {
+
+Message Input(double until, std::vector<NetEvent> events) {
+  Message m;
+  m.type = MessageType::kInput;
+  m.complete_until = until;
+  m.events = std::move(events);
+  return m;
+}
+
+TEST(NetProtocol, EveryMessageReadsBackAsWritten) {
+  Message hello;
+  hello.type = MessageType::kHello;
+  hello.version = "1.2-abc";
+  Message welcome;
+  welcome.type = MessageType::kWelcome;
+  welcome.seed = 0xFEDCBA9876543210ull;
+  welcome.delay = 0.0606;
+  welcome.switches = 3;
+  welcome.settings = "0\n0\n";
+  welcome.high_scores = std::string("\x01\x02\r\n\xff", 5);
+  Message refuse;
+  refuse.type = MessageType::kRefuse;
+  refuse.reason = "another version";
+  Message hash;
+  hash.type = MessageType::kHash;
+  hash.frame = 1234;
+  hash.hash = 0x0123456789ABCDEFull;
+  Message ping;
+  ping.type = MessageType::kPing;
+  ping.hash = 77;
+  Message pause, bye;
+  pause.type = MessageType::kPause;
+  bye.type = MessageType::kBye;
+  const Message input = Input(2.5, {{0.0303030303, NetEvent::kDown, 72}, {1.25, NetEvent::kType, 'A'}});
+  for (const Message& m : {hello, welcome, refuse, hash, ping, pause, bye, input}) {
+    const std::vector<uint8_t> bytes = EncodeMessage(m);
+    Message back;
+    std::string error;
+    ASSERT_TRUE(DecodeMessage(bytes.data(), bytes.size(), back, error)) << error;
+    EXPECT_EQ(back, m) << static_cast<int>(m.type);
+  }
+}
+
+TEST(NetProtocol, RefusesDamagedPackets) {
+  std::vector<uint8_t> good = EncodeMessage(Input(2.0, {{1.0, NetEvent::kDown, 28}}));
+  auto with = [&](size_t at, uint8_t value) {
+    std::vector<uint8_t> b = good;
+    b[at] = value;
+    return b;
+  };
+  auto time_bytes = [](double t) {
+    std::vector<uint8_t> b(8);
+    std::memcpy(b.data(), &t, 8);
+    return b;
+  };
+  std::vector<uint8_t> nan_time = good;
+  const std::vector<uint8_t> nan = time_bytes(std::numeric_limits<double>::quiet_NaN());
+  std::copy(nan.begin(), nan.end(), nan_time.begin() + 1);
+  Message refusal;
+  refusal.type = MessageType::kRefuse;
+  std::vector<uint8_t> long_text = EncodeMessage(refusal);
+  long_text[1] = 0xFF;  // claims 255 bytes that are not there
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"unknown type", with(0, 99)},
+      {"the type after the last", with(0, 10)},
+      {"type zero", with(0, 0)},
+      {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+      {"a byte too many",
+       [&] {
+         auto b = good;
+         b.push_back(0);
+         return b;
+       }()},
+      {"a key beyond the table", with(good.size() - 1, 200)},
+      {"key zero", with(good.size() - 1, 0)},
+      {"an unknown kind", with(good.size() - 2, 7)},
+      {"count beyond the events", with(9, 2)},
+      {"a time that is not a number", nan_time},
+      {"a text longer than the packet", long_text},
+      {"too large", std::vector<uint8_t>(kMaxPacketBytes + 1, 4)},
+  };
+  for (const auto& c : cases) {
+    Message m;
+    std::string error;
+    EXPECT_FALSE(DecodeMessage(c.bytes.data(), c.bytes.size(), m, error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+  // Events out of order inside one message.
+  const std::vector<uint8_t> backwards =
+      EncodeMessage(Input(5.0, {{2.0, NetEvent::kDown, 28}, {1.0, NetEvent::kUp, 28}}));
+  Message m;
+  std::string error;
+  EXPECT_FALSE(DecodeMessage(backwards.data(), backwards.size(), m, error));
+}
+
+}  // namespace
+}  // namespace net

@@ -1,6 +1,8 @@
 #include "app/net_play.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "app/version.h"
 #include "frontend/hs_file.h"
@@ -9,6 +11,7 @@
 #include "frontend/screens.h"
 #include "net/session.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/key_script.h"
@@ -78,6 +81,15 @@ void StartKeys(std::vector<platform::KeyEvent> script) {
   } else {
     platform::SetKeyScript(std::move(script));
   }
+}
+
+void UseGameKeysInNetworkPlay() {
+  if (!net::Active()) return;
+  platform::Controls& c = platform::controls;
+  int pad_player[platform::kPadSlots + 1];
+  std::copy(std::begin(c.pad_player), std::end(c.pad_player), pad_player);
+  c.Reset();
+  std::copy(std::begin(pad_player), std::end(pad_player), c.pad_player);
 }
 
 std::string NetworkTitle() { return net::Active() ? " " + net::Describe() : ""; }

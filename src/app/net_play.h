@@ -17,6 +17,9 @@ bool ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::string& e
 // Installs the lockstep once the platform runs (with this side's key script), or the script alone
 // without network play.
 void StartKeys(std::vector<platform::KeyEvent> script);
+// Network play keeps the game's own keys on both sides (arrows and Enter, S F E D Q), so that both
+// read the same keys alike; each side's pads still drive the players its controls.cfg names.
+void UseGameKeysInNetworkPlay();
 // "Quellmar HOST 1.2.3.4:27960" and the like: what the window title adds in network play; empty
 // without it.
 std::string NetworkTitle();

@@ -246,6 +246,7 @@ int RunProgram(const CommandLine& cl) {
   if (!cl.headless && !playing && !resuming) record::OpenLastGameRecording();
 
   platform::LoadControlsFile(true);
+  UseGameKeysInNetworkPlay();
   SetDisplayOverride(cl.display);
   // Without a window the program would run unseen: stop with the backend's line naming the cause.
   if (!Startup(seed)) return 2;

@@ -40,6 +40,8 @@ bool Lockstep::AcceptRemote(const Message& input, std::string& error) {
   if (input.complete_until < remote_complete_) return error = "its stream went back in time", false;
   if (!input.events.empty() && input.events.front().time < std::max(remote_complete_, last_remote_time_))
     return error = "an event in a past it had declared complete", false;
+  if (remote_.size() + input.events.size() > kMaxPendingEvents)
+    return error = "sent too many keys ahead", false;
   remote_.insert(remote_.end(), input.events.begin(), input.events.end());
   if (!input.events.empty()) last_remote_time_ = input.events.back().time;
   remote_complete_ = input.complete_until;

@@ -25,6 +25,8 @@ class Lockstep {
   // before what the peer already declared complete, or a completeness that goes back.
   bool AcceptRemote(const Message& input, std::string& error);
   // True when every event of both sides up to and including time t is known here.
+  // The other side's events kept until they are due; a side that sends more is broken.
+  static constexpr size_t kMaxPendingEvents = 65536;
   bool CanPass(double t) const { return remote_complete_ > t && local_announced_ > t; }
   // The events of both sides with time <= now that were not taken yet, in the order both sides
   // apply them: by time, the host's first at equal times, each side's in its own order.

@@ -241,6 +241,84 @@ TEST(NetPlay, TheHostGoesBackToTheMenuWhenTheGuestIsKilledOrFallsSilent) {
   }
 }
 
+// A stand-in guest speaking the protocol from the test: connected to the host on port, with the
+// handshake answered; false when the host never answered.
+bool JoinAsFakeGuest(net::Link& fake, uint16_t port, const std::string& version, std::string& error) {
+  bool connected = false;
+  for (int i = 0; i < 50 && !connected; ++i) {
+    if (!fake.Connect("127.0.0.1", port, error)) return false;
+    connected = fake.WaitConnected(200, error);
+    if (!connected) fake.Close();
+  }
+  if (!connected) return false;
+  net::Message hello;
+  hello.type = net::MessageType::kHello;
+  hello.version = version;
+  fake.Send(hello);
+  fake.Flush();
+  return true;
+}
+
+// The guest's state of play differs from the host's (here a stand-in guest reports a wrong hash):
+// the host says "out of step", leaves the game for its menu and tells the guest; its recording
+// keeps the game for a look afterwards.
+TEST(NetPlay, AStateThatDiffersStopsTheGameAsOutOfStep) {
+  const uint16_t port = FreshPort(7);
+  GameFolder folder;
+  folder.Write("keys.txt", Script(kDuelHost));
+  auto host = std::async(std::launch::async, [&] {
+    return RunGame(folder.Path(),
+                   "--headless --seed 5 --host " + std::to_string(port) +
+                       " --script keys.txt --record game.rec --trace trace.jsonl --quit-after 20");
+  });
+  // The host's version, as it prints it.
+  GameFolder elsewhere;  // apart from the host's output files
+  const GameRun version = RunGame(elsewhere.Path(), "--version");
+  std::string name = version.out;
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  const size_t space = name.find(' ');
+  ASSERT_NE(space, std::string::npos) << name;
+  net::Link fake;
+  std::string error;
+  ASSERT_TRUE(JoinAsFakeGuest(fake, port, name.substr(space + 1), error)) << error;
+  std::vector<net::Message> got;
+  bool welcomed = false, told = false, hash_sent = false;
+  for (int i = 0; i < 3000 && !told && fake.Poll(10, got, error); ++i) {
+    for (const net::Message& m : got) {
+      if (m.type == net::MessageType::kPing) {
+        net::Message pong;
+        pong.type = net::MessageType::kPong;
+        pong.hash = m.hash;
+        fake.Send(pong);
+      } else if (m.type == net::MessageType::kWelcome) {
+        welcomed = true;
+        net::Message input;  // no keys of the guest's, for as long as the host likes
+        input.type = net::MessageType::kInput;
+        input.complete_until = 1e6;
+        fake.Send(input);
+      } else if (m.type == net::MessageType::kHash && !hash_sent) {
+        net::Message wrong = m;
+        wrong.hash = m.hash + 1;
+        fake.Send(wrong);
+        hash_sent = true;
+      } else if (m.type == net::MessageType::kRefuse) {
+        told = m.reason == "out of step";
+      }
+    }
+    got.clear();
+    fake.Flush();
+  }
+  const GameRun run = host.get();
+  EXPECT_TRUE(welcomed) << run.err;
+  EXPECT_TRUE(hash_sent);
+  EXPECT_TRUE(told) << "the host did not tell the guest";
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.err.find("out of step"), std::string::npos) << run.err;
+  // The game's frames before the stop are in the trace and the recording holds the keys.
+  EXPECT_GE(Lines(folder.Read("trace.jsonl")), 33u);
+  EXPECT_NE(folder.Read("game.rec").find("down"), std::string::npos);
+}
+
 // A peer that speaks another version is refused on both sides with one line, exit code 2.
 TEST(NetPlay, AnotherVersionIsRefusedWithOneLine) {
   const uint16_t port = FreshPort(6);
@@ -250,17 +328,7 @@ TEST(NetPlay, AnotherVersionIsRefusedWithOneLine) {
   });
   net::Link fake;
   std::string error;
-  bool connected = false;
-  for (int i = 0; i < 50 && !connected; ++i) {
-    ASSERT_TRUE(fake.Connect("127.0.0.1", port, error)) << error;
-    connected = fake.WaitConnected(200, error);
-    if (!connected) fake.Close();
-  }
-  ASSERT_TRUE(connected) << error;
-  net::Message hello;
-  hello.type = net::MessageType::kHello;
-  hello.version = "0.0 (another build)";
-  fake.Send(hello);
+  ASSERT_TRUE(JoinAsFakeGuest(fake, port, "0.0 (another build)", error)) << error;
   std::vector<net::Message> got;
   for (int i = 0; i < 100 && fake.Poll(20, got, error); ++i) {
   }

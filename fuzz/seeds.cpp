@@ -1,13 +1,15 @@
 // fuzz-seeds DIR: writes seed inputs that only the game's own code can make into DIR/<target>/,
 // for tools/run-fuzz.sh: high-score tables written by the game's writer (scrambled as the game
-// scrambles them), and a music file from our WAV writer.
+// scrambles them), a music file from our WAV writer, and network messages from our encoder.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "frontend/front_state.h"
 #include "frontend/hs_file.h"
+#include "net/protocol.h"
 #include "sound/wav_writer.h"
 
 namespace {
@@ -20,6 +22,38 @@ bool WriteTable(const fs::path& corpus, const std::string& name, const std::vect
   std::error_code ec;
   fs::rename(frontend::kHighScoreFile, corpus / name, ec);
   return !ec;
+}
+
+// One message of each kind the game sends, as its encoder writes it.
+bool WriteNetMessages(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  std::vector<net::Message> messages(5);
+  messages[0].type = net::MessageType::kHello;
+  messages[0].version = "1.0.0 (git 0000000)";
+  messages[1].type = net::MessageType::kWelcome;
+  messages[1].seed = 5;
+  messages[1].delay = 2.0 / 33;
+  messages[1].switches = 3;
+  messages[1].settings = "0\n0\n";
+  messages[1].high_scores = "QUELLMAR\n1000\n";
+  messages[2].type = net::MessageType::kInput;
+  messages[2].complete_until = 12.5;
+  messages[2].events = {
+      {12.0, net::NetEvent::kDown, 31}, {12.1, net::NetEvent::kUp, 31}, {12.2, net::NetEvent::kType, 'A'}};
+  messages[3].type = net::MessageType::kHash;
+  messages[3].frame = 33;
+  messages[3].hash = 0x123456789abcdefull;
+  messages[4].type = net::MessageType::kRefuse;
+  messages[4].reason = "out of step";
+  bool ok = true;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    const std::vector<uint8_t> bytes = net::EncodeMessage(messages[i]);
+    std::ofstream out(folder / ("message" + std::to_string(i)), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ok = static_cast<bool>(out) && ok;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -56,5 +90,6 @@ int main(int argc, char** argv) {
     wav.Write(frame, 1);
   }
   ok = wav.Close() && ok;
+  ok = WriteNetMessages(dir / "net_packet_fuzz") && ok;
   return ok ? 0 : 1;
 }

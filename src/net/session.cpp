@@ -174,6 +174,7 @@ bool GuestHandshake(Session& s, const SessionOptions& options, StartValues& valu
         values.autopilot = (m.switches & 1) != 0;
         values.invulnerable = (m.switches & 2) != 0;
         s.delay = m.delay;
+        s.round_trip = s.link.RoundTripMs() / 1000.0;  // the host measured; ENet's own estimate here
         return true;
       case MessageType::kRefuse:
         s.link.Close();

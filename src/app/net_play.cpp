@@ -14,8 +14,10 @@
 #include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/key_events.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
+#include "platform/platform.h"
 #include "platform/screen.h"
 #include "render/present.h"
 #include "render/text.h"
@@ -40,16 +42,35 @@ void ShowConnectionLost(const std::string& why) {
   }
 }
 
+// What the window shows while the handshake waits for the other side.
+std::string waiting_line, waiting_address;
+
+// Shows the wait in the window, outside the program clock; false once the window was closed.
+bool ShowTheWait() {
+  render::ClearScreen(0);
+  render::DrawText(waiting_line, 0, 100, 1, 42);
+  render::DrawText(waiting_address, 0, 120, 1, 10);
+  render::Scale2xUpscale();
+  platform::ShowWorkPageNow();
+  return platform::PumpWindowOutsideTheClock();
+}
+
 }  // namespace
 
-bool ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::string& error) {
-  if (!cl.host && cl.join_host.empty()) return true;
+Connection ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::string& error) {
+  if (!cl.host && cl.join_host.empty()) return Connection::kReady;
   net::SessionOptions options;
   options.role = cl.host ? net::Role::kHost : net::Role::kGuest;
   options.host = cl.join_host;
   options.port = cl.port;
   options.delay = cl.net_delay;
   options.version = VersionText();
+  if (!platform::IsHeadless()) {
+    waiting_line = cl.host ? "Waiting for a guest" : "Waiting for host";
+    waiting_address =
+        cl.host ? "UDP port " + std::to_string(cl.port) : cl.join_host + ":" + std::to_string(cl.port);
+    options.still_waiting = ShowTheWait;
+  }
   net::StartValues values;
   if (cl.host) {
     values.seed = seed;
@@ -61,7 +82,11 @@ bool ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::string& e
     values.autopilot = cl.autopilot;
     values.invulnerable = cl.invulnerable;
   }
-  if (!net::Connect(options, values, error)) return false;
+  const bool connected = net::Connect(options, values, error);
+  // Nothing of the wait stays: the page as the game left it, no key pressed meanwhile.
+  render::ClearScreen(0);
+  platform::ResetLiveKeys();
+  if (!connected) return error == net::kGaveUp ? Connection::kWindowClosed : Connection::kFailed;
   if (!cl.host) {
     seed = values.seed;
     // The settings file holds only the display choice, which is each player's own; the table and
@@ -71,7 +96,7 @@ bool ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::string& e
     state::switches.autopilot = values.autopilot;
     state::switches.invulnerable = values.invulnerable;
   }
-  return true;
+  return Connection::kReady;
 }
 
 void StartKeys(std::vector<platform::KeyEvent> script) {

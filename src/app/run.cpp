@@ -215,26 +215,18 @@ int RunProgram(const CommandLine& cl) {
   }
   // The pixel loops not forced are timed now, before the program clock starts.
   render::ChooseFastestPaths();
-  // Network play agrees on the seed, the table and the switches before the clock starts.
   uint64_t seed = cl.has_seed ? cl.seed : ClockSeed();
-  if (!ConnectForNetworkPlay(cl, seed, error)) {
-    std::fprintf(stderr, "quellmar: network play: %s\n", Printable(error).c_str());
-    return 2;
-  }
   print_stats = cl.stats;
   platform::PlatformOptions options;
   options.headless = cl.headless;
   options.quit_after = cl.quit_after;
   platform::InitPlatform(options);
-  // A resumed run installs its script once the clock is restored.
-  if (!resuming) StartKeys(std::move(events));
   platform::SetQuitHandler([] { Shutdown(); });
   SetExitReporter(ReportExit);
   if (cl.join_host.empty()) {  // a guest plays with the host's switches
     state::switches.autopilot = playing ? recording.header.autopilot : cl.autopilot;
     state::switches.invulnerable = playing ? recording.header.invulnerable : cl.invulnerable;
   }
-  if (state::switches.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
   if (playing) {
     playing_back = true;
     seed = recording.header.seed;
@@ -246,10 +238,25 @@ int RunProgram(const CommandLine& cl) {
   if (!cl.headless && !playing && !resuming) record::OpenLastGameRecording();
 
   platform::LoadControlsFile(true);
-  UseGameKeysInNetworkPlay();
   SetDisplayOverride(cl.display);
   // Without a window the program would run unseen: stop with the backend's line naming the cause.
-  if (!Startup(seed)) return 2;
+  if (!OpenGame()) return 2;
+  // Network play agrees on the seed, the table and the switches before the clock starts (the
+  // window, open now, shows the wait).
+  switch (ConnectForNetworkPlay(cl, seed, error)) {
+    case Connection::kReady:
+      break;
+    case Connection::kFailed:
+      std::fprintf(stderr, "quellmar: network play: %s\n", Printable(error).c_str());
+      return 2;
+    case Connection::kWindowClosed:
+      return 0;
+  }
+  UseGameKeysInNetworkPlay();
+  // A resumed run installs its script once the clock is restored.
+  if (!resuming) StartKeys(std::move(events));
+  if (state::switches.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
+  SeedGame(seed);
   // The sound starts once the window is open: a program that cannot show itself says only that.
   AudioOptions audio;
   audio.speakers = !cl.headless;

@@ -118,13 +118,11 @@ void BuildStars() {
 
 void SetDisplayOverride(int display_flags) { display_override = display_flags; }
 
-bool Startup(uint64_t seed) {
+bool OpenGame() {
   state::world.Reset();
   state::settings.Reset();
   images.Reset();
   render::presentation.Reset();
-  platform::SeedRandom(seed);
-  render::BuildMenuStars(state::world.menu_stars);
   ReadSettings();
   if (display_override >= 0) state::settings.display_flags = display_override;
   state::settings.game_speed = 33;
@@ -137,9 +135,20 @@ bool Startup(uint64_t seed) {
   render::SelectPages();
   CutBackgrounds();
   render::ClearScreen(0);
-  BuildStars();
   SetDefaults();
   LoadPalette("Graphics/normal.pal");
+  return true;
+}
+
+void SeedGame(uint64_t seed) {
+  platform::SeedRandom(seed);
+  render::BuildMenuStars(state::world.menu_stars);
+  BuildStars();
+}
+
+bool Startup(uint64_t seed) {
+  if (!OpenGame()) return false;
+  SeedGame(seed);
   return true;
 }
 

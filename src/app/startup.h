@@ -9,6 +9,10 @@ namespace app {
 // Everything up to (not including) the logo screen. False when the window cannot be opened (the
 // window backend has printed the cause); a headless run never fails here.
 bool Startup(uint64_t seed);
+// Startup in two halves, for a seed that comes later (network play): OpenGame does everything but
+// the random source and the star fields (false when the window cannot be opened), SeedGame those.
+bool OpenGame();
+void SeedGame(uint64_t seed);
 // --window (0) or --fullscreen (1) for the coming Startup, over data/setup.dat; -1: the file's.
 void SetDisplayOverride(int display_flags);
 // The logo screen: the title drops in, the striped band halves swing together, the lower line

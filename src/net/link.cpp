@@ -64,7 +64,7 @@ bool Link::WaitConnected(int timeout_ms, std::string& error) {
   const uint64_t end = SteadyMs() + static_cast<uint64_t>(timeout_ms);
   for (;;) {
     const uint64_t now = SteadyMs();
-    if (now >= end) return error = "no answer", false;
+    if (now >= end) return error = kNoAnswerYet, false;
     ENetEvent event;
     const int got =
         enet_host_service(host_, &event, static_cast<enet_uint32>(std::min<uint64_t>(end - now, 100)));

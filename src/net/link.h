@@ -13,6 +13,7 @@ typedef struct _ENetPeer ENetPeer;
 
 namespace net {
 
+constexpr const char* kNoAnswerYet = "no answer yet";
 // The peer is taken as lost after this long without a packet from it.
 constexpr int kSilenceLimitMs = 3000;
 
@@ -28,6 +29,7 @@ class Link {
   // Guest: starts connecting to host:port (a name or a numeric address).
   bool Connect(const std::string& host, uint16_t port, std::string& error);
   // Waits up to timeout_ms for the connection (host: a guest arriving; guest: the host answering).
+  // False with kNoAnswerYet when the time ran out, or another reason when the connection failed.
   bool WaitConnected(int timeout_ms, std::string& error);
   bool Connected() const { return peer_ != nullptr && !lost_; }
 

@@ -29,6 +29,7 @@ constexpr int kPings = 5;
 
 struct Session {
   Role role = Role::kNone;
+  bool (*still_waiting)() = nullptr;
   Link link;
   Lockstep lockstep;
   double delay = 2 * kFramePeriod;
@@ -68,12 +69,19 @@ Message Typed(MessageType type) {
 }
 
 // Waits for the next message of the handshake; false on silence or loss.
+// Lets the window show the wait; false once the player gave up.
+bool StillWaiting(std::string& error) {
+  if (!session->still_waiting || session->still_waiting()) return true;
+  error = kGaveUp;
+  return false;
+}
+
 bool NextMessage(Link& link, Message& out, std::string& error) {
   std::vector<Message>& pending = session->handshake_queue;
   const double end = Seconds() + kHandshakeTimeoutMs / 1000.0;
   while (pending.empty()) {
     if (Seconds() > end) return error = "no answer from the other side", false;
-    if (!link.Poll(20, pending, error)) return false;
+    if (!link.Poll(20, pending, error) || !StillWaiting(error)) return false;
   }
   out = pending.front();
   pending.erase(pending.begin());
@@ -104,8 +112,8 @@ bool Refuse(Link& link, const std::string& reason, std::string& error) {
 bool HostHandshake(Session& s, const SessionOptions& options, StartValues& values, std::string& error) {
   std::printf("quellmar: hosting on UDP port %u, waiting for a guest\n", static_cast<unsigned>(options.port));
   std::fflush(stdout);
-  while (!s.link.WaitConnected(1000, error)) {
-  }
+  while (!s.link.WaitConnected(100, error))
+    if (error != kNoAnswerYet || !StillWaiting(error)) return false;
   Message hello;
   if (!NextMessage(s.link, hello, error)) return false;
   if (!CheckHello(hello, options.version, error)) return Refuse(s.link, error, error);
@@ -147,8 +155,12 @@ bool GuestHandshake(Session& s, const SessionOptions& options, StartValues& valu
   std::printf("quellmar: Waiting for host %s:%u\n", options.host.c_str(),
               static_cast<unsigned>(options.port));
   std::fflush(stdout);
-  if (!s.link.WaitConnected(kHandshakeTimeoutMs, error))
-    return error = "no answer from " + options.host, false;
+  bool connected = false;
+  for (int waited = 0; !connected && waited < kHandshakeTimeoutMs; waited += 100) {
+    connected = s.link.WaitConnected(100, error);
+    if (!connected && (error != kNoAnswerYet || !StillWaiting(error))) return false;
+  }
+  if (!connected) return error = "no answer from " + options.host, false;
   Message mine = Typed(MessageType::kHello);
   mine.version = options.version;
   s.link.Send(mine);
@@ -367,6 +379,7 @@ bool PeerMaySend(Role peer, const NetEvent& event) {
 bool Connect(const SessionOptions& options, StartValues& values, std::string& error) {
   session = std::make_unique<Session>();
   session->role = options.role;
+  session->still_waiting = options.still_waiting;
   session->lockstep = Lockstep(options.role == Role::kHost);
   bool ok = false;
   if (options.role == Role::kHost) {

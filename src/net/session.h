@@ -21,7 +21,13 @@ struct SessionOptions {
   uint16_t port = 0;
   double delay = -1;    // the input delay in seconds; < 0: chosen from the measured round trip
   std::string version;  // the game's exact version; both sides must have the same
+  // Called about ten times a second while the handshake waits for the other side (the window shows
+  // the wait); false gives up (the player closed the window). Null: wait without it.
+  bool (*still_waiting)() = nullptr;
 };
+
+// The reason Connect gives when still_waiting gave up.
+constexpr const char* kGaveUp = "given up";
 
 // What both sides start from; the host's own values, the guest's from the host.
 struct StartValues {

@@ -86,6 +86,11 @@ void SetWaitEndHook(WaitEndHook hook) { wait_end_hook = hook; }
 
 bool InWaitEnd() { return in_wait_end; }
 
+bool PumpWindowOutsideTheClock() {
+  PumpWindow();
+  return !window_closed;
+}
+
 void SetWindowTitle(const char* title) { window::SetTitle(title); }
 
 void RequestQuit() {

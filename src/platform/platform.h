@@ -36,6 +36,9 @@ void SetWaitEndHook(WaitEndHook hook);
 // True while the end-of-wait handling runs: a quit asked now comes at a wait's end, not from the
 // game's own choice (the recorder tells the two apart).
 bool InWaitEnd();
+// Handles the window's events outside the program clock (before the game starts); false once the
+// window was closed. Keys pressed meanwhile are queued as live events (ResetLiveKeys drops them).
+bool PumpWindowOutsideTheClock();
 // Sets the window's title; nothing happens without a window.
 void SetWindowTitle(const char* title);
 

@@ -45,6 +45,13 @@ void ShowVisible() {
 
 }  // namespace
 
+void ShowWorkPageNow() {
+  ScreenState& s = State();
+  if (!window::WindowOpen()) return;
+  window::ShowPage(s.pages[s.work].data(), s.palette, s.palette_changed);
+  s.palette_changed = false;
+}
+
 long long FramesShown() { return State().frames_shown; }
 
 double LongestFrameGap() { return std::max(State().longest_gap, Now() - State().last_shown); }

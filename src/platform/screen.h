@@ -53,6 +53,9 @@ Rgb GetPaletteEntry(int index);
 
 // Hides the mouse pointer (and parks it at (50, 50)).
 void HideMousePointer();
+// Shows the work page in the window at once, outside the program clock and uncounted (a wait for
+// the other side of a network game, before the game starts); nothing happens without a window.
+void ShowWorkPageNow();
 
 // Clears both pages, the palette, the selection and the count of pages shown; for tests.
 void ResetScreen();

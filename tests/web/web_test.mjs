@@ -208,7 +208,8 @@ async function testExact() {
       throw new Error(`the sound did not play along: ${JSON.stringify(audio)}`);
     await page.close();
     return `${trace.length} trace lines and ${colours.size} colours of the canvas as the native run, ` +
-           `with ${(audio.frames / audio.rate).toFixed(1)} s of sound (${audio.underruns} underruns)`;
+           `with ${(audio.frames / audio.rate).toFixed(1)} s of sound (${audio.underruns} underruns, ` +
+           `${audio.busyMs.toFixed(0)} ms of the page's time)`;
   } finally {
     server.close();
   }

@@ -13,14 +13,14 @@
 // rate (the context's), frames (delivered), mixed (frames the game's mixer made for them, at its
 // own rate), peak (the largest sample delivered, 0..1; a test may
 // set it back to 0), aheadMs (how far ahead of the context's clock the sound is scheduled),
-// outputMs (the browser's own delay after that, as it reports it) and underruns (times the page
-// fell behind and the sound began again after a gap).
+// outputMs (the browser's own delay after that, as it reports it), underruns (times the page fell
+// behind and the sound began again after a gap) and busyMs (the page's time spent making sound).
 var quellmarAudio = (function () {
   var kAheadSeconds = 0.04;
   var kTimerMs = 5;
   var params = new URLSearchParams(window.location.search);
   var askedRate = Number(params.get('audiorate')) || 0;
-  var stats = {state: 'off', rate: 0, frames: 0, mixed: 0, peak: 0, aheadMs: 0, outputMs: 0, underruns: 0};
+  var stats = {state: 'off', rate: 0, frames: 0, mixed: 0, peak: 0, aheadMs: 0, outputMs: 0, underruns: 0, busyMs: 0};
   window.quellmarState.audio = stats;
   var context = null, timer = null, next = 0, opened = false, mixerRate = 0, blockFrames = 0;
 
@@ -73,6 +73,7 @@ var quellmarAudio = (function () {
 
   function pump() {
     if (!opened || context.state !== 'running') return;
+    var began = performance.now();
     var now = context.currentTime, rate = context.sampleRate;
     if (next < now) {
       // The start, or the page was kept too busy to keep up: begin again just ahead of the clock.
@@ -87,6 +88,7 @@ var quellmarAudio = (function () {
       return;
     }
     stats.aheadMs = (next - now) * 1000;
+    stats.busyMs += performance.now() - began;
   }
 
   var page = {

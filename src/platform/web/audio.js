@@ -11,16 +11,17 @@
 // window.quellmarState.audio tells a page what the sound does: state ('off' until the game opens
 // its device, 'waiting' for the player, then the context's 'running', 'suspended' or 'closed'),
 // rate (the context's), frames (delivered), mixed (frames the game's mixer made for them, at its
-// own rate), peak (the largest sample delivered, 0..1; a test may
-// set it back to 0), aheadMs (how far ahead of the context's clock the sound is scheduled),
-// outputMs (the browser's own delay after that, as it reports it), underruns (times the page fell
-// behind and the sound began again after a gap) and busyMs (the page's time spent making sound).
+// own rate), peak (the largest sample delivered, 0..1; a test may set it back to 0), aheadMs (how
+// far ahead of the context's clock the sound is scheduled), outputMs (the browser's own delay after
+// that, as it reports it), underruns (times the page fell behind and the sound began again after a
+// gap) and busyMs (the page's time spent making sound).
 var quellmarAudio = (function () {
   var kAheadSeconds = 0.04;
   var kTimerMs = 5;
   var params = new URLSearchParams(window.location.search);
   var askedRate = Number(params.get('audiorate')) || 0;
-  var stats = {state: 'off', rate: 0, frames: 0, mixed: 0, peak: 0, aheadMs: 0, outputMs: 0, underruns: 0, busyMs: 0};
+  var stats = {state: 'off', rate: 0, frames: 0, mixed: 0, peak: 0, aheadMs: 0, outputMs: 0, underruns: 0,
+               busyMs: 0};
   window.quellmarState.audio = stats;
   var context = null, timer = null, next = 0, opened = false, mixerRate = 0, blockFrames = 0;
 

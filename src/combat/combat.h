@@ -24,6 +24,9 @@ constexpr int32_t kCarrierShot = 13;
 constexpr int32_t kCarrierFighterShot = 14;  // the last shot kind
 // True for the enemies' shot kinds.
 inline bool EnemyShot(int32_t kind) { return kind >= kLightGunShot; }
+// The speed a shot of the kind adds to its firer's speed bonus (the players' shots: to their ship's
+// speed); 0 for a kind outside 1..kCarrierFighterShot.
+float ShotKindSpeed(int32_t kind);
 
 // Enemy kinds and records.
 // Fills an enemy's kind-dependent slots from the kind table (a kind outside 1..13 changes nothing).

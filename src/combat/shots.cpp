@@ -153,6 +153,8 @@ void TestEnemies(ShotRecord& s) {
 
 }  // namespace
 
+float ShotKindSpeed(int32_t kind) { return kind >= 1 && kind <= kShotKinds ? kShotKindTable[kind].speed : 0; }
+
 void SpawnShot(float x, float y, int kind, float heading, int speed_bonus, int life, float damage) {
   if (kind < 1 || kind > kShotKinds) return;
   for (int i = 1; i <= kShotCount; ++i) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "combat/combat.h"
 #include "combat/enemy_kinds.h"
 #include "pilot/pilot_dodge.h"
 #include "pilot/pilot_flight.h"
@@ -19,9 +20,6 @@ using state::kMaxPlayers;
 using state::PlayerShip;
 using state::tables;
 using state::world;
-
-// The speed a player's shot adds to its ship's (the players' rows of combat's shot kinds).
-constexpr float kShotSpeed = 3.5f;
 
 // Distances (centre to centre) that shape a fight. Most enemies open fire within about 100 to
 // 130 on each axis; the ship's shots carry about 160 from a standstill.
@@ -89,7 +87,8 @@ Vec LeadPoint(Vec from, float shot_speed, const Mark& m) {
 }
 
 float ShotSpeed(const PlayerShip& s) {
-  const float v = kShotSpeed + s.speed;
+  // Both players' shots fly alike.
+  const float v = combat::ShotKindSpeed(combat::kPlayer1Shot) + s.speed;
   return v > 0.5f ? v : 0.5f;
 }
 

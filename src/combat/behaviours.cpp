@@ -35,14 +35,17 @@ struct Salvo {
 // clang-format off
 constexpr Salvo kLightGun     = {1, {{kLightGunShot, 35, 0, 3, 0, 0}}};
 constexpr Salvo kTwinGuns     = {2, {{kTwinGunShot, 40, 5, 0, 0, 0}, {kTwinGunShot, 40, -5, 0, 0, 0}}};
-constexpr Salvo kFighterPair  = {2, {{kCarrierFighterShot, 43, 5, 0, 0, 0}, {kCarrierFighterShot, 43, -5, 0, 0, 0}}};
+constexpr Salvo kFighterPair  = {2, {{kCarrierFighterShot, 43, 5, 0, 0, 0},
+                                     {kCarrierFighterShot, 43, -5, 0, 0, 0}}};
 constexpr Salvo kGunshipGun   = {1, {{kGunshipShot, 30, 0, 6, 0, 0}}};
-constexpr Salvo kGunshipPair  = {2, {{kTwinGunshipShot, 40, 6, 0, 0, 0}, {kTwinGunshipShot, 40, -6, 0, 0, 0}}};
+constexpr Salvo kGunshipPair  = {2, {{kTwinGunshipShot, 40, 6, 0, 0, 0},
+                                     {kTwinGunshipShot, 40, -6, 0, 0, 0}}};
 constexpr Salvo kRaiderGun    = {1, {{kRaiderShot, 40, 0, 21, 0, 0}}};
 constexpr Salvo kMissile      = {1, {{kMissileShot, 200, 0, 16, 0, 0}}};
 constexpr Salvo kSwooperGun   = {1, {{kSwooperShot, 40, 0, 3, 0, 0}}};
 constexpr Salvo kRearGun      = {1, {{kRearGunShot, 40, 0, -5, -180, 0}}};
-constexpr Salvo kHeavySalvo   = {3, {{kHeavyFighterShot, 40, 13, 0, 0, 0}, {kHeavyFighterShot, 40, -13, 0, 0, 0},
+constexpr Salvo kHeavySalvo   = {3, {{kHeavyFighterShot, 40, 13, 0, 0, 0},
+                                     {kHeavyFighterShot, 40, -13, 0, 0, 0},
                                      {kGunshipShot, 30, 0, 13, 0, -1}}};
 // The turret's four-way volley, fired after its twist; placed from the heading before it.
 constexpr Salvo kTurretVolley = {4, {{kTurretShot, 50, 0, 16, 0, 0}, {kTurretShot, 50, 0, -16, 180, 0},

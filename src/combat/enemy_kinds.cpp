@@ -14,21 +14,23 @@ using state::tables;
 
 // clang-format off
 const EnemyKind enemy_kinds[kKindCount + 1] = {
-  //  speed frame behaviour                 shield turn  hdx hdy  dmg  score launches
+  //  speed frame behaviour          shield turn  hdx hdy  dmg  score launches
   {},
-  {   1.5f,  1, kFighterBehaviour,            1, 3.0f,   5,  6, 1.0f,  50, 0},  // kLightFighter
-  {   1.8f,  2, kFighterBehaviour,            1, 3.0f,   6,  5, 1.2f,  60, 0},  // kTwinGunFighter
-  {   2.0f,  3, kGunshipBehaviour,            2, 3.5f,  13,  7, 1.5f,  80, 0},  // kGunship
-  {   3.0f,  4, kRaiderBehaviour,             3, 1.8f,   8, 19, 2.7f, 120, 0},  // kRaider
-  {   3.0f,  5, kGunshipBehaviour,            3, 4.0f,  18, 10, 1.6f, 100, 0},  // kTwinGunship
-  {   0.0f,  6, kTurretBehaviour,             4, 6.0f,  16, 16, 2.0f, 150, 0},  // kTurret
-  {   1.2f,  7, kMissileShipBehaviour,        5, 2.7f,  16, 16, 3.4f, 200, 0},  // kMissileShip
-  {   3.0f,  8, kSwooperBehaviour,            1, 3.0f,   9,  7, 1.4f,  80, 0},  // kSwooper
-  {   3.6f,  9, kRearGunnerBehaviour,         2, 2.7f,  12, 12, 2.1f, 150, 0},  // kRearGunner
-  {   3.0f, 10, kHeavyFighterBehaviour,       6, 3.5f,  22, 13, 2.2f, 250, 0},  // kHeavyFighter
-  {   1.0f, 11, kCarrierBehaviour,           40, 2.1f,  50, 38, 3.7f, 500, 5},  // kCarrier (launches: 4.7 stored as an int)
-  {   2.7f, 12, kFighterBehaviour,            2, 3.0f,   7,  7, 1.4f,  90, 0},  // kCarrierFighter
-  {   0.0f, 14, kBossBehaviour,              15, 3.0f,  22, 22, 0.0f, 500, 0},  // kBoss; frame 13 is its look once the carrier is gone
+  {   1.5f,  1, kFighterBehaviour,       1, 3.0f,   5,  6, 1.0f,  50, 0},  // kLightFighter
+  {   1.8f,  2, kFighterBehaviour,       1, 3.0f,   6,  5, 1.2f,  60, 0},  // kTwinGunFighter
+  {   2.0f,  3, kGunshipBehaviour,       2, 3.5f,  13,  7, 1.5f,  80, 0},  // kGunship
+  {   3.0f,  4, kRaiderBehaviour,        3, 1.8f,   8, 19, 2.7f, 120, 0},  // kRaider
+  {   3.0f,  5, kGunshipBehaviour,       3, 4.0f,  18, 10, 1.6f, 100, 0},  // kTwinGunship
+  {   0.0f,  6, kTurretBehaviour,        4, 6.0f,  16, 16, 2.0f, 150, 0},  // kTurret
+  {   1.2f,  7, kMissileShipBehaviour,   5, 2.7f,  16, 16, 3.4f, 200, 0},  // kMissileShip
+  {   3.0f,  8, kSwooperBehaviour,       1, 3.0f,   9,  7, 1.4f,  80, 0},  // kSwooper
+  {   3.6f,  9, kRearGunnerBehaviour,    2, 2.7f,  12, 12, 2.1f, 150, 0},  // kRearGunner
+  {   3.0f, 10, kHeavyFighterBehaviour,  6, 3.5f,  22, 13, 2.2f, 250, 0},  // kHeavyFighter
+  // kCarrier; launches: 4.7 stored as an int.
+  {   1.0f, 11, kCarrierBehaviour,      40, 2.1f,  50, 38, 3.7f, 500, 5},
+  {   2.7f, 12, kFighterBehaviour,       2, 3.0f,   7,  7, 1.4f,  90, 0},  // kCarrierFighter
+  // kBoss; frame 13 is its look once the carrier is gone.
+  {   0.0f, 14, kBossBehaviour,         15, 3.0f,  22, 22, 0.0f, 500, 0},
 };
 // clang-format on
 

@@ -6,6 +6,7 @@
 
 #include "app/audio.h"
 #include "app/resources.h"
+#include "pilot/pilot_state.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/platform.h"
@@ -123,6 +124,7 @@ bool OpenGame() {
   state::settings.Reset();
   images.Reset();
   render::presentation.Reset();
+  pilot::pilot_state.Reset();
   ReadSettings();
   if (display_override >= 0) state::settings.display_flags = display_override;
   state::settings.game_speed = 33;

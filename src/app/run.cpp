@@ -232,7 +232,6 @@ int RunProgram(const CommandLine& cl) {
     seed = recording.header.seed;
     UseRecordedSettings(recording.header.display_flags);
     frontend::KeepHighScoresInMemory(recording.header.high_scores);
-    record::StartPlayback(recording);
   }
   // Every window game is kept, so a player who met a fault can send it; a replay is not.
   if (!cl.headless && !playing && !resuming) record::OpenLastGameRecording();
@@ -255,6 +254,7 @@ int RunProgram(const CommandLine& cl) {
   UseGameKeysInNetworkPlay();
   // A resumed run installs its script once the clock is restored.
   if (!resuming) StartKeys(std::move(events));
+  if (playing) record::StartPlayback(recording);  // its keys take the script's place
   if (state::switches.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
   SeedGame(seed);
   // The sound starts once the window is open: a program that cannot show itself says only that.

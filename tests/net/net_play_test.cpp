@@ -189,17 +189,24 @@ TEST(NetPlay, ARelayThatDelaysReordersDuplicatesAndDropsPacketsChangesNothing) {
   EXPECT_EQ(FirstDifference(runs.host_trace, PlayOnOneKeyboard(kDuelHost, kDuelGuest, common)), "");
 }
 
-// A guest process started in the background, for the fault tests.
-pid_t StartGuest(const GameFolder& folder, uint16_t port, const std::string& extra) {
+// A copy of the game started in the background in folder, its output in NAME-out.txt and
+// NAME-err.txt there, for the fault tests.
+pid_t StartGame(const GameFolder& folder, const std::string& name, const std::string& arguments) {
   const pid_t pid = fork();
   if (pid == 0) {
     const std::string command = "cd '" + folder.Path().string() + "' && exec '" + QUELLMAR_GAME_BINARY +
-                                "' --headless --join 127.0.0.1:" + std::to_string(port) + " " + extra +
-                                " > guest-out.txt 2> guest-err.txt";
+                                "' " + arguments + " > " + name + "-out.txt 2> " + name + "-err.txt";
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
+}
+
+// The exit code of a process started by StartGame, once it ends; -1 if it did not end normally.
+int ExitCode(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 // The guest killed, or silent, in the middle of a duel: the host says "Connection lost" within
@@ -211,30 +218,33 @@ TEST(NetPlay, TheHostGoesBackToTheMenuWhenTheGuestIsKilledOrFallsSilent) {
     GameFolder host_folder, guest_folder;
     host_folder.Write("keys.txt", Script(kDuelHost));
     guest_folder.Write("keys.txt", Script(kDuelGuest));
-    auto host = std::async(std::launch::async, [&] {
-      return RunGame(host_folder.Path(), "--headless --seed 5 --host " + std::to_string(port) +
-                                             " --script keys.txt --trace trace.jsonl --quit-after 90");
-    });
-    const pid_t guest = StartGuest(guest_folder, port, "--script keys.txt --quit-after 90");
+    const pid_t host = StartGame(host_folder, "host",
+                                 "--headless --seed 5 --host " + std::to_string(port) +
+                                     " --script keys.txt --trace trace.jsonl --quit-after 90");
+    const pid_t guest = StartGame(
+        guest_folder, "guest",
+        "--headless --join 127.0.0.1:" + std::to_string(port) + " --script keys.txt --quit-after 90");
     // Wait until the duel runs on both sides, then stop the guest.
     for (int i = 0; i < 600 && host_folder.Read("trace.jsonl").size() < 20000; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_GE(host_folder.Read("trace.jsonl").size(), 20000u) << "the duel never started";
     kill(guest, signal_sent);
     const auto stopped = std::chrono::steady_clock::now();
-    // The host's standard error, as RunGame collects it, says when the loss was seen.
-    const std::string err_file = "run-err-" + std::to_string(::getpid()) + ".txt";
+    // The host's standard error says when the loss was seen.
     double seen_after = -1;
-    while (seen_after < 0 && host.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-      if (host_folder.Read(err_file).find("Connection lost") != std::string::npos)
+    for (int i = 0; i < 1000 && seen_after < 0; ++i) {
+      if (host_folder.Read("host-err.txt").find("Connection lost") != std::string::npos)
         seen_after = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const GameRun run = host.get();
+    const int host_code = ExitCode(host);
     if (signal_sent == SIGSTOP) kill(guest, SIGKILL);
     waitpid(guest, nullptr, 0);
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_NE(run.err.find("Connection lost"), std::string::npos) << run.err;
-    // Seen within 5 s (4 s of silence is the limit), with room for a loaded machine.
+    const std::string err = host_folder.Read("host-err.txt");
+    EXPECT_EQ(host_code, 0) << err;
+    EXPECT_NE(err.find("Connection lost"), std::string::npos) << err;
+    // Seen within 5 s (3 s of silence is the limit), with room for a loaded machine.
     EXPECT_GE(seen_after, 0.0);
     EXPECT_LT(seen_after, 8.0);
     std::printf("loss seen after %.2f s\n", seen_after);

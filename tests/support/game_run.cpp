@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -49,9 +50,11 @@ GameRun RunGame(const fs::path& folder, const std::string& arguments, const std:
 
 GameRun RunGameBinary(const fs::path& binary, const fs::path& folder, const std::string& arguments,
                       const std::string& environment) {
-  // The output goes to files named after the process in the temporary folder, so runs from
-  // parallel tests stay apart and the run's own folder holds only what the program wrote.
-  const std::string tag = std::to_string(::getpid());
+  // The output goes to files named after the process and the run in the temporary folder, so
+  // runs from parallel tests and from threads of one test stay apart, and the run's own folder
+  // holds only what the program wrote.
+  static std::atomic<int> runs{0};
+  const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(runs++);
   const fs::path temp = fs::temp_directory_path();
   const fs::path out = temp / ("quellmar-run-out-" + tag + ".txt"),
                  err = temp / ("quellmar-run-err-" + tag + ".txt");

@@ -725,11 +725,12 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
     if (target->bytes.size() < 4 + static_cast<size_t>(tw) * th) return;
     page = target->Data() + 4;
   } else {
-    page = platform::WorkPage();
+    // The page itself is looked up after the quick refusal below, which most calls meet.
+    page = nullptr;
     const platform::ScreenInfo info = platform::GetScreenInfo();
     tw = info.width;
     th = info.height;
-    if (!page || static_cast<int64_t>(tw) * th > platform::kPageBytes) return;
+    if (static_cast<int64_t>(tw) * th > platform::kPageBytes) return;
   }
   if (tw < 4 || th < 4) return;
   const int w = platform::ImageWidth(image);
@@ -748,6 +749,7 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
                                static_cast<float>(centre_y) - reach >= static_cast<float>(th) ||
                                static_cast<float>(centre_y) + reach < 0))
     return;
+  if (!page && !(page = platform::WorkPage())) return;
   Corner c[4] = {
       {-half_w, -half_h, 0, 0},
       {+half_w, -half_h, static_cast<float>(w - 1), 0},

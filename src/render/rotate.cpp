@@ -251,6 +251,19 @@ __attribute__((target("avx2"), noinline)) void WalkAvx2Loads(uint8_t* dst, int c
     bv = nv;
     offsets = _mm256_add_epi32(_mm256_sub_epi32(_mm256_add_epi32(offsets, whole), carry_u),
                                _mm256_and_si256(carry_v, width));
+    // Opaque: byte stores, cheaper than putting the bytes together (the stores have spare throughput).
+    if (!kTransparent) {
+      uint8_t* d = dst + x;
+      d[0] = static_cast<uint8_t>(low(o01));
+      d[1] = static_cast<uint8_t>(high(o01));
+      d[2] = static_cast<uint8_t>(low(o23));
+      d[3] = static_cast<uint8_t>(high(o23));
+      d[4] = static_cast<uint8_t>(low(o45));
+      d[5] = static_cast<uint8_t>(high(o45));
+      d[6] = static_cast<uint8_t>(low(o67));
+      d[7] = static_cast<uint8_t>(high(o67));
+      continue;
+    }
     const uint64_t eight = low(o01) | high(o01) << 8 | low(o23) << 16 | high(o23) << 24 | low(o45) << 32 |
                            high(o45) << 40 | low(o67) << 48 | high(o67) << 56;
     __m128i out = _mm_cvtsi64_si128(static_cast<long long>(eight));
@@ -297,19 +310,27 @@ __attribute__((noinline)) void WalkSse2(uint8_t* dst, int count, const uint8_t* 
       const uint64_t o01 = static_cast<uint64_t>(_mm_cvtsi128_si64(offsets[h]));
       const uint64_t o23 =
           static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets[h], offsets[h])));
-      half[h] = static_cast<uint32_t>(p[static_cast<int32_t>(o01)]) |
-                static_cast<uint32_t>(p[static_cast<int32_t>(o01 >> 32)]) << 8 |
-                static_cast<uint32_t>(p[static_cast<int32_t>(o23)]) << 16 |
-                static_cast<uint32_t>(p[static_cast<int32_t>(o23 >> 32)]) << 24;
+      const uint8_t a = p[static_cast<int32_t>(o01)], b = p[static_cast<int32_t>(o01 >> 32)];
+      const uint8_t c = p[static_cast<int32_t>(o23)], d = p[static_cast<int32_t>(o23 >> 32)];
+      if (!kTransparent) {
+        // Byte stores: cheaper than putting the bytes together (the stores have spare throughput).
+        uint8_t* to = dst + x + 4 * h;
+        to[0] = a;
+        to[1] = b;
+        to[2] = c;
+        to[3] = d;
+      }
+      half[h] = static_cast<uint32_t>(a) | static_cast<uint32_t>(b) << 8 | static_cast<uint32_t>(c) << 16 |
+                static_cast<uint32_t>(d) << 24;
     }
-    __m128i out = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(half[0])),
-                                     _mm_cvtsi32_si128(static_cast<int32_t>(half[1])));
     if (kTransparent) {
+      __m128i out = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(half[0])),
+                                       _mm_cvtsi32_si128(static_cast<int32_t>(half[1])));
       const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x));
       const __m128i clear = _mm_cmpeq_epi8(out, _mm_setzero_si128());
       out = _mm_or_si128(out, _mm_and_si128(clear, under));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), out);
     }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), out);
     for (int h = 0; h < 2; ++h) {
       const __m128i nu = _mm_add_epi32(bu[h], add_u), nv = _mm_add_epi32(bv[h], add_v);
       const __m128i carry_u = _mm_cmpgt_epi32(bu[h], nu), carry_v = _mm_cmpgt_epi32(bv[h], nv);

@@ -31,7 +31,7 @@ ABSOLUTE = [
 PEER_ANGLES = ("0", "17", "45", "90", "133")
 # The table's order: the yardstick, the kernels, the peer, whole frames; anything else after.
 ORDER = ["BM_MemcpyPage", "BM_ClearScreen", "BM_Scale2x", "BM_RotateOpaque440/", "BM_Rotozoom440/",
-         "BM_Sprites300", "BM_RotatedSprites100", "BM_TextLine", "BM_PaletteToARGB", "BM_Frame1P", "BM_Frame2P",
+         "BM_Sprites300", "BM_RotatedSprites100", "BM_RotatedShots200", "BM_TextLine", "BM_PaletteToARGB", "BM_Frame1P", "BM_Frame2P",
          "BM_ChooseFastestPaths"]
 
 

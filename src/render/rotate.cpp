@@ -555,9 +555,10 @@ void WalkRunSpans(RunSpans& runs) {
 // the Image's rows or columns go run by run on every path, into runs when it is given.
 constexpr int kWideSpan = 32;
 template <bool kTransparent>
-void WalkSpan(platform::Path path, uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step,
-              ptrdiff_t row_width, uint32_t fu_bits, uint32_t fv_bits, uint32_t au, uint32_t av,
-              RunSpans* runs) {
+__attribute__((always_inline)) inline void WalkSpan(platform::Path path, uint8_t* dst, int count,
+                                                    const uint8_t* p, ptrdiff_t step, ptrdiff_t row_width,
+                                                    uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
+                                                    uint32_t av, RunSpans* runs) {
   if (count >= kWideSpan) {
     if (CarriesAreRegular(fu_bits) && CarriesAreRegular(fv_bits)) {
       if (runs)

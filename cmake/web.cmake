@@ -21,11 +21,11 @@ target_include_directories(quellmar_core PUBLIC src)
 set(WEB_SRC ${CMAKE_SOURCE_DIR}/src/platform/web)
 # Waits yield to the browser (ASYNCIFY with emscripten_sleep), so the screens' loops stay as they
 # are; the program's end runs the exit handlers (EXIT_RUNTIME) so the page hears of it; data/ is
-# in IndexedDB (IDBFS).
+# in IndexedDB (IDBFS); the sound goes out through Web Audio (audio.js).
 set(WEB_LINK_OPTIONS
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
   -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js -sENVIRONMENT=web
-  --pre-js ${WEB_SRC}/pre.js)
+  "SHELL:--pre-js ${WEB_SRC}/pre.js" "SHELL:--pre-js ${WEB_SRC}/audio.js")  # SHELL: CMake keeps both
 
 add_executable(quellmar_web src/app/main.cpp)
 target_link_libraries(quellmar_web PRIVATE quellmar_core)
@@ -34,7 +34,7 @@ target_link_options(quellmar_web PRIVATE ${WEB_LINK_OPTIONS}
   --preload-file ${QUELLMAR_ART_DIR}@/game/Graphics)
 set_target_properties(quellmar_web PROPERTIES OUTPUT_NAME quellmar SUFFIX ".html"
   RUNTIME_OUTPUT_DIRECTORY ${QUELLMAR_WEB_DIR}
-  LINK_DEPENDS "${WEB_SRC}/pre.js;${WEB_SRC}/shell.html;${QUELLMAR_ART_DIR}/main.spr")
+  LINK_DEPENDS "${WEB_SRC}/pre.js;${WEB_SRC}/audio.js;${WEB_SRC}/shell.html;${QUELLMAR_ART_DIR}/main.spr")
 # Any static web server shows the game at the folder's address.
 add_custom_command(TARGET quellmar_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${QUELLMAR_WEB_DIR}/quellmar.html ${QUELLMAR_WEB_DIR}/index.html)

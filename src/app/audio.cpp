@@ -38,10 +38,11 @@ class GameSink : public platform::SoundSink {
   }
   void StopMusic() override { Send({sound::Command::Kind::kStopMusic}); }
 
-  // The clock moved: the file catches up.
+  // The clock moved: the file catches up, and sound held for the browser's start goes out.
   void Tick(double now) {
     SyncVolumes();
     if (recorder) recorder->AdvanceTo(sound::SampleAt(now));
+    if (device_mixer && platform::AudioDeviceStarted()) ReleaseHeld();
   }
 
   std::unique_ptr<sound::Library> library;
@@ -56,7 +57,29 @@ class GameSink : public platform::SoundSink {
   }
   void Deliver(const sound::Command& c) {
     if (recorder) recorder->Apply(c, sound::SampleAt(platform::Now()));
-    if (device_mixer) queue.Push(c);
+    if (!device_mixer) return;
+    if (!platform::AudioDeviceStarted()) {
+      Hold(c);
+      return;
+    }
+    ReleaseHeld();
+    queue.Push(c);
+  }
+  // Until the browser lets the page start its sound (the player's first key press or click),
+  // effects are dropped, since nobody hears them and they must not all sound at the start; the
+  // latest music and volumes are kept, so the first thing heard is the screen's own music.
+  void Hold(const sound::Command& c) {
+    if (c.kind == sound::Command::Kind::kVolumes) {
+      held_volumes_ = c;
+    } else if (c.kind != sound::Command::Kind::kEffect) {
+      held_music_ = c;
+    }
+  }
+  void ReleaseHeld() {
+    if (held_volumes_) queue.Push(*held_volumes_);
+    if (held_music_) queue.Push(*held_music_);
+    held_volumes_.reset();
+    held_music_.reset();
   }
   void SyncVolumes() {
     const state::Settings& s = state::settings;
@@ -66,6 +89,7 @@ class GameSink : public platform::SoundSink {
     Deliver({sound::Command::Kind::kVolumes, sfx_, music_});
   }
   int sfx_ = 3, music_ = 3;  // what the mixers start with
+  std::optional<sound::Command> held_volumes_, held_music_;
 };
 
 std::unique_ptr<GameSink> sink;

@@ -52,4 +52,6 @@ void CloseAudioDevice() {
 
 int AudioBufferFrames() { return granted_frames; }
 
+bool AudioDeviceStarted() { return device != 0; }
+
 }  // namespace platform

@@ -2,7 +2,10 @@
 
 #ifdef __EMSCRIPTEN__
 
-// The browser build has no decoder library: a player's own file is refused and our piece plays.
+// The browser plays our own pieces only: a player of the page has no game folder to put a file in
+// (the page's folder belongs to whoever serves it, and only the art is packed with it), and the
+// browser's own decoders answer only later, when the music has long been chosen. So no decoder is
+// built in, and a file found all the same is refused with the usual warning: our piece plays.
 namespace sound {
 
 bool DecodeMusicFile(const std::string&, DecodedMusic&, std::string& error) {

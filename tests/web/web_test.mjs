@@ -4,6 +4,9 @@
 //   keys      keys pressed in the browser start a one-player story game and fly the ship
 //   reload    a high score written in the browser is still there after a reload (IndexedDB)
 //   broken    a damaged or missing .wasm shows a readable message, not a blank page
+//   sound     no sound before the player acts; after a key press the page's AudioContext runs and
+//             the game's mixer delivers sound, which the options screen's volumes bring to silence
+//             (at the mixer's 48 kHz and, converted by the game, at 44.1 kHz)
 // Usage: node tests/web/web_test.mjs WEB_DIR NATIVE_GAME ART_DIR [OUT_DIR]
 // (the page folder from `make web`, the native program and the art it draws with; OUT_DIR gets the
 // screenshot of the interactive game).
@@ -168,6 +171,10 @@ async function testExact() {
   const {server, url} = await serve();
   try {
     const page = await openPage(`${url}?seed=${seed}&quit=${quit}&trace=1&script=${scriptParam(script)}`);
+    // The sound plays through the whole run (a click starts it, and a click is no key of the game):
+    // it must not change a line of the trace.
+    await page.waitForFunction(() => (window.quellmarState.audio || {}).state === 'waiting', null, {timeout: 60000});
+    await page.locator('#canvas').click();
     const code = await waitForExit(page, quit + 90);
     if (code !== 0) throw new Error(`the page's game ended with ${code}`);
     const trace = await page.evaluate(() => window.__test.trace);
@@ -196,8 +203,13 @@ async function testExact() {
     }
     if (differ) throw new Error(`${differ} canvas pixels differ from the screenshot, first at (${first % 640}, ${Math.floor(first / 640)})`);
     if (colours.size < 16) throw new Error(`the screenshot has only ${colours.size} colours: not a frame of play`);
+    const audio = await page.evaluate(() => window.quellmarState.audio);
+    if (!(audio.frames > audio.rate * 5 && audio.peak > 0.01))
+      throw new Error(`the sound did not play along: ${JSON.stringify(audio)}`);
     await page.close();
-    return `${trace.length} trace lines and ${colours.size} colours of the canvas as the native run`;
+    return `${trace.length} trace lines and ${colours.size} colours of the canvas as the native run, ` +
+           `with ${(audio.frames / audio.rate).toFixed(1)} s of sound (${audio.underruns} underruns, ` +
+           `${audio.busyMs.toFixed(0)} ms of the page's time)`;
   } finally {
     server.close();
   }
@@ -319,11 +331,74 @@ async function testBroken(kind) {
   }
 }
 
+// The page's sound at the context's rate: the game's mixer at its own 48 kHz, or converted by the
+// game when the context runs at another rate (audiorate asks for one, as some browsers impose).
+async function testSound(audiorate) {
+  const {server, url} = await serve();
+  try {
+    const page = await openPage(`${url}?seed=3${audiorate ? '&audiorate=' + audiorate : ''}`);
+    const audio = () => page.evaluate(() => window.quellmarState.audio);
+    const press = async (key) => {
+      await page.keyboard.down(key);
+      await page.waitForTimeout(100);
+      await page.keyboard.up(key);
+      await page.waitForTimeout(300);
+    };
+    // The peak of what the mixer delivers over the next `ms`, and how many frames that was.
+    const listen = async (ms) => {
+      const before = await page.evaluate(() => {
+        window.quellmarState.audio.peak = 0;
+        return window.quellmarState.audio.frames;
+      });
+      await page.waitForTimeout(ms);
+      const after = await audio();
+      return {peak: after.peak, frames: after.frames - before};
+    };
+    await page.waitForFunction(() => window.quellmarState.frames > 0, null, {timeout: 60000});
+    // The game's device is open, but nothing has started it: no context, no sound.
+    await page.waitForTimeout(2000);
+    const idle = await audio();
+    if (idle.state !== 'waiting' || idle.frames !== 0 || idle.rate !== 0)
+      throw new Error(`the sound started before any key: ${JSON.stringify(idle)}`);
+    // On the menu (after the logo), a key press starts it: the calm piece.
+    await page.waitForTimeout(8000);
+    await press('ArrowDown');
+    const rate = audiorate || 48000;
+    await page.waitForFunction((rate) => window.quellmarState.audio.frames > rate / 2, rate, {timeout: 10000});
+    const started = await audio();
+    if (started.state !== 'running' || started.rate !== rate)
+      throw new Error(`the sound does not run at ${rate} Hz: ${JSON.stringify(started)}`);
+    if (started.aheadMs > 50) throw new Error(`the sound is scheduled ${started.aheadMs} ms ahead`);
+    // The mixer makes its 48 kHz, converted to the context's rate (one block of it read ahead).
+    if (Math.abs(started.mixed - started.frames * 48000 / rate) > 256 + 2)
+      throw new Error(`the mixer made ${started.mixed} frames for ${started.frames} at ${rate} Hz`);
+    // The options screen (the music goes on), both volumes stepped 75 % -> 100 % -> 0 %.
+    await press('ArrowDown');
+    await press('Enter');
+    await page.waitForTimeout(1500);
+    const music = await listen(1000);
+    if (music.peak < 0.01 || music.frames < rate / 4) throw new Error(`no music on the options screen: ${JSON.stringify(music)}`);
+    for (const key of ['Enter', 'Enter', 'ArrowDown', 'Enter', 'Enter']) await press(key);
+    await page.waitForTimeout(300);
+    const silent = await listen(1000);
+    if (silent.frames < rate / 4) throw new Error(`the sound stopped: ${JSON.stringify(silent)}`);
+    if (silent.peak !== 0) throw new Error(`volumes 0 still sound, peak ${silent.peak}`);
+    const errors = await page.evaluate(() => window.quellmarState.errors);
+    if (errors.length) throw new Error(`the game warned: ${errors.join(' ')}`);
+    await page.close();
+    return `${rate} Hz, music peak ${music.peak.toFixed(3)} over ${music.frames} frames, ` +
+           `${started.aheadMs.toFixed(1)} ms ahead (+ ${started.outputMs.toFixed(1)} ms the browser's); silent at volumes 0`;
+  } finally {
+    server.close();
+  }
+}
+
 // ---- the run --------------------------------------------------------------------------------
 
 const tests = [
   ['exact', testExact], ['keys', testKeys], ['reload', testReload],
   ['broken wasm', () => testBroken('broken')], ['missing wasm', () => testBroken('missing')],
+  ['sound', () => testSound(0)], ['sound 44.1 kHz', () => testSound(44100)],
 ];
 // WEB_TESTS=exact,keys runs only those.
 const only = process.env.WEB_TESTS ? process.env.WEB_TESTS.split(',') : null;

@@ -3,8 +3,9 @@
 // written back after every save, the canvas is drawn, and every failure shows as a readable line.
 //
 // The address may carry ?seed=N, ?script=... (a key script, lines split by newlines or ';'),
-// ?autopilot=1, and for tests ?quit=SECONDS, ?trace=1 (the trace, line by line, to the page) and
-// ?fast=1 (the program clock runs as fast as it can instead of on the page's clock). A page may set
+// ?autopilot=1, and for tests ?quit=SECONDS, ?trace=1 (the trace, line by line, to the page),
+// ?fast=1 (the program clock runs as fast as it can instead of on the page's clock) and
+// ?audiorate=N (read by audio.js: the sound's AudioContext at N Hz). A page may set
 // window.quellmarHooks = {onFrame(frames, canvas), onTraceLine(line), onExit(code), onSaved(n)}
 // before quellmar.js loads.
 var quellmarPage = (function () {

@@ -728,6 +728,23 @@ void SetUpFourSpans(const EdgeBatch& e, int i, const SpanLimits& lim, SpanBatch&
   store(out.draw, draw);
 }
 
+// What Rasterise hands on for a shape it did not refuse.
+struct Shape {
+  int centre_x, centre_y;
+  const uint8_t* image;
+  int w, h;
+  float half_w, half_h;
+  double angle;
+  bool rotate;
+  uint8_t* page;
+  int tw, th;
+  const DrawWindow& window;
+  platform::Path path;
+};
+
+template <bool kTransparent>
+void DrawShape(const Shape& shape);  // below
+
 // The one algorithm behind the five operations. Only the pixels inside window (target coordinates) are
 // written; each of them gets the same colour as when the whole shape is drawn.
 template <bool kTransparent>
@@ -772,6 +789,16 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
                                static_cast<float>(centre_y) + reach < 0))
     return;
   if (!page && !(page = platform::WorkPage())) return;
+  DrawShape<kTransparent>(
+      {centre_x, centre_y, image, w, h, half_w, half_h, angle, rotate, page, tw, th, window, path});
+}
+
+// Rasterise past its quick refusals. Kept out of line: its batches make a large stack frame, which
+// the many refused calls of a busy frame need not set up.
+template <bool kTransparent>
+__attribute__((noinline)) void DrawShape(const Shape& shape) {
+  const auto [centre_x, centre_y, image, w, h, half_w, half_h, angle, rotate, page, tw, th, window, path] =
+      shape;
   Corner c[4] = {
       {-half_w, -half_h, 0, 0},
       {+half_w, -half_h, static_cast<float>(w - 1), 0},

@@ -6,6 +6,7 @@
 
 #include "app/audio.h"
 #include "app/resources.h"
+#include "pilot/pilot_state.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/platform.h"
@@ -123,6 +124,7 @@ bool Startup(uint64_t seed) {
   state::settings.Reset();
   images.Reset();
   render::presentation.Reset();
+  pilot::pilot_state.Reset();
   platform::SeedRandom(seed);
   render::BuildMenuStars(state::world.menu_stars);
   ReadSettings();

@@ -33,27 +33,33 @@ struct Salvo {
 };
 
 // clang-format off
-constexpr Salvo kKind1Gun     = {1, {{3, 35, 0, 3, 0, 0}}};
-constexpr Salvo kKind2Pair    = {2, {{4, 40, 5, 0, 0, 0}, {4, 40, -5, 0, 0, 0}}};
-constexpr Salvo kKind12Pair   = {2, {{14, 43, 5, 0, 0, 0}, {14, 43, -5, 0, 0, 0}}};
-constexpr Salvo kKind3Gun     = {1, {{5, 30, 0, 6, 0, 0}}};
-constexpr Salvo kKind5Pair    = {2, {{7, 40, 6, 0, 0, 0}, {7, 40, -6, 0, 0, 0}}};
-constexpr Salvo kRaiderGun    = {1, {{6, 40, 0, 21, 0, 0}}};
-constexpr Salvo kMissile      = {1, {{9, 200, 0, 16, 0, 0}}};
-constexpr Salvo kDiverGun     = {1, {{10, 40, 0, 3, 0, 0}}};
-constexpr Salvo kRearGun      = {1, {{11, 40, 0, -5, -180, 0}}};
-constexpr Salvo kHeavySalvo   = {3, {{12, 40, 13, 0, 0, 0}, {12, 40, -13, 0, 0, 0}, {5, 30, 0, 13, 0, -1}}};
+constexpr Salvo kLightGun     = {1, {{kLightGunShot, 35, 0, 3, 0, 0}}};
+constexpr Salvo kTwinGuns     = {2, {{kTwinGunShot, 40, 5, 0, 0, 0}, {kTwinGunShot, 40, -5, 0, 0, 0}}};
+constexpr Salvo kFighterPair  = {2, {{kCarrierFighterShot, 43, 5, 0, 0, 0},
+                                     {kCarrierFighterShot, 43, -5, 0, 0, 0}}};
+constexpr Salvo kGunshipGun   = {1, {{kGunshipShot, 30, 0, 6, 0, 0}}};
+constexpr Salvo kGunshipPair  = {2, {{kTwinGunshipShot, 40, 6, 0, 0, 0},
+                                     {kTwinGunshipShot, 40, -6, 0, 0, 0}}};
+constexpr Salvo kRaiderGun    = {1, {{kRaiderShot, 40, 0, 21, 0, 0}}};
+constexpr Salvo kMissile      = {1, {{kMissileShot, 200, 0, 16, 0, 0}}};
+constexpr Salvo kSwooperGun   = {1, {{kSwooperShot, 40, 0, 3, 0, 0}}};
+constexpr Salvo kRearGun      = {1, {{kRearGunShot, 40, 0, -5, -180, 0}}};
+constexpr Salvo kHeavySalvo   = {3, {{kHeavyFighterShot, 40, 13, 0, 0, 0},
+                                     {kHeavyFighterShot, 40, -13, 0, 0, 0},
+                                     {kGunshipShot, 30, 0, 13, 0, -1}}};
 // The turret's four-way volley, fired after its twist; placed from the heading before it.
-constexpr Salvo kTurretVolley = {4, {{8, 50, 0, 16, 0, 0}, {8, 50, 0, -16, 180, 0},
-                                     {8, 50, 16, 0, 90, 0}, {8, 50, -16, 0, -90, 0}}};
-constexpr Salvo kCarrierNear  = {3, {{13, 45, 20, 30, 0, 0}, {13, 45, -20, 30, 0, 0}, {5, 45, 0, 35, 0, -1}}};
-constexpr Salvo kCarrierAway  = {3, {{13, 40, 20, 30, 0, 0}, {13, 40, -20, 30, 0, 0}, {5, 45, 0, 35, 0, -1}}};
+constexpr Salvo kTurretVolley = {4, {{kTurretShot, 50, 0, 16, 0, 0}, {kTurretShot, 50, 0, -16, 180, 0},
+                                     {kTurretShot, 50, 16, 0, 90, 0}, {kTurretShot, 50, -16, 0, -90, 0}}};
+constexpr Salvo kCarrierNear  = {3, {{kCarrierShot, 45, 20, 30, 0, 0}, {kCarrierShot, 45, -20, 30, 0, 0},
+                                     {kGunshipShot, 45, 0, 35, 0, -1}}};
+constexpr Salvo kCarrierAway  = {3, {{kCarrierShot, 40, 20, 30, 0, 0}, {kCarrierShot, 40, -20, 30, 0, 0},
+                                     {kGunshipShot, 45, 0, 35, 0, -1}}};
 
-// The approach-and-break-off ships (behaviours 1, 2, 6, 7, 8), one row per enemy kind. Distances are
-// per axis. Phase 1 acts only within `acts`: it advances, slows to half speed within `slows`, fires
-// within `fires` when the cooldown is out, and turns to phase 2 within `closes`. Phase 2 retreats,
-// fires when the aim error passes the cone (and within `p2_fires` if set), and goes back to phase 1
-// outside `opens`.
+// The approach-and-break-off ships (fighters, gunships, swoopers, rear gunners, heavy fighters),
+// one row per enemy kind. Distances are per axis. Phase 1 acts only within `acts`: it advances,
+// slows to half speed within `slows`, fires within `fires` when the cooldown is out, and turns to
+// phase 2 within `closes`. Phase 2 retreats, fires when the aim error passes the cone (and within
+// `p2_fires` if set), and goes back to phase 1 outside `opens`.
 enum Cone { kNoFire, kBelow, kAbove };
 struct Diver {
   int kind;
@@ -69,15 +75,15 @@ struct Diver {
 constexpr platform::Sound kNo = platform::Sound::kNone, kGun = platform::Sound::kLightEnemyGun,
                           kSlv = platform::Sound::kEnemySalvo;
 constexpr Diver kDivers[] = {
-  // kind acts slow fire close open cd  salvo         snd cone    e    p2in p2cd full
-  {  1,  300,   0, 100,  50, 120, 15, &kKind1Gun,    kGun, kNoFire,  0,   0,  0, false},
-  {  2,  300,   0, 100,  50, 120, 20, &kKind2Pair,   kGun, kBelow,  50,   0, 20, false},
-  { 12,  300,   0, 100,  50, 120, 15, &kKind12Pair,  kGun, kBelow,  50,   0, 12, false},
-  {  3,  400,   0, 100,  50, 100, 12, &kKind3Gun,    kSlv, kBelow,  50,   0, 12, false},
-  {  5,  400,   0, 100,  50, 100, 12, &kKind5Pair,   kSlv, kBelow,  50,   0, 12, false},
-  {  8,  300, 110, 120,  50, 200, 12, &kDiverGun,    kNo,  kNoFire,  0,   0,  0, true},
-  {  9,  500,   0, 100,  50, 200, 12, &kRearGun,     kNo,  kAbove, 120,  90, 12, false},
-  { 10,  500, 110, 120,  60, 100, 16, &kHeavySalvo,  kSlv, kNoFire,  0,   0,  0, true},
+  // kind            acts slow fire close open cd  salvo         snd cone    e    p2in p2cd full
+  {kLightFighter,    300,   0, 100,  50, 120, 15, &kLightGun,    kGun, kNoFire,  0,   0,  0, false},
+  {kTwinGunFighter,  300,   0, 100,  50, 120, 20, &kTwinGuns,    kGun, kBelow,  50,   0, 20, false},
+  {kCarrierFighter,  300,   0, 100,  50, 120, 15, &kFighterPair, kGun, kBelow,  50,   0, 12, false},
+  {kGunship,         400,   0, 100,  50, 100, 12, &kGunshipGun,  kSlv, kBelow,  50,   0, 12, false},
+  {kTwinGunship,     400,   0, 100,  50, 100, 12, &kGunshipPair, kSlv, kBelow,  50,   0, 12, false},
+  {kSwooper,         300, 110, 120,  50, 200, 12, &kSwooperGun,  kNo,  kNoFire,  0,   0,  0, true},
+  {kRearGunner,      500,   0, 100,  50, 200, 12, &kRearGun,     kNo,  kAbove, 120,  90, 12, false},
+  {kHeavyFighter,    500, 110, 120,  60, 100, 16, &kHeavySalvo,  kSlv, kNoFire,  0,   0,  0, true},
 };
 // clang-format on
 
@@ -205,21 +211,21 @@ void RunBoss(EnemyRecord& e, EnemyStep& s) {
 void RunBehaviour(int index, EnemyStep& s) {
   EnemyRecord& e = tables.enemies[index];
   switch (e.behaviour) {
-    case 1:
-    case 2:
-    case 6:
-    case 7:
-    case 8:
+    case kFighterBehaviour:
+    case kGunshipBehaviour:
+    case kSwooperBehaviour:
+    case kRearGunnerBehaviour:
+    case kHeavyFighterBehaviour:
       for (const Diver& d : kDivers)
         if (d.kind == e.kind) RunDiver(e, d, s);
       return;
-    case 3:
+    case kRaiderBehaviour:
       RunRaider(e, s);
       return;
-    case 4:
+    case kTurretBehaviour:
       RunTurret(e, s);
       return;
-    case 5:
+    case kMissileShipBehaviour:
       RunMissileShip(e, s);
       return;
     case kCarrierBehaviour:

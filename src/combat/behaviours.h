@@ -1,11 +1,22 @@
 #pragma once
 // The enemy behaviours: each sets the working values of one enemy step and may fire.
+#include <cstdint>
 
 namespace combat {
 
-// Behaviours with rules outside their own step (the others: 1..8, see behaviours.cpp).
-constexpr int kCarrierBehaviour = 9;  // phase 2 flies back to the boss
-constexpr int kBossBehaviour = 11;    // spins in place
+// The behaviours, by the number an enemy record holds. Fighters, gunships, swoopers, rear gunners
+// and heavy fighters approach and break off, each by its kind's row of distances (behaviours.cpp).
+constexpr int32_t kFighterBehaviour = 1;  // light, twin-gun and carrier fighters
+constexpr int32_t kGunshipBehaviour = 2;  // both gunships
+constexpr int32_t kRaiderBehaviour = 3;
+constexpr int32_t kTurretBehaviour = 4;
+constexpr int32_t kMissileShipBehaviour = 5;
+constexpr int32_t kSwooperBehaviour = 6;
+constexpr int32_t kRearGunnerBehaviour = 7;
+constexpr int32_t kHeavyFighterBehaviour = 8;
+// Behaviours with rules outside their own step.
+constexpr int32_t kCarrierBehaviour = 9;  // phase 2 flies back to the boss
+constexpr int32_t kBossBehaviour = 11;    // spins in place (there is no behaviour 10)
 
 // The working values of one enemy step; nothing keeps them after the step.
 struct EnemyStep {

@@ -6,11 +6,27 @@
 
 namespace combat {
 
-// Shot kinds: the players' shots carry their player_id; 3..14 are the enemies' guns (their salvo
-// tables), of which one is the homing missile.
+// Shot kinds: the players' shots carry their player_id; the others are the enemies' guns (their
+// salvo tables), named after the kind that fires them.
 constexpr int32_t kPlayer1Shot = 1;
 constexpr int32_t kPlayer2Shot = 2;
-constexpr int32_t kMissileShot = 9;
+constexpr int32_t kLightGunShot = 3;  // the first of the enemies' shots
+constexpr int32_t kTwinGunShot = 4;
+constexpr int32_t kGunshipShot = 5;  // also the centre gun of heavy fighters and carriers
+constexpr int32_t kRaiderShot = 6;
+constexpr int32_t kTwinGunshipShot = 7;
+constexpr int32_t kTurretShot = 8;
+constexpr int32_t kMissileShot = 9;  // homes in on a ship
+constexpr int32_t kSwooperShot = 10;
+constexpr int32_t kRearGunShot = 11;
+constexpr int32_t kHeavyFighterShot = 12;
+constexpr int32_t kCarrierShot = 13;
+constexpr int32_t kCarrierFighterShot = 14;  // the last shot kind
+// True for the enemies' shot kinds.
+inline bool EnemyShot(int32_t kind) { return kind >= kLightGunShot; }
+// The speed a shot of the kind adds to its firer's speed bonus (the players' shots: to their ship's
+// speed); 0 for a kind outside 1..kCarrierFighterShot.
+float ShotKindSpeed(int32_t kind);
 
 // Enemy kinds and records.
 // Fills an enemy's kind-dependent slots from the kind table (a kind outside 1..13 changes nothing).

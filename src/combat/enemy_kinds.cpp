@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "combat/behaviours.h"
 #include "combat/combat.h"
 #include "state/combat_tables.h"
 
@@ -13,21 +14,23 @@ using state::tables;
 
 // clang-format off
 const EnemyKind enemy_kinds[kKindCount + 1] = {
-  //  speed frame beh shield turn  hdx hdy  dmg  score launches
+  //  speed frame behaviour          shield turn  hdx hdy  dmg  score launches
   {},
-  {   1.5f,  1,  1,   1, 3.0f,   5,  6, 1.0f,  50, 0},  // light fighter, one forward gun
-  {   1.8f,  2,  1,   1, 3.0f,   6,  5, 1.2f,  60, 0},  // fighter, twin side guns
-  {   2.0f,  3,  2,   2, 3.5f,  13,  7, 1.5f,  80, 0},  // gunship, one forward gun
-  {   3.0f,  4,  3,   3, 1.8f,   8, 19, 2.7f, 120, 0},  // fast raider, heavy forward gun
-  {   3.0f,  5,  2,   3, 4.0f,  18, 10, 1.6f, 100, 0},  // gunship, twin side guns
-  {   0.0f,  6,  4,   4, 6.0f,  16, 16, 2.0f, 150, 0},  // stationary turret, four-way guns
-  {   1.2f,  7,  5,   5, 2.7f,  16, 16, 3.4f, 200, 0},  // missile ship
-  {   3.0f,  8,  6,   1, 3.0f,   9,  7, 1.4f,  80, 0},  // fast fighter, slows down to attack
-  {   3.6f,  9,  7,   2, 2.7f,  12, 12, 2.1f, 150, 0},  // fastest ship, fires backwards
-  {   3.0f, 10,  8,   6, 3.5f,  22, 13, 2.2f, 250, 0},  // heavy fighter, three-gun salvo
-  {   1.0f, 11,  9,  40, 2.1f,  50, 38, 3.7f, 500, 5},  // carrier (launches: 4.7 stored as an int)
-  {   2.7f, 12,  1,   2, 3.0f,   7,  7, 1.4f,  90, 0},  // carrier-launched fighter, twin side guns
-  {   0.0f, 14, 11,  15, 3.0f,  22, 22, 0.0f, 500, 0},  // the boss; frame 13 is its look once the carrier is gone
+  {   1.5f,  1, kFighterBehaviour,       1, 3.0f,   5,  6, 1.0f,  50, 0},  // kLightFighter
+  {   1.8f,  2, kFighterBehaviour,       1, 3.0f,   6,  5, 1.2f,  60, 0},  // kTwinGunFighter
+  {   2.0f,  3, kGunshipBehaviour,       2, 3.5f,  13,  7, 1.5f,  80, 0},  // kGunship
+  {   3.0f,  4, kRaiderBehaviour,        3, 1.8f,   8, 19, 2.7f, 120, 0},  // kRaider
+  {   3.0f,  5, kGunshipBehaviour,       3, 4.0f,  18, 10, 1.6f, 100, 0},  // kTwinGunship
+  {   0.0f,  6, kTurretBehaviour,        4, 6.0f,  16, 16, 2.0f, 150, 0},  // kTurret
+  {   1.2f,  7, kMissileShipBehaviour,   5, 2.7f,  16, 16, 3.4f, 200, 0},  // kMissileShip
+  {   3.0f,  8, kSwooperBehaviour,       1, 3.0f,   9,  7, 1.4f,  80, 0},  // kSwooper
+  {   3.6f,  9, kRearGunnerBehaviour,    2, 2.7f,  12, 12, 2.1f, 150, 0},  // kRearGunner
+  {   3.0f, 10, kHeavyFighterBehaviour,  6, 3.5f,  22, 13, 2.2f, 250, 0},  // kHeavyFighter
+  // kCarrier; launches: 4.7 stored as an int.
+  {   1.0f, 11, kCarrierBehaviour,      40, 2.1f,  50, 38, 3.7f, 500, 5},
+  {   2.7f, 12, kFighterBehaviour,       2, 3.0f,   7,  7, 1.4f,  90, 0},  // kCarrierFighter
+  // kBoss; frame 13 is its look once the carrier is gone.
+  {   0.0f, 14, kBossBehaviour,         15, 3.0f,  22, 22, 0.0f, 500, 0},
 };
 // clang-format on
 

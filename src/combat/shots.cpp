@@ -26,7 +26,7 @@ using state::ShotRecord;
 using state::tables;
 using state::world;
 
-constexpr int kShotKinds = 14;
+constexpr int kShotKinds = kCarrierFighterShot;
 
 struct ShotKind {
   int frame;
@@ -153,6 +153,8 @@ void TestEnemies(ShotRecord& s) {
 
 }  // namespace
 
+float ShotKindSpeed(int32_t kind) { return kind >= 1 && kind <= kShotKinds ? kShotKindTable[kind].speed : 0; }
+
 void SpawnShot(float x, float y, int kind, float heading, int speed_bonus, int life, float damage) {
   if (kind < 1 || kind > kShotKinds) return;
   for (int i = 1; i <= kShotCount; ++i) {
@@ -201,7 +203,7 @@ void UpdateShots() {
       if (PlayerShot(s.kind)) TestEnemies(s);
     }
     // From here on a shot freed above in this turn still hits and is drawn once more.
-    if (s.kind >= 3 && world.players[cp].alive && ShotTouchesShip(s, cp)) HitPlayer(s, cp);
+    if (EnemyShot(s.kind) && world.players[cp].alive && ShotTouchesShip(s, cp)) HitPlayer(s, cp);
     if (world.game_mode == state::kHeadOnHead && PlayerShot(s.kind)) {  // no friendly fire in story games
       const int other = s.kind == kPlayer1Shot ? 2 : 1;
       if (world.players[other].alive && ShotTouchesShip(s, other)) HitPlayer(s, other);

@@ -22,37 +22,44 @@ using state::world;
 const WaveLayout wave_layouts[state::kStoryStages + 1][kWavesPerStage + 1] = {
   {},
   { {},  // stage 1
-    {8,  {{1, 5, 1}, {6, 8, 2}},
+    {8, {{1, 5, kLightFighter}, {6, 8, kTwinGunFighter}},
          {}, {1, 7}, {2}},
-    {12, {{1, 7, 1}, {8, 11, 2}, {12, 12, 3}},
+    {12, {{1, 7, kLightFighter}, {8, 11, kTwinGunFighter}, {12, 12, kGunship}},
          {{1, 4}}, {1, 5, 10}, {7}},
-    {14, {{1, 4, 1}, {5, 11, 2}, {12, 13, 3}, {14, 14, 4}},
+    {14, {{1, 4, kLightFighter}, {5, 11, kTwinGunFighter}, {12, 13, kGunship}, {14, 14, kRaider}},
          {{1, 3}, {12, 14}}, {5, 7, 10}, {3, 8}} },
   { {},  // stage 2
-    {10, {{1, 4, 1}, {5, 6, 3}, {7, 8, 4}, {9, 10, 5}},
+    {10, {{1, 4, kLightFighter}, {5, 6, kGunship}, {7, 8, kRaider}, {9, 10, kTwinGunship}},
          {}, {1, 7}, {2}},
-    {16, {{1, 4, 2}, {5, 5, 1}, {6, 6, 5}, {7, 7, 1}, {8, 8, 5}, {9, 9, 1}, {10, 11, 4}, {12, 12, 3},
-          {13, 14, 5}, {15, 15, 2}, {16, 16, 5}},
+    {16, {{1, 4, kTwinGunFighter}, {5, 5, kLightFighter}, {6, 6, kTwinGunship}, {7, 7, kLightFighter},
+          {8, 8, kTwinGunship}, {9, 9, kLightFighter}, {10, 11, kRaider}, {12, 12, kGunship},
+          {13, 14, kTwinGunship}, {15, 15, kTwinGunFighter}, {16, 16, kTwinGunship}},
          {{1, 5}, {14, 16}}, {1, 7, 10}, {2, 8}},
-    {20, {{1, 7, 1}, {8, 10, 3}, {11, 11, 2}, {12, 12, 6}, {13, 13, 3}, {14, 14, 2}, {15, 18, 5},
-          {19, 20, 4}},
+    {20, {{1, 7, kLightFighter}, {8, 10, kGunship}, {11, 11, kTwinGunFighter}, {12, 12, kTurret},
+          {13, 13, kGunship}, {14, 14, kTwinGunFighter}, {15, 18, kTwinGunship}, {19, 20, kRaider}},
          {{1, 7}, {18, 20}, {13, 15}}, {1, 5, 15}, {2, 8}} },
   { {},  // stage 3
-    {14, {{1, 4, 2}, {5, 7, 3}, {8, 9, 6}, {10, 10, 4}, {11, 12, 5}, {13, 13, 2}, {14, 14, 7}},
+    {14, {{1, 4, kTwinGunFighter}, {5, 7, kGunship}, {8, 9, kTurret}, {10, 10, kRaider},
+          {11, 12, kTwinGunship}, {13, 13, kTwinGunFighter}, {14, 14, kMissileShip}},
          {{1, 5}}, {1, 13, 14}, {7}},
-    {16, {{1, 7, 8}, {8, 9, 6}, {10, 11, 4}, {12, 13, 5}, {14, 15, 7}, {16, 16, 1}},
+    {16, {{1, 7, kSwooper}, {8, 9, kTurret}, {10, 11, kRaider}, {12, 13, kTwinGunship},
+          {14, 15, kMissileShip}, {16, 16, kLightFighter}},
          {{1, 6}, {11, 14}}, {1, 7, 14}, {5, 8}},
-    {20, {{1, 1, 8}, {2, 2, 6}, {3, 6, 5}, {7, 8, 8}, {9, 9, 6}, {10, 10, 3}, {11, 11, 8}, {12, 13, 2},
-          {14, 14, 8}, {15, 16, 7}, {17, 17, 8}, {18, 19, 4}, {20, 20, 9}},
+    {20, {{1, 1, kSwooper}, {2, 2, kTurret}, {3, 6, kTwinGunship}, {7, 8, kSwooper}, {9, 9, kTurret},
+          {10, 10, kGunship}, {11, 11, kSwooper}, {12, 13, kTwinGunFighter}, {14, 14, kSwooper},
+          {15, 16, kMissileShip}, {17, 17, kSwooper}, {18, 19, kRaider}, {20, 20, kRearGunner}},
          {{1, 6}, {11, 14}, {15, 20}}, {1, 4, 7, 14}, {2, 8}} },
   { {},  // stage 4
-    {14, {{1, 1, 6}, {2, 4, 8}, {5, 7, 5}, {8, 9, 6}, {10, 10, 4}, {11, 12, 9}, {13, 13, 8}, {14, 14, 10}},
+    {14, {{1, 1, kTurret}, {2, 4, kSwooper}, {5, 7, kTwinGunship}, {8, 9, kTurret}, {10, 10, kRaider},
+          {11, 12, kRearGunner}, {13, 13, kSwooper}, {14, 14, kHeavyFighter}},
          {{1, 6}}, {1, 13, 14}, {8}},
-    {18, {{1, 5, 8}, {6, 9, 5}, {10, 12, 7}, {13, 13, 10}, {14, 14, 6}, {15, 16, 9}, {17, 17, 10},
-          {18, 18, 6}},
+    {18, {{1, 5, kSwooper}, {6, 9, kTwinGunship}, {10, 12, kMissileShip}, {13, 13, kHeavyFighter},
+          {14, 14, kTurret}, {15, 16, kRearGunner}, {17, 17, kHeavyFighter}, {18, 18, kTurret}},
          {{1, 7}, {12, 15}}, {1, 8, 14}, {10}},
-    {22, {{1, 5, 8}, {6, 6, 4}, {7, 7, 6}, {8, 8, 4}, {9, 9, 10}, {10, 12, 7}, {13, 13, 10}, {14, 14, 4},
-          {15, 15, 6}, {16, 17, 9}, {18, 18, 6}, {19, 19, 9}, {20, 20, 10}, {21, 21, 4}, {22, 22, 2}},
+    {22, {{1, 5, kSwooper}, {6, 6, kRaider}, {7, 7, kTurret}, {8, 8, kRaider}, {9, 9, kHeavyFighter},
+          {10, 12, kMissileShip}, {13, 13, kHeavyFighter}, {14, 14, kRaider}, {15, 15, kTurret},
+          {16, 17, kRearGunner}, {18, 18, kTurret}, {19, 19, kRearGunner}, {20, 20, kHeavyFighter},
+          {21, 21, kRaider}, {22, 22, kTwinGunFighter}},
          {{3, 11}, {14, 16}, {21, 22}}, {3, 8, 14, 21}, {2, 10}} },
 };
 // clang-format on
@@ -129,9 +136,10 @@ void DrawCentres(int wave, Point centres[3]) {
   for (int g = 0; g < n; ++g) centres[g] = ClearFieldPoint(320);
 }
 
-// A head-on-head enemy kind: one draw, 1..5 -> kinds 1, 1, 2, 2, 3.
+// A head-on-head enemy kind: one draw, 1..5 -> two chances in five of a light fighter, two of a
+// twin-gun fighter, one of a gunship.
 int DrawHeadOnHeadKind() {
-  constexpr int kKinds[6] = {0, 1, 1, 2, 2, 3};
+  constexpr int kKinds[6] = {0, kLightFighter, kLightFighter, kTwinGunFighter, kTwinGunFighter, kGunship};
   return kKinds[platform::RandomInt(5, 1)];
 }
 

@@ -8,7 +8,7 @@ constexpr int kWavesPerStage = 3;
 
 // Elements first..last of one kind.
 struct ElementRun {
-  int first, last, kind;
+  int first, last, kind;  // kind: one of enemy_kinds.h's
 };
 // The elements first..last of a group.
 struct ElementRange {

@@ -19,12 +19,6 @@ using state::WrapShipAndFollow;
 
 namespace {
 
-struct BodyPlacement {
-  float x, y;
-  int kind;  // planets.spr frame: 2 and 9 are suns
-  float spin_rate;
-};
-
 constexpr float kGroupClearance = 320;
 constexpr float kStoryShotPower = 1.0f;
 
@@ -40,15 +34,16 @@ bool NearAShip(int x, int y, float distance) {
 
 // Planets and suns of stages 1..4, in celestial element order (kind 0 ends a stage's list).
 constexpr int kStagesWithBodies = 4;
-constexpr BodyPlacement kStageBodies[kStagesWithBodies + 1][5] = {
+constexpr int kMostBodies = 5;
+constexpr BodyPlacement kStageBodies[kStagesWithBodies + 1][kMostBodies] = {
     {},
-    {{2000, 1800, 5, 0.4f}, {700, 500, 8, 0.2f}, {1470, 1320, 2, 0}},
-    {{500, 300, 1, 0.5f}, {2300, 700, 6, 0.4f}, {2100, 2100, 7, 0.4f}, {1350, 1360, 9, 0}},
-    {{780, 270, 3, 0.1f}, {1600, 2200, 7, 0.4f}, {670, 300, 5, 0.2f}, {950, 1060, 9, 0}},
+    {{2000, 1800, 5, 0.4f}, {700, 500, 8, 0.2f}, {1470, 1320, state::kYellowSun, 0}},
+    {{500, 300, 1, 0.5f}, {2300, 700, 6, 0.4f}, {2100, 2100, 7, 0.4f}, {1350, 1360, state::kWhiteSun, 0}},
+    {{780, 270, 3, 0.1f}, {1600, 2200, 7, 0.4f}, {670, 300, 5, 0.2f}, {950, 1060, state::kWhiteSun, 0}},
     {{580, 470, 7, 0.15f},
      {1600, 2200, 8, 0.4f},
      {2000, 1200, 6, 0.2f},
-     {1220, 1100, 2, 0},
+     {1220, 1100, state::kYellowSun, 0},
      {550, 2000, 4, 0.1f}},
 };
 
@@ -105,9 +100,8 @@ void PlaceShips() {
 }
 
 void PlaceStageBodies() {
-  if (world.stage < 1 || world.stage > kStagesWithBodies) return;
-  const BodyPlacement* bodies = kStageBodies[world.stage];
-  for (int i = 0; i < 5 && bodies[i].kind != 0; ++i) {
+  const std::span<const BodyPlacement> bodies = StageBodies(world.stage);
+  for (size_t i = 0; i < bodies.size(); ++i) {
     CelestialBody& body = world.celestials[i + 1];
     body.active = 1;
     body.x = bodies[i].x;
@@ -118,6 +112,14 @@ void PlaceStageBodies() {
 }
 
 }  // namespace
+
+std::span<const BodyPlacement> StageBodies(int stage) {
+  if (stage < 1 || stage > kStagesWithBodies) return {};
+  const BodyPlacement* bodies = kStageBodies[stage];
+  int count = 0;
+  while (count < kMostBodies && bodies[count].kind != 0) ++count;
+  return {bodies, static_cast<size_t>(count)};
+}
 
 void NewStoryGame() {
   world.stage = 1;
@@ -186,8 +188,8 @@ void PlaceVortex() {
     if (body.active == 1 && (state::IsSun(body.kind))) sun = &body;
   }
   if (sun == nullptr) return;
-  world.vortex_x = sun->x - 80;
-  world.vortex_y = sun->y - 80;
+  world.vortex_x = sun->x - kVortexOffset;
+  world.vortex_y = sun->y - kVortexOffset;
   // Every free element becomes a vortex; the copies coincide and are seen as one.
   for (int i = 1; i <= kCelestialCount; ++i) {
     CelestialBody& body = world.celestials[i];
@@ -196,7 +198,7 @@ void PlaceVortex() {
     body.x = world.vortex_x;
     body.y = world.vortex_y;
     body.kind = state::kVortex;
-    body.spin_rate = 25;
+    body.spin_rate = kVortexSpinRate;
   }
 }
 

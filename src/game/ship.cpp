@@ -8,6 +8,7 @@
 #include "render/blit.h"
 #include "render/rotate.h"
 #include "render/sheet.h"
+#include "state/ship_gun.h"
 #include "state/ship_keys.h"
 #include "state/ship_motion.h"
 #include "state/world.h"
@@ -23,23 +24,11 @@ using state::WrapShipAndFollow;
 
 namespace {
 
-constexpr float kShotCost = 0.52f;  // battery per trigger pull
-constexpr float kRecharge = 0.4f;   // battery per frame
+constexpr float kRecharge = 0.4f;  // battery per frame
 constexpr int kFireDelay = 5;
 constexpr int kEmptyFireDelay = 14;
-constexpr int kShotLife = 45;
 constexpr float kVortexShrink = 0.05f;
 constexpr int kFlameFrame = 4;  // main.spr
-
-// Heading offsets of the shots of one trigger pull, by weapon level; kNoShot ends a row.
-constexpr float kNoShot = 1000.0f;
-constexpr float kWeaponPatterns[5][3] = {
-    {kNoShot, kNoShot, kNoShot},
-    {0, kNoShot, kNoShot},
-    {0, -180, kNoShot},  // the second shot flies backwards
-    {0, -90, 90},
-    {0, -20, 20},
-};
 
 bool Held(int scan_code) { return platform::KeyDown(scan_code); }
 
@@ -84,9 +73,9 @@ void FireShots(int p) {
   int level = ship.weapon_level;
   if (level < 1) level = 1;
   if (level > 4) level = 4;
-  for (float offset : kWeaponPatterns[level]) {
-    if (offset == kNoShot) break;
-    combat::SpawnShot(ship.x + 10, ship.y + 8, ship.player_id, ship.heading + offset, 0, kShotLife,
+  for (float offset : state::kWeaponPatterns[level]) {
+    if (offset == state::kNoShot) break;
+    combat::SpawnShot(ship.x + 10, ship.y + 8, ship.player_id, ship.heading + offset, 0, state::kShotLife,
                       ship.shot_power);
   }
 }
@@ -97,7 +86,7 @@ void FireAndRecharge(int p) {
   if (fire && ship.fire_delay == 0) {
     ship.fire_delay = kFireDelay;
     ++ship.shots_fired;
-    ship.battery_drain += kShotCost;
+    ship.battery_drain += state::kShotCost;
     // An empty battery never stops a shot; it only makes the next one wait longer.
     if (ship.battery_drain >= ship.battery_max) ship.fire_delay = kEmptyFireDelay;
     if (ship.battery_drain > ship.battery_max) ship.battery_drain = ship.battery_max;

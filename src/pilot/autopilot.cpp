@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "combat/combat.h"
 #include "combat/enemy_kinds.h"
 #include "pilot/pilot_dodge.h"
 #include "pilot/pilot_flight.h"
 #include "state/combat_tables.h"
+#include "state/ship_gun.h"
 #include "state/ship_keys.h"
 #include "state/world.h"
 
@@ -18,17 +20,6 @@ using state::kMaxPlayers;
 using state::PlayerShip;
 using state::tables;
 using state::world;
-
-// What the pilot knows of the ship's guns (the firing rules of ship.cpp).
-constexpr float kShotSpeed = 3.5f;  // added to the ship's own speed
-constexpr float kShotLife = 45;
-constexpr float kShotCost = 0.52f;
-
-// The gun offsets of one trigger pull by weapon level, in player degrees; kNoGun ends a row.
-constexpr float kNoGun = 1000;
-constexpr float kGuns[5][3] = {
-    {kNoGun, kNoGun, kNoGun}, {0, kNoGun, kNoGun}, {0, -180, kNoGun}, {0, -90, 90}, {0, -20, 20},
-};
 
 // Distances (centre to centre) that shape a fight. Most enemies open fire within about 100 to
 // 130 on each axis; the ship's shots carry about 160 from a standstill.
@@ -96,7 +87,8 @@ Vec LeadPoint(Vec from, float shot_speed, const Mark& m) {
 }
 
 float ShotSpeed(const PlayerShip& s) {
-  const float v = kShotSpeed + s.speed;
+  // Both players' shots fly alike.
+  const float v = combat::ShotKindSpeed(combat::kPlayer1Shot) + s.speed;
   return v > 0.5f ? v : 0.5f;
 }
 
@@ -104,7 +96,7 @@ float ShotSpeed(const PlayerShip& s) {
 bool ShotWouldHit(const PlayerShip& s, const Marks& marks) {
   const Vec from = ShipCentre(s);
   const float speed = ShotSpeed(s);
-  const float reach = speed * kShotLife;
+  const float reach = speed * state::kShotLife;
   const int level = s.weapon_level >= 1 && s.weapon_level <= 4 ? s.weapon_level : 1;
   for (int i = 0; i < marks.count; ++i) {
     const Vec to = Toward(from, LeadPoint(from, speed, marks.list[i]));
@@ -114,8 +106,8 @@ bool ShotWouldHit(const PlayerShip& s, const Marks& marks) {
     const float spread = std::atan2(marks.list[i].radius, d) * 180 / kPi;
     const float step = state::TurnStep(s);
     const float tolerance = spread > step * 0.5f ? spread : step * 0.5f;
-    for (float gun : kGuns[level]) {
-      if (gun == kNoGun) break;
+    for (float gun : state::kWeaponPatterns[level]) {
+      if (gun == state::kNoShot) break;
       if (std::fabs(TurnBetween(s.heading + gun, HeadingOf(to))) <= tolerance) return true;
     }
   }
@@ -247,7 +239,7 @@ Controls Decide(int p) {
     }
   }
   Dodge(s, c);
-  c.fire = ShotWouldHit(s, marks) && s.battery_drain + kShotCost < s.battery_max;
+  c.fire = ShotWouldHit(s, marks) && s.battery_drain + state::kShotCost < s.battery_max;
   return c;
 }
 

@@ -28,7 +28,7 @@ Threats ThreatsTo(Vec centre) {
   constexpr float kReach = 8.0f * kLookAhead + 40;  // no shot flies 8 a frame
   for (int i = 1; i <= state::kShotCount; ++i) {
     const state::ShotRecord& s = tables.shots[i];
-    if (s.active != 1 || s.kind < 3) continue;
+    if (s.active != 1 || !combat::EnemyShot(s.kind)) continue;
     const Vec at = Toward(centre, {s.x, s.y});
     if (std::fabs(at.x) > kReach || std::fabs(at.y) > kReach) continue;
     threats.list[threats.count++] = {at, ShotVelocity(s), s.life + 1, s.damage};

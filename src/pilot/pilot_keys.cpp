@@ -1,15 +1,11 @@
 #include "pilot/pilot_keys.h"
 
+#include "pilot/pilot_state.h"
+
 namespace pilot {
-namespace {
-
-// Keys the pilot pressed and still holds; a key someone else already held is not the pilot's
-// to release.
-bool pressed[platform::kKeyCount] = {};
-
-}  // namespace
 
 void PilotHold(const KeyChoice& choice) {
+  bool* pressed = pilot_state.pressed;
   for (int k = 1; k < platform::kKeyCount; ++k) {
     if (choice.down[k]) {
       if (!platform::KeyDown(k)) {

@@ -200,24 +200,17 @@ void DrawSpriteMix6(int x, int y, const uint8_t* image, int width, int height) {
   BlitMix<6>(x, y, image, width, height);
 }
 
-namespace {
-
-using SimpleBlit = void (*)(int, int, const uint8_t*, int, int);
-
-// Dimming level 3: only the background's two upper shade bits take part.
 void DrawSpriteDimMask(int x, int y, const uint8_t* image, int width, int height) {
   Blit(x, y, image, width, height, Mix<0x0C, 1>());
 }
 
-// Glow level 42's last pass: the source's ramp at the shade already on the target.
 void DrawSpriteKeepShade(int x, int y, const uint8_t* image, int width, int height) {
   Blit(x, y, image, width, height, KeepShade());
 }
 
+namespace {
+
 // The passes of each dimming level 0..9, run in order; any other level is one Mix6 pass.
-struct DimRecipe {
-  SimpleBlit passes[2];
-};
 constexpr DimRecipe kDimRecipes[10] = {
     {{DrawSprite, nullptr}},
     {{DrawSpriteMix1, nullptr}},
@@ -232,22 +225,12 @@ constexpr DimRecipe kDimRecipes[10] = {
 };
 constexpr DimRecipe kDimOther = {{DrawSpriteMix6, nullptr}};
 
-// A glow pass: a simple blit, a solid pass in colour level + value, or a solid pass in colour value.
-struct GlowPass {
-  enum Kind { kNone, kBlit, kSolidOffset, kSolidColour } kind = kNone;
-  SimpleBlit blit = nullptr;
-  int value = 0;
-};
 constexpr GlowPass Pass(SimpleBlit blit) { return {GlowPass::kBlit, blit, 0}; }
 constexpr GlowPass Solid(int offset) { return {GlowPass::kSolidOffset, nullptr, offset}; }
 constexpr GlowPass SolidColour(int colour) { return {GlowPass::kSolidColour, nullptr, colour}; }
 
 // Glow levels by range (each range's first level) and their passes. The solid colours are chosen
 // so that their own shade is the offset the range wants: level + 8 for 12..23 has shade level - 8.
-struct GlowRecipe {
-  int first_level;
-  GlowPass passes[4];
-};
 constexpr GlowRecipe kGlowRecipes[] = {
     {0, {Pass(DrawSpriteMix6)}},
     {1, {Solid(0), Pass(DrawSpriteMix4)}},
@@ -262,20 +245,28 @@ constexpr GlowRecipe kGlowRecipes[] = {
 
 }  // namespace
 
+const DimRecipe& DimRecipeOf(int level) {
+  return (level >= 0 && level <= 9) ? kDimRecipes[level] : kDimOther;
+}
+
+const GlowRecipe& GlowRecipeOf(int level) {
+  level = std::clamp(level, 0, 42);
+  const GlowRecipe* recipe = &kGlowRecipes[0];
+  for (const GlowRecipe& r : kGlowRecipes)
+    if (level >= r.first_level) recipe = &r;
+  return *recipe;
+}
+
 void DrawSpriteDim(int x, int y, int level, const uint8_t* image, int width, int height) {
-  const DimRecipe& recipe = (level >= 0 && level <= 9) ? kDimRecipes[level] : kDimOther;
   ScreenLock lock;
-  for (SimpleBlit pass : recipe.passes)
+  for (SimpleBlit pass : DimRecipeOf(level).passes)
     if (pass) pass(x, y, image, width, height);
 }
 
 void DrawSpriteLevel(int x, int y, int level, const uint8_t* image, int width, int height) {
   level = std::clamp(level, 0, 42);
-  const GlowRecipe* recipe = &kGlowRecipes[0];
-  for (const GlowRecipe& r : kGlowRecipes)
-    if (level >= r.first_level) recipe = &r;
   ScreenLock lock;
-  for (const GlowPass& pass : recipe->passes) {
+  for (const GlowPass& pass : GlowRecipeOf(level).passes) {
     switch (pass.kind) {
       case GlowPass::kBlit:
         pass.blit(x, y, image, width, height);

@@ -16,10 +16,10 @@ struct EnemyRecord {
   int32_t alive = 0;
   float x = 0, y = 0;
   float speed = 0;
-  int32_t kind = 0;       // 1..13
+  int32_t kind = 0;       // 1..13, named in combat/enemy_kinds.h
   int32_t drop = 0;       // energy module left when destroyed, 0 none
   int32_t frame = 0;      // ships.spr frame
-  int32_t behaviour = 0;  // 1..9 or 11
+  int32_t behaviour = 0;  // 1..9 or 11, named in combat/behaviours.h
   int32_t phase = 0;      // 1 approach, 2 break-off
   float heading = 0;      // degrees, clockwise from up
   float shield = 0;
@@ -35,7 +35,7 @@ struct ShotRecord {
   float x = 0, y = 0;
   float speed = 0;
   int32_t active = 0;
-  int32_t kind = 0;  // 1, 2 the players' shots; 3..14 enemy shot kinds
+  int32_t kind = 0;  // 1, 2 the players' shots; 3..14 the enemies' (named in combat/combat.h)
   int32_t life = 0;
   int32_t frame = 0;  // projs.spr frame
   float heading = 0;

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "combat/enemy_kinds.h"
 #include "combat_fixture.h"
 #include "game/game.h"
 
@@ -218,33 +220,64 @@ TEST_F(CombatWaves, BossGroup) {
 }
 
 TEST_F(CombatWaves, StartHeadOnHead) {
+  // A story game for two first: what it gives its fresh ships is what a duel compares with.
+  state::world.player_count = 2;
+  game::NewStoryGame();
+  const state::PlayerShip story[3] = {{}, state::world.players[1], state::world.players[2]};
+  const int32_t story_message_timer = state::world.message_timer;
   state::tables.shots[3].active = 1;
   state::tables.explosions[9].active = 1;
   state::tables.modules[2].active = 1;
   state::world.celestials[7].active = 1;
-  state::world.stage = 5;  // left over from a story game
+  state::world.stage = state::kBossStage;  // left over from a story game
   game::StartHeadOnHead();
-  EXPECT_EQ(state::world.game_mode, 2);
+  EXPECT_EQ(state::world.game_mode, state::kHeadOnHead);
   EXPECT_EQ(state::world.player_count, 2);
-  EXPECT_EQ(state::world.message_timer, 60);
-  EXPECT_EQ(state::world.stage, 5);  // not touched
+  EXPECT_EQ(state::world.message_timer, story_message_timer);
+  EXPECT_EQ(state::world.stage, state::kBossStage);  // not touched
   EXPECT_EQ(ActiveShots(), 0);
   EXPECT_EQ(ActiveExplosions(), 0);
   EXPECT_EQ(state::tables.modules[2].active, 0);
+
+  // One sun, the two ships facing each other across it from either side of the field's middle.
+  const state::CelestialBody* sun = nullptr;
+  for (int i = 1; i <= state::kCelestialCount; ++i) {
+    const state::CelestialBody& c = state::world.celestials[i];
+    if (c.active == 1 && state::IsSun(c.kind)) {
+      EXPECT_EQ(sun, nullptr) << "a second sun at element " << i;
+      sun = &c;
+    }
+  }
+  ASSERT_NE(sun, nullptr);
   const state::PlayerShip& p1 = state::world.players[1];
   const state::PlayerShip& p2 = state::world.players[2];
-  EXPECT_FLOAT_EQ(p1.x, 600);
-  EXPECT_FLOAT_EQ(p2.x, 1800);
-  EXPECT_FLOAT_EQ(state::world.camera_x[2], 1800 - 310);
-  EXPECT_FLOAT_EQ(state::world.camera_y[1], 1200 - 232);
-  EXPECT_EQ(p2.frame, 6);
-  EXPECT_FLOAT_EQ(p1.shot_power, 1.3f);
-  EXPECT_EQ(p2.player_id, 2);
-  EXPECT_EQ(state::world.low_shield_armed[2], 1);
+  EXPECT_LT(p1.x, sun->x);
+  EXPECT_GT(p2.x, sun->x);
+  EXPECT_FLOAT_EQ(p1.x + p2.x, state::kFieldSize);
+  EXPECT_FLOAT_EQ(p1.y, p2.y);
+  EXPECT_LT(std::fabs(p1.y - sun->y), 50);
+  for (int p = 1; p <= 2; ++p) {
+    SCOPED_TRACE(p);
+    state::PlayerShip duel = state::world.players[p];
+    EXPECT_FLOAT_EQ(state::world.camera_x[p], duel.x - duel.view_x);  // the view follows the ship
+    EXPECT_FLOAT_EQ(state::world.camera_y[p], duel.y - duel.view_y);
+    EXPECT_EQ(state::world.low_shield_armed[p], 1);
+    EXPECT_GT(duel.shot_power, story[p].shot_power) << "duel shots hit harder";
+    // Apart from where it starts and its shot power, a duel ship is a story game's fresh ship
+    // (a duel has no vortex, so nothing sets the scale it shrinks into one with).
+    duel.x = story[p].x;
+    duel.y = story[p].y;
+    duel.shot_power = story[p].shot_power;
+    duel.vortex_scale = story[p].vortex_scale;
+    EXPECT_EQ(std::memcmp(&duel, &story[p], sizeof duel), 0);
+  }
 
+  // The battle group: six of one kind the duel draws, carrying one module type, clear of both ships.
   EXPECT_EQ(AliveEnemies(), 6);
   const state::EnemyRecord& first = state::tables.enemies[1];
-  EXPECT_TRUE(first.kind >= 1 && first.kind <= 3);
+  EXPECT_TRUE(first.kind == combat::kLightFighter || first.kind == combat::kTwinGunFighter ||
+              first.kind == combat::kGunship)
+      << first.kind;
   for (int i = 1; i <= 6; ++i) {
     const state::EnemyRecord& e = state::tables.enemies[i];
     EXPECT_EQ(e.kind, first.kind);
@@ -254,9 +287,7 @@ TEST_F(CombatWaves, StartHeadOnHead) {
       EXPECT_FALSE(std::fabs(e.x - state::world.players[p].x) < 300 &&
                    std::fabs(e.y - state::world.players[p].y) < 300);
   }
-  const state::CelestialBody& sun = state::world.celestials[5];
-  EXPECT_EQ(sun.active, 1);
-  EXPECT_EQ(sun.kind, 2);
+  // Two or three planets in the first four elements, the rest of the field cleared.
   EXPECT_EQ(state::world.celestials[7].active, 0);
   int planets = 0;
   for (int i = 1; i <= 4; ++i) planets += state::world.celestials[i].active;

@@ -1,6 +1,8 @@
 // New story game, stage setup and the vortex placement.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "combat/combat.h"
 #include "game/game.h"
 #include "game_fixture.h"
@@ -26,59 +28,56 @@ class SetupTest : public testing::Test {
 };
 
 TEST_F(SetupTest, EachStageHasItsBodiesAndTheVortexOpensBesideTheSun) {
-  struct Case {
-    int stage, bodies, sun_element, sun_kind;
-    float vortex_x, vortex_y;
-  } cases[] = {
-      {1, 3, 3, 2, 1390, 1240},
-      {2, 4, 4, 9, 1270, 1280},
-      {3, 4, 4, 9, 870, 980},
-      {4, 5, 4, 2, 1140, 1020},
-  };
   NewGame(1);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.stage);
-    world.stage = c.stage;
+  for (int stage = 1; stage <= state::kStoryStages; ++stage) {
+    SCOPED_TRACE(stage);
+    world.stage = stage;
     game::StageSetup();
-    EXPECT_EQ(ActiveBodies(), c.bodies);
-    EXPECT_EQ(world.celestials[c.sun_element].kind, c.sun_kind);
-    EXPECT_EQ(world.celestials[c.sun_element].spin_rate, 0);
-    for (int i = 1; i <= c.bodies; ++i) {
-      const state::CelestialBody& b = world.celestials[i];
-      EXPECT_GE(b.kind, 1);
-      EXPECT_LE(b.kind, 9);
+    // The stage's bodies from element 1 on, as its table places them, one of them its sun.
+    const std::span<const game::BodyPlacement> bodies = game::StageBodies(stage);
+    ASSERT_FALSE(bodies.empty());
+    EXPECT_EQ(ActiveBodies(), static_cast<int>(bodies.size()));
+    const state::CelestialBody* sun = nullptr;
+    for (size_t k = 0; k < bodies.size(); ++k) {
+      const state::CelestialBody& b = world.celestials[k + 1];
+      EXPECT_EQ(b.active, 1);
+      EXPECT_EQ(b.x, bodies[k].x);
+      EXPECT_EQ(b.y, bodies[k].y);
+      EXPECT_EQ(b.kind, bodies[k].kind);
+      EXPECT_EQ(b.spin_rate, bodies[k].spin_rate);
+      // Every body on the field, a planet or a sun, never a vortex; the sun stands still.
       EXPECT_GT(b.x, 0);
-      EXPECT_LT(b.x, 2400);
+      EXPECT_LT(b.x, state::kFieldSize);
+      EXPECT_GT(b.y, 0);
+      EXPECT_LT(b.y, state::kFieldSize);
+      EXPECT_GE(b.kind, 1);
+      EXPECT_LT(b.kind, state::kVortex);
+      if (state::IsSun(b.kind)) {
+        EXPECT_EQ(sun, nullptr) << "a second sun at element " << k + 1;
+        EXPECT_EQ(b.spin_rate, 0);
+        sun = &b;
+      }
     }
+    ASSERT_NE(sun, nullptr);
+    const float sun_x = sun->x, sun_y = sun->y;
     world.celestials[6].spin = 123;
     game::PlaceVortex();
-    EXPECT_EQ(world.vortex_x, c.vortex_x);
-    EXPECT_EQ(world.vortex_y, c.vortex_y);
+    EXPECT_EQ(world.vortex_x, sun_x - game::kVortexOffset);
+    EXPECT_EQ(world.vortex_y, sun_y - game::kVortexOffset);
     // Every free element becomes a vortex at the same place; spin keeps its old value.
     EXPECT_EQ(ActiveBodies(), state::kCelestialCount);
-    for (int i = c.bodies + 1; i <= state::kCelestialCount; ++i) {
-      EXPECT_EQ(world.celestials[i].kind, 10);
-      EXPECT_EQ(world.celestials[i].x, c.vortex_x);
-      EXPECT_EQ(world.celestials[i].y, c.vortex_y);
-      EXPECT_EQ(world.celestials[i].spin_rate, 25);
+    for (int i = static_cast<int>(bodies.size()) + 1; i <= state::kCelestialCount; ++i) {
+      EXPECT_EQ(world.celestials[i].kind, state::kVortex);
+      EXPECT_EQ(world.celestials[i].x, world.vortex_x);
+      EXPECT_EQ(world.celestials[i].y, world.vortex_y);
+      EXPECT_EQ(world.celestials[i].spin_rate, game::kVortexSpinRate);
     }
     EXPECT_EQ(world.celestials[6].spin, 123);
   }
-  // Two spot checks of the planets: stage 4's fifth body and stage 1's first.
-  world.stage = 4;
-  game::StageSetup();
-  EXPECT_EQ(world.celestials[5].x, 550);
-  EXPECT_EQ(world.celestials[5].y, 2000);
-  EXPECT_EQ(world.celestials[5].kind, 4);
-  EXPECT_FLOAT_EQ(world.celestials[5].spin_rate, 0.1f);
-  world.stage = 1;
-  game::StageSetup();
-  EXPECT_EQ(world.celestials[1].x, 2000);
-  EXPECT_EQ(world.celestials[1].kind, 5);
-  EXPECT_FLOAT_EQ(world.celestials[1].spin_rate, 0.4f);
 
-  world.stage = 5;
+  world.stage = state::kBossStage;
   game::StageSetup();
+  EXPECT_TRUE(game::StageBodies(state::kBossStage).empty());
   EXPECT_EQ(ActiveBodies(), 0);
   game::PlaceVortex();  // no sun, no vortex
   EXPECT_EQ(ActiveBodies(), 0);

@@ -102,6 +102,21 @@ TEST_F(Autopilot, LetsGoOnlyOfTheKeysItPressedAndOfAllOfThemWhenTheScreenChanges
   EXPECT_TRUE(KeyDown(platform::kKeyEnter));
 }
 
+// Start-up resets the pilot with the other globals: the menus are up and it holds no key, so a key
+// held at start by someone else is not its to release.
+TEST_F(Autopilot, StartUpLeavesThePilotInTheMenusWithItsHandsOffTheKeys) {
+  pilot::ScreenUp(pilot::Screen::kPlay);
+  pilot::KeyChoice up;
+  up.Hold(platform::kKeyUp);
+  pilot::PilotHold(up);
+  ASSERT_TRUE(KeyDown(platform::kKeyUp));
+  game_test::StartHeadless();
+  EXPECT_EQ(pilot::CurrentScreen(), pilot::Screen::kMenus);
+  platform::SetKey(platform::kKeyUp, true);  // held by someone else
+  pilot::PilotHold(pilot::KeyChoice{});
+  EXPECT_TRUE(KeyDown(platform::kKeyUp));
+}
+
 // Ship 1's centre at (1210, 1208) facing up unless stated; one standing enemy of kind 1.
 TEST_F(Autopilot, ChoosesItsFlightKeysByWhereTheEnemiesAre) {
   struct Case {

@@ -9,53 +9,39 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "support/game_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::ReadFile;
 
 // A fresh game folder sharing the built art; removed at the end of the test.
 class RecordProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quellmar-record-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
-    fs::create_directory_symlink(fs::path(QUELLMAR_GAME_DIR) / "Graphics", dir / "Graphics");
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "data/setup.dat") << "0\n0\n";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  // Runs the game headless in the folder; returns its exit code.
+  // Runs the game headless in the folder; returns its exit code, its output in out and err.
   int Run(const std::string& args) {
-    const std::string command = "cd '" + dir.string() + "' && ASAN_OPTIONS=detect_leaks=0 '" +
-                                QUELLMAR_GAME_BINARY + "' --headless " + args + " > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const test_support::GameRun run =
+        test_support::RunGame(dir, "--headless " + args, "ASAN_OPTIONS=detect_leaks=0");
+    out = run.out;
+    err = run.err;
+    return run.exit_code;
   }
   std::string Screenshots() {
     std::string all;
     for (int n = 1; fs::exists(dir / ("screenshot" + std::to_string(n) + ".bmp")); ++n) {
-      all += ReadText(dir / ("screenshot" + std::to_string(n) + ".bmp"));
+      all += ReadFile(dir / ("screenshot" + std::to_string(n) + ".bmp"));
       fs::remove(dir / ("screenshot" + std::to_string(n) + ".bmp"));
     }
     return all;
   }
-  fs::path dir;
+  const test_support::GameFolder folder;
+  const fs::path& dir = folder.Path();
+  std::string out, err;  // of the last run
 };
 
 // A two-player story game: menu, mode, intro skipped, both ships turning, thrusting and firing,
@@ -76,41 +62,40 @@ std::string TwoPlayerKeys() {
 }
 
 TEST_F(RecordProgramTest, ARecordedRunPlaysBackExactlyAndAlike) {
-  std::ofstream(dir / "keys.txt") << TwoPlayerKeys();
+  folder.Write("keys.txt", TwoPlayerKeys());
   ASSERT_EQ(Run("--seed 9 --script keys.txt --record run.rec --trace run.jsonl --quit-after 50 --stats"), 0)
-      << ReadText(dir / "err.txt");
-  const std::string trace = ReadText(dir / "run.jsonl");
+      << err;
+  const std::string trace = ReadFile(dir / "run.jsonl");
   const std::string pictures = Screenshots();
-  const std::string stats = ReadText(dir / "out.txt").substr(0, ReadText(dir / "out.txt").find(" wall="));
+  const std::string stats = out.substr(0, out.find(" wall="));
   ASSERT_GT(trace.size(), 100000u);
   EXPECT_NE(trace.find("\"player_count\": 2"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "data/last.rec"));  // headless runs keep no last game
-  const std::string recording = ReadText(dir / "run.rec");
+  const std::string recording = ReadFile(dir / "run.rec");
   EXPECT_NE(recording.find(" char 32\n"), std::string::npos);  // the typed space
   EXPECT_NE(recording.find(" end\n"), std::string::npos);
 
   // The table on disk differs from the recorded one (none): a replay reads the recorded one and
   // leaves the file alone.
   const std::string table = "\x01\x02\r\nnot a table\r\n";
-  std::ofstream(dir / "data/hs.dat", std::ios::binary) << table;
+  folder.Write("data/hs.dat", table);
   for (int again = 1; again <= 2; ++again) {
     SCOPED_TRACE(again);
     fs::remove(dir / "play.jsonl");
-    ASSERT_EQ(Run("--play run.rec --trace play.jsonl --stats"), 0) << ReadText(dir / "err.txt");
-    EXPECT_EQ(ReadText(dir / "err.txt"), "");
-    EXPECT_TRUE(ReadText(dir / "play.jsonl") == trace) << "the replay's trace differs";
+    ASSERT_EQ(Run("--play run.rec --trace play.jsonl --stats"), 0) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(ReadFile(dir / "play.jsonl") == trace) << "the replay's trace differs";
     EXPECT_TRUE(Screenshots() == pictures) << "the replay's screenshots differ";
-    const std::string out = ReadText(dir / "out.txt");
     EXPECT_EQ(out.substr(0, out.find(" wall=")), stats);
-    EXPECT_EQ(ReadText(dir / "data/hs.dat"), table);
+    EXPECT_EQ(ReadFile(dir / "data/hs.dat"), table);
   }
-  EXPECT_EQ(ReadText(dir / "run.rec"), recording);
+  EXPECT_EQ(ReadFile(dir / "run.rec"), recording);
 }
 
 TEST_F(RecordProgramTest, DamagedRecordingsAreRefusedWithTheirLine) {
-  std::ofstream(dir / "keys.txt") << "12000 down Enter\n12100 up Enter\n";
+  folder.Write("keys.txt", "12000 down Enter\n12100 up Enter\n");
   ASSERT_EQ(Run("--seed 1 --script keys.txt --record good.rec --quit-after 13"), 0);
-  const std::string good = ReadText(dir / "good.rec");
+  const std::string good = ReadFile(dir / "good.rec");
   const size_t keys_line = good.find("\nkeys\n") + 6;
   const struct {
     std::string text;
@@ -123,9 +108,8 @@ TEST_F(RecordProgramTest, DamagedRecordingsAreRefusedWithTheirLine) {
       {good.substr(0, keys_line) + "1 down Tab\n" + good.substr(keys_line), "line 10: unknown key \"Tab\""},
   };
   for (const auto& c : cases) {
-    std::ofstream(dir / "bad.rec", std::ios::binary) << c.text;
+    folder.Write("bad.rec", c.text);
     EXPECT_EQ(Run("--play bad.rec --trace t.jsonl"), 2) << c.text;
-    const std::string err = ReadText(dir / "err.txt");
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line
   }
@@ -135,7 +119,7 @@ TEST_F(RecordProgramTest, DamagedRecordingsAreRefusedWithTheirLine) {
 
 // The program killed while it records: the recording plays back to the moment of the kill.
 TEST_F(RecordProgramTest, AKilledRecordingPlaysUpToTheCut) {
-  std::ofstream(dir / "keys.txt") << "12000 down Enter\n12100 up Enter\n14000 down Enter\n14100 up Enter\n";
+  folder.Write("keys.txt", "12000 down Enter\n12100 up Enter\n14000 down Enter\n14100 up Enter\n");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -146,18 +130,18 @@ TEST_F(RecordProgramTest, AKilledRecordingPlaysUpToTheCut) {
     _exit(3);
   }
   // Killed somewhere in play (a headless game runs far faster than real time).
-  for (int i = 0; i < 200 && ReadText(dir / "cut.jsonl").size() < 200000; ++i)
+  for (int i = 0; i < 200 && ReadFile(dir / "cut.jsonl").size() < 200000; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
-  const std::string cut_trace = ReadText(dir / "cut.jsonl");
+  const std::string cut_trace = ReadFile(dir / "cut.jsonl");
   ASSERT_GT(cut_trace.size(), 200000u);
-  const std::string recording = ReadText(dir / "cut.rec");
+  const std::string recording = ReadFile(dir / "cut.rec");
   EXPECT_EQ(recording.find(" end\n"), std::string::npos);
-  ASSERT_EQ(Run("--play cut.rec --trace play.jsonl"), 0) << ReadText(dir / "err.txt");
-  const std::string replay = ReadText(dir / "play.jsonl");
+  ASSERT_EQ(Run("--play cut.rec --trace play.jsonl"), 0) << err;
+  const std::string replay = ReadFile(dir / "play.jsonl");
   // Every whole line of the killed run's trace, and the replay stops soon after the cut.
   const std::string whole = cut_trace.substr(0, cut_trace.rfind('\n') + 1);
   EXPECT_TRUE(replay.compare(0, whole.size(), whole) == 0) << "the replay differs before the cut";

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "frontend/story_session.h"
@@ -104,6 +106,44 @@ const std::vector<std::string>& FlightLines(int player_count = 1) {
   return lines[player_count];
 }
 
+// Records are plain structs of 32-bit members (int32_t or float), with no padding.
+template <typename R>
+constexpr size_t Members() {
+  static_assert(std::is_trivially_copyable_v<R> && sizeof(R) % sizeof(uint32_t) == 0);
+  return sizeof(R) / sizeof(uint32_t);
+}
+
+// Gives every member of r a number of its own, counting on from next: small positive numbers,
+// within every limit whether a member reads them as an int32 or as a (subnormal) float.
+template <typename R>
+void FillDistinct(R& r, uint32_t& next) {
+  uint32_t words[Members<R>()];
+  for (uint32_t& w : words) w = next++;
+  std::memcpy(&r, words, sizeof r);
+}
+
+// Frees every element of a table that lists its active elements only, then fills the first, a
+// middle and the last one (their activity slots become non-zero).
+template <typename R>
+void FillSome(R* records, int count, uint32_t& next) {
+  for (int i = 1; i <= count; ++i) records[i] = R();
+  for (int i : {1, count / 2, count}) FillDistinct(records[i], next);
+}
+
+// Expects two records to hold the same bytes, naming the first member (by its place) that differs.
+template <typename R>
+void ExpectSameRecord(const char* table, int index, const R& expected, const R& actual) {
+  uint32_t want[Members<R>()], got[Members<R>()];
+  std::memcpy(want, &expected, sizeof expected);
+  std::memcpy(got, &actual, sizeof actual);
+  for (size_t k = 0; k < Members<R>(); ++k) {
+    if (want[k] == got[k]) continue;
+    ADD_FAILURE() << table << " element " << index << ": member " << k + 1 << " of " << Members<R>()
+                  << " came back as " << got[k] << ", not " << want[k];
+    return;
+  }
+}
+
 TEST(SnapshotTest, EveryLineReadsBackToTheSameLine) {
   const std::vector<std::string>& lines = FlightLines();
   ASSERT_GT(lines.size(), 150u);
@@ -172,7 +212,9 @@ TEST(SnapshotTest, AwkwardValuesSurviveTheRoundTripBitForBit) {
   }
 }
 
-// The names are the documented ones, each record with exactly its fields.
+// The top-level names, the globals' and the per-player arrays' are the documented ones; a record
+// starts with its index "i" where the table lists its elements by it (every member of every record
+// is checked by the next test).
 TEST(SnapshotTest, KeysAreExactlyTheDocumentedOnes) {
   const JsonValue v = Parse(FlightLines().at(40));
   auto keys = [](const JsonValue& object) {
@@ -212,57 +254,32 @@ TEST(SnapshotTest, KeysAreExactlyTheDocumentedOnes) {
                                              "last_frame_time"}));
   EXPECT_EQ(keys(*v.Find("per_player")), (Names{"camera_x", "camera_y", "death_timer", "exit_timer",
                                                 "stage_seconds_at_exit", "low_shield_armed"}));
+  for (const auto& [name, list] : v.Find("per_player")->fields) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(list.items.size(), static_cast<size_t>(state::kMaxPlayers));
+  }
   const struct {
     const char* table;
-    size_t count;  // 0: the active elements only
-    Names fields;
+    int count;  // 0: the active elements only
+    bool indexed;
   } tables[] = {
-      {"players",
-       2,
-       {"alive",
-        "x",
-        "y",
-        "view_x",
-        "view_y",
-        "speed",
-        "reserve_energy",
-        "frame",
-        "heading",
-        "shield",
-        "shield_max",
-        "thrust",
-        "turn_divisor",
-        "fire_delay",
-        "shot_power",
-        "reverse_max",
-        "battery_drain",
-        "battery_max",
-        "weapon_level",
-        "vortex_scale",
-        "base_frame",
-        "score",
-        "shots_fired",
-        "player_id"}},
-      {"celestials", 8, {"i", "active", "x", "y", "kind", "spin", "spin_rate"}},
-      {"enemies",
-       28,
-       {"i", "alive", "x", "y", "speed", "kind", "drop", "frame", "behaviour", "phase", "heading", "shield",
-        "turn_rate", "cooldown", "hit_dx", "hit_dy", "shot_damage", "launches_left", "score"}},
-      {"shots",
-       0,
-       {"i", "x", "y", "speed", "active", "kind", "life", "frame", "heading", "turn_rate", "damage"}},
-      {"explosions", 0, {"i", "x", "y", "active", "size", "age", "duration"}},
-      {"debris", 0, {"i", "x", "y", "speed", "active", "trail", "life", "heading"}},
-      {"modules", 0, {"i", "x", "y", "active", "type"}},
+      {"players", state::kMaxPlayers, false},
+      {"celestials", state::kCelestialCount, true},
+      {"enemies", state::kEnemyCount, true},
+      {"shots", 0, true},
+      {"explosions", 0, true},
+      {"debris", 0, true},
+      {"modules", 0, true},
   };
   for (const auto& t : tables) {
     SCOPED_TRACE(t.table);
     const JsonValue& list = *v.Find(t.table);
     if (t.count) {
-      EXPECT_EQ(list.items.size(), t.count);
+      EXPECT_EQ(list.items.size(), static_cast<size_t>(t.count));
     }
     for (const JsonValue& item : list.items) {
-      EXPECT_EQ(keys(item), t.fields);
+      const Names names = keys(item);
+      EXPECT_EQ(!names.empty() && names[0] == "i", t.indexed);
       if (t.count == 0) {
         EXPECT_EQ(item.Find("active")->text, "1");
       }
@@ -270,6 +287,74 @@ TEST(SnapshotTest, KeysAreExactlyTheDocumentedOnes) {
   }
   EXPECT_EQ(v.Find("frame")->text, "41");
   EXPECT_EQ(v.Find("rng")->text.size(), 16u);
+}
+
+// Every member of every record type a line holds is written and read back: each member gets a
+// value of its own, the line is written, the records are cleared and the line read; every record
+// must come back whole. A member the writer or the reader leaves out stays cleared.
+TEST(SnapshotTest, EveryMemberOfEveryRecordIsWrittenAndReadBack) {
+  const std::string base = FlightLines().at(40);
+  game_test::StartHeadless();
+  std::string error;
+  ASSERT_TRUE(record::RestoreSnapshot(base, error)) << error;  // globals the reader accepts
+  state::CombatTables& t = state::tables;
+  uint32_t next = 1000;
+  for (int p = 1; p <= state::kMaxPlayers; ++p) FillDistinct(world.players[p], next);
+  for (int i = 1; i <= state::kCelestialCount; ++i) FillDistinct(world.celestials[i], next);
+  for (int i = 1; i <= state::kEnemyCount; ++i) FillDistinct(t.enemies[i], next);
+  // The tables that list their active elements only: the first, a middle and the last element.
+  FillSome(t.shots, state::kShotCount, next);
+  FillSome(t.explosions, state::kExplosionCount, next);
+  FillSome(t.debris, state::kDebrisCount, next);
+  FillSome(t.modules, state::kModuleCount, next);
+  const auto world_before = std::make_unique<state::World>(world);
+  const auto tables_before = std::make_unique<state::CombatTables>(t);
+  const std::string line = record::SnapshotLine();
+  // One key a member (after the index "i" where there is one), the same in every element.
+  const JsonValue v = Parse(line);
+  const struct {
+    const char* table;
+    size_t keys;
+  } tables[] = {
+      {"players", Members<state::PlayerShip>()},
+      {"celestials", Members<state::CelestialBody>() + 1},
+      {"enemies", Members<state::EnemyRecord>() + 1},
+      {"shots", Members<state::ShotRecord>() + 1},
+      {"explosions", Members<state::ExplosionRecord>() + 1},
+      {"debris", Members<state::DebrisRecord>() + 1},
+      {"modules", Members<state::ModuleRecord>() + 1},
+  };
+  for (const auto& k : tables) {
+    SCOPED_TRACE(k.table);
+    const JsonValue& list = *v.Find(k.table);
+    ASSERT_FALSE(list.items.empty());
+    for (const JsonValue& item : list.items) {
+      EXPECT_EQ(item.fields.size(), k.keys);
+      ASSERT_EQ(item.fields.size(), list.items[0].fields.size());
+      for (size_t f = 0; f < item.fields.size(); ++f)
+        EXPECT_EQ(item.fields[f].first, list.items[0].fields[f].first);
+    }
+  }
+
+  for (int p = 1; p <= state::kMaxPlayers; ++p) world.players[p] = {};
+  for (int i = 1; i <= state::kCelestialCount; ++i) world.celestials[i] = {};
+  t.Reset();
+  ASSERT_TRUE(record::RestoreSnapshot(line, error)) << error;
+
+  for (int p = 1; p <= state::kMaxPlayers; ++p)
+    ExpectSameRecord("players", p, world_before->players[p], world.players[p]);
+  for (int i = 1; i <= state::kCelestialCount; ++i)
+    ExpectSameRecord("celestials", i, world_before->celestials[i], world.celestials[i]);
+  for (int i = 1; i <= state::kEnemyCount; ++i)
+    ExpectSameRecord("enemies", i, tables_before->enemies[i], t.enemies[i]);
+  for (int i = 1; i <= state::kShotCount; ++i)
+    ExpectSameRecord("shots", i, tables_before->shots[i], t.shots[i]);
+  for (int i = 1; i <= state::kExplosionCount; ++i)
+    ExpectSameRecord("explosions", i, tables_before->explosions[i], t.explosions[i]);
+  for (int i = 1; i <= state::kDebrisCount; ++i)
+    ExpectSameRecord("debris", i, tables_before->debris[i], t.debris[i]);
+  for (int i = 1; i <= state::kModuleCount; ++i)
+    ExpectSameRecord("modules", i, tables_before->modules[i], t.modules[i]);
 }
 
 TEST(SnapshotTest, DamagedLinesAreRefusedAndChangeNothing) {

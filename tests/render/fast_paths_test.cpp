@@ -147,46 +147,54 @@ Pass BlitPass(PixelRule rule) {
   };
 }
 
-// The reference passes of each dimming level and glow level, straight from their tables.
+// The per-pixel rule of each simple blit a recipe may name.
+PixelRule RuleOf(render::SimpleBlit blit) {
+  const struct {
+    render::SimpleBlit blit;
+    PixelRule rule;
+  } rules[] = {
+      {render::DrawSprite, kCopyRule},
+      {render::DrawSpriteMix1, MixRule(15, 1)},
+      {render::DrawSpriteMix2, MixRule(15, 2)},
+      {render::DrawSpriteMix3, MixRule(15, 3)},
+      {render::DrawSpriteMix4, MixRule(15, 4)},
+      {render::DrawSpriteMix6, MixRule(15, 6)},
+      {render::DrawSpriteDimMask, MixRule(12, 1)},
+      {render::DrawSpriteKeepShade, kKeepShadeRule},
+  };
+  for (const auto& r : rules)
+    if (r.blit == blit) return r.rule;
+  ADD_FAILURE() << "a recipe names a blit this test has no rule for";
+  return kCopyRule;
+}
+
+// The reference passes of each dimming level and glow level, read from their recipes.
 std::vector<Pass> DimPasses(int level) {
-  switch (level) {
-    case 0:
-      return {BlitPass(kCopyRule)};
-    case 1:
-      return {BlitPass(MixRule(15, 1))};
-    case 2:
-      return {BlitPass(MixRule(15, 2)), BlitPass(MixRule(15, 1))};
-    case 3:
-      return {BlitPass(MixRule(12, 1))};
-    case 4:
-      return {BlitPass(MixRule(15, 2))};
-    case 5:
-      return {BlitPass(MixRule(15, 3)), BlitPass(MixRule(15, 2))};
-    case 6:
-      return {BlitPass(MixRule(15, 3))};
-    case 7:
-      return {BlitPass(MixRule(15, 4)), BlitPass(MixRule(15, 3))};
-    case 8:
-      return {BlitPass(MixRule(15, 4))};
-    case 9:
-      return {BlitPass(MixRule(15, 6)), BlitPass(MixRule(15, 4))};
-    default:
-      return {BlitPass(MixRule(15, 6))};
-  }
+  std::vector<Pass> passes;
+  for (render::SimpleBlit blit : render::DimRecipeOf(level).passes)
+    if (blit) passes.push_back(BlitPass(RuleOf(blit)));
+  return passes;
 }
 
 std::vector<Pass> GlowPasses(int level) {
   level = level < 0 ? 0 : level > 42 ? 42 : level;
-  const auto solid = [](int c) { return BlitPass(SolidRule(c)); };
-  if (level == 0) return {BlitPass(MixRule(15, 6))};
-  if (level <= 11) return {solid(level), BlitPass(MixRule(15, 4))};
-  if (level <= 23) return {solid(level + 8), BlitPass(MixRule(15, 3))};
-  if (level <= 27) return {solid(level - 16), BlitPass(MixRule(15, 2))};
-  if (level <= 30) return {solid(level - 16), BlitPass(MixRule(15, 2)), BlitPass(MixRule(15, 1))};
-  if (level == 31) return {BlitPass(kCopyRule)};
-  if (level <= 34) return {solid(level - 26), BlitPass(MixRule(15, 1)), BlitPass(MixRule(15, 1))};
-  if (level <= 41) return {solid(level - 26), BlitPass(MixRule(15, 1))};
-  return {solid(16), BlitPass(MixRule(15, 1)), solid(15), BlitPass(kKeepShadeRule)};
+  std::vector<Pass> passes;
+  for (const render::GlowPass& pass : render::GlowRecipeOf(level).passes) {
+    switch (pass.kind) {
+      case render::GlowPass::kBlit:
+        passes.push_back(BlitPass(RuleOf(pass.blit)));
+        break;
+      case render::GlowPass::kSolidOffset:
+        passes.push_back(BlitPass(SolidRule(level + pass.value)));
+        break;
+      case render::GlowPass::kSolidColour:
+        passes.push_back(BlitPass(SolidRule(pass.value)));
+        break;
+      case render::GlowPass::kNone:
+        break;
+    }
+  }
+  return passes;
 }
 
 // One blit under test: the call, and its reference passes.

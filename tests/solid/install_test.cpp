@@ -12,18 +12,13 @@
 #include <vector>
 
 #include "frontend/hs_file.h"
+#include "support/game_run.h"
 
 namespace solid_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::ReadFile;
 
 int Shell(const std::string& command) {
   const int status = std::system(command.c_str());
@@ -32,7 +27,7 @@ int Shell(const std::string& command) {
 
 // The names of a high-score file, unscrambled.
 std::vector<std::string> TableNames(const fs::path& file) {
-  std::istringstream in(ReadText(file));
+  std::istringstream in(ReadFile(file));
   std::vector<std::string> names;
   std::string line;
   for (int i = 0; i < 4 && std::getline(in, line); ++i) {
@@ -61,17 +56,10 @@ constexpr const char* kRecordRunSeconds = "635";
 
 class InstallTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quellmar-install-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override {
-    Shell("chmod -R u+w '" + dir_.string() + "'");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  // The installed tree is made read-only; the folder can only go once it is writable again.
+  void TearDown() override { Shell("chmod -R u+w '" + dir_.string() + "'"); }
+  const test_support::GameFolder folder_;
+  const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(InstallTest, TheTreeAndTheInstalledGameKeepingItsFilesInTheXdgFolders) {
@@ -79,7 +67,7 @@ TEST_F(InstallTest, TheTreeAndTheInstalledGameKeepingItsFilesInTheXdgFolders) {
   ASSERT_EQ(Shell("DESTDIR='" + root.string() + "' cmake --install '" + QUELLMAR_BUILD_DIR +
                   "' --prefix /usr/local > '" + (dir_ / "install.log").string() + "' 2>&1"),
             0)
-      << ReadText(dir_ / "install.log");
+      << ReadFile(dir_ / "install.log");
   const fs::path prefix = root / "usr/local";
   const fs::path binary = prefix / "bin/quellmar";
   ASSERT_TRUE(fs::is_regular_file(binary));
@@ -90,13 +78,13 @@ TEST_F(InstallTest, TheTreeAndTheInstalledGameKeepingItsFilesInTheXdgFolders) {
         "SCSTORY1.BGR", "SCSTORY2.BGR", "ENDGAME.BGR", "GAMESCRN.BGR"}) {
     const fs::path file = prefix / "share/quellmar/Graphics" / art;
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
-    EXPECT_EQ(ReadText(file), ReadText(fs::path(QUELLMAR_GAME_DIR) / "Graphics" / art)) << art;
+    EXPECT_EQ(ReadFile(file), ReadFile(fs::path(QUELLMAR_GAME_DIR) / "Graphics" / art)) << art;
   }
-  const std::string desktop = ReadText(prefix / "share/applications/quellmar.desktop");
+  const std::string desktop = ReadFile(prefix / "share/applications/quellmar.desktop");
   EXPECT_NE(desktop.find("[Desktop Entry]"), std::string::npos);
   EXPECT_NE(desktop.find("\nExec=quellmar\n"), std::string::npos);
   EXPECT_NE(desktop.find("\nIcon=quellmar\n"), std::string::npos);
-  const std::string icon = ReadText(prefix / "share/icons/hicolor/64x64/apps/quellmar.png");
+  const std::string icon = ReadFile(prefix / "share/icons/hicolor/64x64/apps/quellmar.png");
   ASSERT_GT(icon.size(), 33u);
   EXPECT_EQ(icon.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   EXPECT_EQ(icon.substr(12, 4), "IHDR");
@@ -109,16 +97,18 @@ TEST_F(InstallTest, TheTreeAndTheInstalledGameKeepingItsFilesInTheXdgFolders) {
   const fs::path home = dir_ / "home", pictures = dir_ / "pictures", elsewhere = dir_ / "elsewhere";
   fs::create_directories(home);
   fs::create_directories(elsewhere);
+  test_support::GameRun run;
   auto play = [&](const std::string& player_name) {
-    std::ofstream(dir_ / "keys.txt") << RecordScript(player_name);
-    const std::string command =
-        "cd '" + elsewhere.string() + "' && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME='" + home.string() +
-        "' XDG_PICTURES_DIR='" + pictures.string() + "' '" + binary.string() +
-        "' --headless --seed 1 --autopilot --script '" + (dir_ / "keys.txt").string() + "' --quit-after " +
-        kRecordRunSeconds + " > '" + (dir_ / "out.txt").string() + "' 2>&1";
-    return Shell(command);
+    folder_.Write("keys.txt", RecordScript(player_name));
+    run =
+        test_support::RunGameBinary(binary, elsewhere,
+                                    "--headless --seed 1 --autopilot --script '" +
+                                        (dir_ / "keys.txt").string() + "' --quit-after " + kRecordRunSeconds,
+                                    "-u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME='" + home.string() +
+                                        "' XDG_PICTURES_DIR='" + pictures.string() + "'");
+    return run.exit_code;
   };
-  ASSERT_EQ(play("ANN"), 0) << ReadText(dir_ / "out.txt");
+  ASSERT_EQ(play("ANN"), 0) << run.out << run.err;
   const fs::path data = home / ".local/share/quellmar";
   ASSERT_TRUE(fs::is_directory(data));
   struct stat info {};
@@ -131,7 +121,7 @@ TEST_F(InstallTest, TheTreeAndTheInstalledGameKeepingItsFilesInTheXdgFolders) {
   EXPECT_TRUE(fs::is_empty(elsewhere)) << "the working folder holds nothing of the game";
 
   // The same game again: the same score goes below the one read back from the table.
-  ASSERT_EQ(play("BOB"), 0) << ReadText(dir_ / "out.txt");
+  ASSERT_EQ(play("BOB"), 0) << run.out << run.err;
   const std::vector<std::string> names = TableNames(data / "hs.dat");
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[0], "ANN");
@@ -139,11 +129,10 @@ TEST_F(InstallTest, TheTreeAndTheInstalledGameKeepingItsFilesInTheXdgFolders) {
 
   // --print-controls reads the controls file of the XDG folder.
   std::ofstream(data / "controls.cfg") << "player1_fire = Space\n";
-  ASSERT_EQ(Shell("cd '" + elsewhere.string() + "' && env -u XDG_DATA_HOME HOME='" + home.string() + "' '" +
-                  binary.string() + "' --print-controls > '" + (dir_ / "out.txt").string() + "' 2>&1"),
-            0);
-  EXPECT_NE(ReadText(dir_ / "out.txt").find("player1_fire = Space\n"), std::string::npos)
-      << ReadText(dir_ / "out.txt");
+  run = test_support::RunGameBinary(binary, elsewhere, "--print-controls",
+                                    "-u XDG_DATA_HOME HOME='" + home.string() + "'");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("player1_fire = Space\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

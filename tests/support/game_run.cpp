@@ -34,32 +34,35 @@ void GameFolder::Write(const std::string& name, const std::string& text) const {
   std::ofstream(path_ / name, std::ios::binary) << text;
 }
 
-std::string GameFolder::Read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
+std::string GameFolder::Read(const std::string& name) const { return ReadFile(path_ / name); }
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
 GameRun RunGame(const fs::path& folder, const std::string& arguments, const std::string& environment) {
-  // The output files are named after the process, so runs in one folder from parallel tests stay
-  // apart.
+  return RunGameBinary(QUELLMAR_GAME_BINARY, folder, arguments, environment);
+}
+
+GameRun RunGameBinary(const fs::path& binary, const fs::path& folder, const std::string& arguments,
+                      const std::string& environment) {
+  // The output goes to files named after the process in the temporary folder, so runs from
+  // parallel tests stay apart and the run's own folder holds only what the program wrote.
   const std::string tag = std::to_string(::getpid());
-  const fs::path out = folder / ("run-out-" + tag + ".txt"), err = folder / ("run-err-" + tag + ".txt");
+  const fs::path temp = fs::temp_directory_path();
+  const fs::path out = temp / ("quellmar-run-out-" + tag + ".txt"),
+                 err = temp / ("quellmar-run-err-" + tag + ".txt");
   const std::string program = environment.empty() ? "" : "env " + environment + " ";
-  const std::string command = "cd '" + folder.string() + "' && " + program + "'" + QUELLMAR_GAME_BINARY +
-                              "' " + arguments + " > '" + out.string() + "' 2> '" + err.string() + "'";
+  const std::string command = "cd '" + folder.string() + "' && " + program + "'" + binary.string() + "' " +
+                              arguments + " > '" + out.string() + "' 2> '" + err.string() + "'";
   GameRun run;
   const int status = std::system(command.c_str());
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  auto read = [](const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
-  run.out = read(out);
-  run.err = read(err);
+  run.out = ReadFile(out);
+  run.err = ReadFile(err);
   std::error_code ec;
   fs::remove(out, ec);
   fs::remove(err, ec);

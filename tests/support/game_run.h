@@ -32,10 +32,16 @@ struct GameRun {
   std::string out, err;
 };
 // Runs the game binary in folder with the arguments (a shell command line: quote what needs it)
-// and waits for it to end. environment, when given, is what `env` takes before the program
+// and waits for it to end; its output is caught outside folder, so folder holds only what the
+// program wrote. environment, when given, is what `env` takes before the program
 // ("-u DISPLAY SDL_VIDEODRIVER=x11").
 GameRun RunGame(const std::filesystem::path& folder, const std::string& arguments,
                 const std::string& environment = "");
+// RunGame with another copy of the game program (an installed one).
+GameRun RunGameBinary(const std::filesystem::path& binary, const std::filesystem::path& folder,
+                      const std::string& arguments, const std::string& environment = "");
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& file);
 // Runs the game in the build's game folder (QUELLMAR_GAME_DIR, with its art and data) and returns
 // its exit code; output, when given, gets what it wrote to stdout and then to stderr. environment
 // as for RunGame.

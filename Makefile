@@ -33,10 +33,14 @@ test: sanitized
 	$(MAKE) web-test
 
 # Medians of 5 repetitions, then the table of ratios to BM_MemcpyPage (tools/bench_table.py).
+# The benchmarks run on the last processor alone (taskset), so the scheduler does not move them.
+BENCH_PIN ?= $(shell command -v taskset >/dev/null && echo taskset -c $$(( $$(nproc) - 1 )))
+
 bench: deps-bench
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUELLMAR_TESTS=OFF
 	cmake --build build -j $(JOBS) --target quellmar-bench
-	./build/quellmar-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+	$(BENCH_PIN) ./build/quellmar-bench --benchmark_repetitions=15 --benchmark_min_time=0.1 \
+	  --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
 	  --benchmark_out=build/bench.json --benchmark_out_format=json
 	python3 tools/bench_table.py build/bench.json
 

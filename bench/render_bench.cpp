@@ -109,6 +109,27 @@ void BM_RotatedSprites100(benchmark::State& state) {
 }
 BENCHMARK(BM_RotatedSprites100);
 
+// 200 shot-sized sprites (7 x 11) at scattered angles, as a busy two-player frame draws them:
+// a dozen short spans each, so the set-up of each line is most of the work.
+void BM_RotatedShots200(benchmark::State& state) {
+  const auto shot = bench::MakeSprite(7, 11, 60);
+  struct Place {
+    int x, y;
+    double angle;
+  };
+  std::vector<Place> places;
+  for (uint32_t i = 0; i < 200; ++i) {
+    const uint32_t h = bench::Hash(i + 3000);
+    places.push_back({static_cast<int>(h % 620) + 10, static_cast<int>((h >> 10) % 460) + 10,
+                      static_cast<double>((h >> 20) % 3600) / 10});
+  }
+  for (auto _ : state) {
+    for (const Place& p : places) render::DrawRotated(p.x, p.y, shot.data(), p.angle);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RotatedShots200);
+
 // A 40-character line at the menus' highlight glow (four passes per glyph).
 void BM_TextLine(benchmark::State& state) {
   std::vector<uint8_t> bytes;

@@ -29,27 +29,52 @@ using state::world;
 constexpr int kVortexCatchDistance = 20;
 constexpr float kStarCopyReach = 300;  // star copies further than this from the ship are skipped
 
+// A star's pixel, or its cross (two three-pixel lines) with a brighter centre, each pixel clipped
+// to the page on its own: the field draws thousands a frame, so they are written here directly.
+void PlotStar(uint8_t* page, int cx, int cy, int colour, bool cross) {
+  const auto plot = [page](int x, int y, int c) {
+    if (x >= 0 && y >= 0 && x < platform::kScreenWidth && y < platform::kScreenHeight)
+      page[y * platform::kScreenWidth + x] = static_cast<uint8_t>(c);
+  };
+  if (cross) {
+    plot(cx - 1, cy, colour);
+    plot(cx + 1, cy, colour);
+    plot(cx, cy + 1, colour);
+    plot(cx, cy - 1, colour);
+    colour += 2;
+  }
+  plot(cx, cy, colour);
+}
+
 void DrawStarLayer(int p, int first, int last, float divisor, bool cross) {
   const PlayerShip& ship = world.players[p];
   const float cam_x = world.camera_x[p] / divisor;
   const float cam_y = world.camera_y[p] / divisor;
+  uint8_t* page = platform::WorkPage();
+  // Most copies lie far from the ship. Their distance, worked out once per star as the star's own
+  // plus the offset, differs from the exact one below by far less than a pixel, so a copy more than
+  // a pixel beyond reach by it is beyond reach exactly: only the others are tested exactly.
+  const float wrap = kWrapOffsets[1][0] / divisor;
+  constexpr float kRoughReach = kStarCopyReach + 1;
   for (int i = first; i <= last; ++i) {
     const Star& star = world.stars[i];
-    for (int w = 0; w < 9; ++w) {
+    const float near_x = ship.view_x - (star.x - cam_x), near_y = ship.view_y - (star.y - cam_y);
+    // Copies shifted right (offset +wrap) come near when near_x - wrap is small, and so on.
+    const bool x_near[3] = {std::fabs(near_x) < kRoughReach, std::fabs(near_x - wrap) < kRoughReach,
+                            std::fabs(near_x + wrap) < kRoughReach};
+    const bool y_near[3] = {std::fabs(near_y) < kRoughReach, std::fabs(near_y - wrap) < kRoughReach,
+                            std::fabs(near_y + wrap) < kRoughReach};
+    const bool any_copy = x_near[1] || x_near[2] || y_near[1] || y_near[2];
+    for (int w = 0; w < (any_copy ? 9 : 1); ++w) {
+      const auto side = [](float offset) { return offset > 0 ? 1 : offset < 0 ? 2 : 0; };
+      if (w > 0 && !(x_near[side(kWrapOffsets[w][0])] && y_near[side(kWrapOffsets[w][1])])) continue;
       const float sx = star.x + kWrapOffsets[w][0] / divisor - cam_x;
       const float sy = star.y + kWrapOffsets[w][1] / divisor - cam_y;
       // The star itself is always drawn; its copies only near the ship.
       if (w > 0 &&
           !(std::fabs(ship.view_x - sx) < kStarCopyReach && std::fabs(ship.view_y - sy) < kStarCopyReach))
         continue;
-      const int cx = state::RoundEven(sx), cy = state::RoundEven(sy);
-      if (cross) {
-        platform::DrawLine(cx - 1, cy, cx + 1, cy, star.colour);
-        platform::DrawLine(cx, cy + 1, cx, cy - 1, star.colour);
-        platform::PutPixel(cx, cy, star.colour + 2);
-      } else {
-        platform::PutPixel(cx, cy, star.colour);
-      }
+      PlotStar(page, state::RoundEven(sx), state::RoundEven(sy), star.colour, cross);
     }
   }
 }

@@ -150,12 +150,13 @@ inline void BlitRow(const Op& op, const uint8_t* src, uint8_t* dst, int n) {
 // here; the rows only test the source for 0 and write.
 template <typename Op>
 void Blit(int x, int y, const uint8_t* image, int width, int height, const Op& op) {
-  if (!image) return;
-  uint8_t* page = TargetPixels(width, height);
-  if (!page) return;
+  if (!image || width <= 0 || height <= 0) return;
+  // Clipped first: most calls of a busy frame are for copies far off the page.
   Clip clip;
   if (!ClipToTarget(x, y, platform::ImageWidth(image), platform::ImageHeight(image), width, height, clip))
     return;
+  uint8_t* page = TargetPixels(width, height);
+  if (!page) return;
   ScreenLock lock;
   const uint8_t* src = image + 4 + static_cast<size_t>(clip.skip_top) * clip.source_width + clip.skip_left;
   uint8_t* dst = page + static_cast<size_t>(clip.y) * width + clip.x;

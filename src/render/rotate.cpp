@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/screen.h"
 
@@ -250,6 +251,19 @@ __attribute__((target("avx2"), noinline)) void WalkAvx2Loads(uint8_t* dst, int c
     bv = nv;
     offsets = _mm256_add_epi32(_mm256_sub_epi32(_mm256_add_epi32(offsets, whole), carry_u),
                                _mm256_and_si256(carry_v, width));
+    // Opaque: byte stores, cheaper than putting the bytes together (the stores have spare throughput).
+    if (!kTransparent) {
+      uint8_t* d = dst + x;
+      d[0] = static_cast<uint8_t>(low(o01));
+      d[1] = static_cast<uint8_t>(high(o01));
+      d[2] = static_cast<uint8_t>(low(o23));
+      d[3] = static_cast<uint8_t>(high(o23));
+      d[4] = static_cast<uint8_t>(low(o45));
+      d[5] = static_cast<uint8_t>(high(o45));
+      d[6] = static_cast<uint8_t>(low(o67));
+      d[7] = static_cast<uint8_t>(high(o67));
+      continue;
+    }
     const uint64_t eight = low(o01) | high(o01) << 8 | low(o23) << 16 | high(o23) << 24 | low(o45) << 32 |
                            high(o45) << 40 | low(o67) << 48 | high(o67) << 56;
     __m128i out = _mm_cvtsi64_si128(static_cast<long long>(eight));
@@ -296,19 +310,27 @@ __attribute__((noinline)) void WalkSse2(uint8_t* dst, int count, const uint8_t* 
       const uint64_t o01 = static_cast<uint64_t>(_mm_cvtsi128_si64(offsets[h]));
       const uint64_t o23 =
           static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets[h], offsets[h])));
-      half[h] = static_cast<uint32_t>(p[static_cast<int32_t>(o01)]) |
-                static_cast<uint32_t>(p[static_cast<int32_t>(o01 >> 32)]) << 8 |
-                static_cast<uint32_t>(p[static_cast<int32_t>(o23)]) << 16 |
-                static_cast<uint32_t>(p[static_cast<int32_t>(o23 >> 32)]) << 24;
+      const uint8_t a = p[static_cast<int32_t>(o01)], b = p[static_cast<int32_t>(o01 >> 32)];
+      const uint8_t c = p[static_cast<int32_t>(o23)], d = p[static_cast<int32_t>(o23 >> 32)];
+      if (!kTransparent) {
+        // Byte stores: cheaper than putting the bytes together (the stores have spare throughput).
+        uint8_t* to = dst + x + 4 * h;
+        to[0] = a;
+        to[1] = b;
+        to[2] = c;
+        to[3] = d;
+      }
+      half[h] = static_cast<uint32_t>(a) | static_cast<uint32_t>(b) << 8 | static_cast<uint32_t>(c) << 16 |
+                static_cast<uint32_t>(d) << 24;
     }
-    __m128i out = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(half[0])),
-                                     _mm_cvtsi32_si128(static_cast<int32_t>(half[1])));
     if (kTransparent) {
+      __m128i out = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(half[0])),
+                                       _mm_cvtsi32_si128(static_cast<int32_t>(half[1])));
       const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x));
       const __m128i clear = _mm_cmpeq_epi8(out, _mm_setzero_si128());
       out = _mm_or_si128(out, _mm_and_si128(clear, under));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), out);
     }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), out);
     for (int h = 0; h < 2; ++h) {
       const __m128i nu = _mm_add_epi32(bu[h], add_u), nv = _mm_add_epi32(bv[h], add_v);
       const __m128i carry_u = _mm_cmpgt_epi32(bu[h], nu), carry_v = _mm_cmpgt_epi32(bv[h], nv);
@@ -326,13 +348,225 @@ __attribute__((noinline)) void WalkSse2(uint8_t* dst, int count, const uint8_t* 
   }
 }
 
+// Spans along the Image's rows or columns (turns by whole quarters, a view at heading 0): each
+// binary fraction then carries either on nearly no step or on nearly every step, so the source
+// moves by the same amount (the usual step) for long runs of pixels, and a run is one copy. The
+// runs are worked out from the accumulators, so every pixel is the one the walk would read.
+constexpr uint32_t kRareCarries = 1u << 28;  // one step in 16 or fewer differs, either way round
+
+// Whether a fraction's carries (or the steps without one) are rare enough for runs.
+inline bool CarriesAreRegular(uint32_t f) { return f <= kRareCarries || 0u - f <= kRareCarries; }
+
+// How many further steps from accumulator a keep the axis's usual behaviour: a carry when its
+// fraction is above one half, none otherwise.
+inline uint64_t UsualSteps(uint32_t a, uint32_t f) {
+  if (f > 0x80000000u) return a / (0u - f);  // each carry takes a back by 2^32 - f
+  if (f == 0) return uint64_t{1} << 40;      // never: longer than any span
+  return (0xFFFFFFFFu - a) / f;              // no carry while a + f stays below 2^32
+}
+
+// n pixels from p, p + stride, p + 2 * stride, ...
+template <bool kTransparent>
+inline void CopyRun(uint8_t* dst, const uint8_t* p, ptrdiff_t stride, int n) {
+  int i = 0;
+  const auto d = reinterpret_cast<uintptr_t>(dst), s = reinterpret_cast<uintptr_t>(p);
+  const bool apart = d + static_cast<uintptr_t>(n) <= s || s + static_cast<uintptr_t>(n) <= d;
+  if (stride == 1 && apart) {
+    if (!kTransparent) {
+      std::memcpy(dst, p, static_cast<size_t>(n));
+      return;
+    }
+    for (; i + 16 <= n; i += 16) {
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      const __m128i clear = _mm_cmpeq_epi8(pixels, _mm_setzero_si128());
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                       _mm_or_si128(pixels, _mm_and_si128(clear, under)));
+    }
+  }
+  for (const uint8_t* q = p + i * stride; i < n; ++i, q += stride) {
+    const uint8_t pixel = *q;
+    if (kTransparent) {
+      const uint8_t keep = static_cast<uint8_t>(-static_cast<int>(pixel == 0));
+      dst[i] = static_cast<uint8_t>(pixel | (dst[i] & keep));
+    } else {
+      dst[i] = pixel;
+    }
+  }
+}
+
+// Walk's pixels, a run at a time (for fractions that pass CarriesAreRegular).
+template <bool kTransparent>
+__attribute__((noinline)) void WalkRuns(uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step,
+                                        ptrdiff_t row_width, uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
+                                        uint32_t av) {
+  const ptrdiff_t usual = step + (fu_bits > 0x80000000u) + (fv_bits > 0x80000000u ? row_width : 0);
+  int x = 0;
+  for (;;) {
+    // Pixel x is at p, and the next `steps` steps are usual: pixels x .. x + steps are a run.
+    const uint64_t steps = std::min(UsualSteps(au, fu_bits), UsualSteps(av, fv_bits));
+    const int run = static_cast<int>(std::min<uint64_t>(steps + 1, static_cast<uint64_t>(count - x)));
+    CopyRun<kTransparent>(dst + x, p, usual, run);
+    x += run;
+    if (x >= count) return;
+    // On to the run's last pixel, then the one step that is not usual.
+    const uint32_t k = static_cast<uint32_t>(run - 1);
+    p += static_cast<ptrdiff_t>(k) * usual;
+    au += k * fu_bits;
+    av += k * fv_bits;
+    const uint32_t nu = au + fu_bits, nv = av + fv_bits;
+    p += step + (nu < au) + (nv < av ? row_width : 0);
+    au = nu;
+    av = nv;
+  }
+}
+
+// The run-by-run spans of a batch of lines wait for the batch's end, so that neighbouring lines can
+// be walked together. Turned by a quarter, each line walks down one column of the Image and the
+// next line walks the column beside it: one load of eight bytes from a source row then holds a
+// pixel of eight lines, and an 8 x 8 transposition writes eight pixels of each. Every target pixel
+// belongs to one span, so the order of the writes changes nothing (the spans wait only when the
+// Image and the target are apart).
+constexpr int kBatch = 32;
+struct RunSpan {
+  uint8_t* dst;
+  const uint8_t* p;
+  ptrdiff_t step, row_width;
+  int count;
+  uint32_t fu_bits, fv_bits, au, av;
+
+  ptrdiff_t Usual() const { return step + (fu_bits > 0x80000000u) + (fv_bits > 0x80000000u ? row_width : 0); }
+  // Where k steps from the start lead: k whole steps and the carries of k fractions.
+  const uint8_t* At(int k, uint32_t& u, uint32_t& v) const {
+    const uint64_t su = au + static_cast<uint64_t>(k) * fu_bits, sv = av + static_cast<uint64_t>(k) * fv_bits;
+    u = static_cast<uint32_t>(su);
+    v = static_cast<uint32_t>(sv);
+    return p + static_cast<ptrdiff_t>(k) * step + static_cast<ptrdiff_t>(su >> 32) +
+           static_cast<ptrdiff_t>(sv >> 32) * row_width;
+  }
+  // The pixels from k on that follow by the usual step (k itself included).
+  int RunFrom(int k) const {
+    uint32_t u, v;
+    At(k, u, v);
+    const uint64_t steps = std::min(UsualSteps(u, fu_bits), UsualSteps(v, fv_bits));
+    return static_cast<int>(std::min<uint64_t>(steps + 1, static_cast<uint64_t>(count - k)));
+  }
+};
+struct RunSpans {
+  RunSpan spans[3 * kBatch];  // a span is at most three pieces
+  int n = 0;
+};
+
+// n pixels of eight lines, pixel k of line j at p + k * stride + j * across (across is +1 or -1)
+// and written to dst + j * pitch + k.
+template <bool kTransparent>
+void CopyEightLines(uint8_t* dst, ptrdiff_t pitch, const uint8_t* p, ptrdiff_t stride, ptrdiff_t across,
+                    int n) {
+  // The eight bytes at the lowest address; with across -1 its byte b belongs to line 7 - b.
+  const uint8_t* low = across > 0 ? p : p - 7;
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    __m128i r[8];
+    for (int i = 0; i < 8; ++i)
+      r[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(low + static_cast<ptrdiff_t>(k + i) * stride));
+    const __m128i t0 = _mm_unpacklo_epi8(r[0], r[1]), t1 = _mm_unpacklo_epi8(r[2], r[3]);
+    const __m128i t2 = _mm_unpacklo_epi8(r[4], r[5]), t3 = _mm_unpacklo_epi8(r[6], r[7]);
+    const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
+    const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
+    // Byte b's eight pixels, two bytes to a vector.
+    const __m128i pairs[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2),
+                              _mm_unpacklo_epi32(u1, u3), _mm_unpackhi_epi32(u1, u3)};
+    for (int b = 0; b < 8; ++b) {
+      __m128i out = b % 2 ? _mm_unpackhi_epi64(pairs[b / 2], pairs[b / 2]) : pairs[b / 2];
+      uint8_t* to = dst + (across > 0 ? b : 7 - b) * pitch + k;
+      if (kTransparent) {
+        const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(to));
+        const __m128i clear = _mm_cmpeq_epi8(out, _mm_setzero_si128());
+        out = _mm_or_si128(out, _mm_and_si128(clear, under));
+      }
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), out);
+    }
+  }
+  if (k < n)
+    for (int j = 0; j < 8; ++j)
+      CopyRun<kTransparent>(dst + j * pitch + k, p + static_cast<ptrdiff_t>(k) * stride + j * across, stride,
+                            n - k);
+}
+
+// Whether spans[0..7] walk side by side from pixel 0: the same stepping and length, on eight
+// consecutive target rows from one column, each line one source byte beyond the last.
+bool SideBySide(const RunSpan* s, ptrdiff_t& pitch, ptrdiff_t& across) {
+  pitch = s[1].dst - s[0].dst;
+  across = s[1].p - s[0].p;
+  if (pitch <= 0 || (across != 1 && across != -1) || s[0].Usual() == across) return false;
+  for (int j = 1; j < 8; ++j) {
+    const RunSpan& a = s[j];
+    if (a.dst - s[0].dst != j * pitch || a.p - s[0].p != j * across || a.count != s[0].count ||
+        a.step != s[0].step || a.row_width != s[0].row_width || a.Usual() != s[0].Usual())
+      return false;
+  }
+  return true;
+}
+
+// Walks eight side-by-side spans together wherever all eight are in a run and still side by side,
+// and the rest line by line.
+template <bool kTransparent>
+void WalkEightLines(const RunSpan* s, ptrdiff_t pitch, ptrdiff_t across) {
+  const int count = s[0].count;
+  const ptrdiff_t usual = s[0].Usual();
+  int k = 0;
+  while (k < count) {
+    int common = count - k;
+    const uint8_t* at[8];
+    bool together = true;
+    for (int j = 0; j < 8; ++j) {
+      uint32_t u, v;
+      at[j] = s[j].At(k, u, v);
+      common = std::min(common, s[j].RunFrom(k));
+      together = together && at[j] == at[0] + j * across;
+    }
+    if (together) {
+      CopyEightLines<kTransparent>(s[0].dst + k, pitch, at[0], usual, across, common);
+    } else {
+      for (int j = 0; j < 8; ++j) CopyRun<kTransparent>(s[j].dst + k, at[j], usual, common);
+    }
+    k += common;
+  }
+}
+
+template <bool kTransparent>
+void WalkRunSpans(RunSpans& runs) {
+  int i = 0;
+  ptrdiff_t pitch, across;
+  while (i < runs.n) {
+    if (i + 8 <= runs.n && SideBySide(runs.spans + i, pitch, across)) {
+      WalkEightLines<kTransparent>(runs.spans + i, pitch, across);
+      i += 8;
+      continue;
+    }
+    const RunSpan& r = runs.spans[i++];
+    WalkRuns<kTransparent>(r.dst, r.count, r.p, r.step, r.row_width, r.fu_bits, r.fv_bits, r.au, r.av);
+  }
+  runs.n = 0;
+}
+
 // The walk of the chosen path: short spans (most of a small sprite's) gain nothing from the
-// eight-pixel set-up, and the scalar path walks every span one pixel at a time.
+// eight-pixel set-up, and the scalar path walks every span one pixel at a time. Long spans along
+// the Image's rows or columns go run by run on every path, into runs when it is given.
 constexpr int kWideSpan = 32;
 template <bool kTransparent>
-void WalkSpan(platform::Path path, uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step,
-              ptrdiff_t row_width, uint32_t fu_bits, uint32_t fv_bits, uint32_t au, uint32_t av) {
+__attribute__((always_inline)) inline void WalkSpan(platform::Path path, uint8_t* dst, int count,
+                                                    const uint8_t* p, ptrdiff_t step, ptrdiff_t row_width,
+                                                    uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
+                                                    uint32_t av, RunSpans* runs) {
   if (count >= kWideSpan) {
+    if (CarriesAreRegular(fu_bits) && CarriesAreRegular(fv_bits)) {
+      if (runs)
+        runs->spans[runs->n++] = {dst, p, step, row_width, count, fu_bits, fv_bits, au, av};
+      else
+        WalkRuns<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+      return;
+    }
 #if QUELLMAR_X86_WIDE
     if (path == platform::Path::kAvx2) {
       WalkAvx2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
@@ -356,7 +590,7 @@ void WalkSpan(platform::Path path, uint8_t* dst, int count, const uint8_t* p, pt
 // fraction in units of 1/10000 per pixel; a coordinate that leaves the Image is held at its edge.
 template <bool kTransparent>
 void DrawSpan(platform::Path path, uint8_t* dst, int xs, int xe, int first, const Source& src, int col,
-              int row, int iu, int fu, int iv, int fv) {
+              int row, int iu, int fu, int iv, int fv, RunSpans* runs) {
   // A fraction rounded up to a whole unit carries on every step.
   if (fu == kFractionUnit) {
     ++iu;
@@ -378,7 +612,7 @@ void DrawSpan(platform::Path path, uint8_t* dst, int xs, int xe, int first, cons
   const int last_u = u.At(count - 1), last_v = v.At(count - 1);
   if (first == 0 && last_u >= 0 && last_u < src.w && last_v >= 0 && last_v < src.h) {
     WalkSpan<kTransparent>(path, dst + xs, count, src.pixels + static_cast<int64_t>(row) * src.w + col,
-                           iu + static_cast<ptrdiff_t>(iv) * src.w, src.w, fu_bits, fv_bits, 0, 0);
+                           iu + static_cast<ptrdiff_t>(iv) * src.w, src.w, fu_bits, fv_bits, 0, 0, runs);
     return;
   }
   // Otherwise up to three pieces: both coordinates inside, one held at an edge, both held.
@@ -397,13 +631,12 @@ void DrawSpan(platform::Path path, uint8_t* dst, int xs, int xe, int first, cons
     const ptrdiff_t step = (u_in ? iu : 0) + (v_in ? static_cast<ptrdiff_t>(iv) * src.w : 0);
     WalkSpan<kTransparent>(path, dst + xs + k, static_cast<int>(end - k),
                            src.pixels + static_cast<int64_t>(r) * src.w + c, step, v_in ? src.w : 0, piece_u,
-                           piece_v, au, av);
+                           piece_v, au, av, runs);
     k = end;
   }
 }
 
 // The edges of up to kBatch scan lines (padded to whole groups of four).
-constexpr int kBatch = 32;
 struct EdgeBatch {
   alignas(16) float lx[kBatch], lu[kBatch], lv[kBatch], rx[kBatch], ru[kBatch], rv[kBatch];
 };
@@ -495,6 +728,23 @@ void SetUpFourSpans(const EdgeBatch& e, int i, const SpanLimits& lim, SpanBatch&
   store(out.draw, draw);
 }
 
+// What Rasterise hands on for a shape it did not refuse.
+struct Shape {
+  int centre_x, centre_y;
+  const uint8_t* image;
+  int w, h;
+  float half_w, half_h;
+  double angle;
+  bool rotate;
+  uint8_t* page;
+  int tw, th;
+  const DrawWindow& window;
+  platform::Path path;
+};
+
+template <bool kTransparent>
+void DrawShape(const Shape& shape);  // below
+
 // The one algorithm behind the five operations. Only the pixels inside window (target coordinates) are
 // written; each of them gets the same colour as when the whole shape is drawn.
 template <bool kTransparent>
@@ -514,11 +764,12 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
     if (target->bytes.size() < 4 + static_cast<size_t>(tw) * th) return;
     page = target->Data() + 4;
   } else {
-    page = platform::WorkPage();
+    // The page itself is looked up after the quick refusal below, which most calls meet.
+    page = nullptr;
     const platform::ScreenInfo info = platform::GetScreenInfo();
     tw = info.width;
     th = info.height;
-    if (!page || static_cast<int64_t>(tw) * th > platform::kPageBytes) return;
+    if (static_cast<int64_t>(tw) * th > platform::kPageBytes) return;
   }
   if (tw < 4 || th < 4) return;
   const int w = platform::ImageWidth(image);
@@ -537,6 +788,17 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
                                static_cast<float>(centre_y) - reach >= static_cast<float>(th) ||
                                static_cast<float>(centre_y) + reach < 0))
     return;
+  if (!page && !(page = platform::WorkPage())) return;
+  DrawShape<kTransparent>(
+      {centre_x, centre_y, image, w, h, half_w, half_h, angle, rotate, page, tw, th, window, path});
+}
+
+// Rasterise past its quick refusals. Kept out of line: its batches make a large stack frame, which
+// the many refused calls of a busy frame need not set up.
+template <bool kTransparent>
+__attribute__((noinline)) void DrawShape(const Shape& shape) {
+  const auto [centre_x, centre_y, image, w, h, half_w, half_h, angle, rotate, page, tw, th, window, path] =
+      shape;
   Corner c[4] = {
       {-half_w, -half_h, 0, 0},
       {+half_w, -half_h, static_cast<float>(w - 1), 0},
@@ -602,6 +864,12 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
   EdgeBatch edges;
   SpanBatch spans;
   const SpanLimits limits{tw, w, h, window.x0, window.x1};
+  // The spans of runs wait for the end of their batch, unless the Image lies inside the target.
+  const auto image_at = reinterpret_cast<uintptr_t>(image), page_at = reinterpret_cast<uintptr_t>(page);
+  const bool apart = image_at + 4 + static_cast<uintptr_t>(w) * static_cast<uintptr_t>(h) <= page_at ||
+                     page_at + static_cast<uintptr_t>(tw) * static_cast<uintptr_t>(th) <= image_at;
+  RunSpans runs;
+  RunSpans* const tiled = apart ? &runs : nullptr;
   platform::LockScreen();
   while (y < end_y) {
     const int y0 = y;
@@ -625,7 +893,8 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
       if (spans.draw[i])
         DrawSpan<kTransparent>(path, page + static_cast<int64_t>(y0 + i) * tw, spans.xs[i], spans.xe[i],
                                spans.first[i], src, spans.col[i], spans.row[i], spans.iu[i], spans.fu[i],
-                               spans.iv[i], spans.fv[i]);
+                               spans.iv[i], spans.fv[i], tiled);
+    if (runs.n) WalkRunSpans<kTransparent>(runs);
   }
   platform::UnlockScreen();
 }

@@ -585,6 +585,53 @@ TEST_F(FastPathsTest, ScaledShapesMatchIncludingSpansThatRunOffTheImage) {
   EXPECT_EQ(compared, static_cast<int>(PathsOf(Loop::kRotatedSpans).size() * std::size(scales)) * 52);
 }
 
+TEST_F(FastPathsTest, TurnsByWholeQuartersAndNearThemMatch) {
+  // Near the axes a span walks along one row or column of the Image and is copied run by run, and
+  // at a quarter turn eight lines are walked together. Just off the axes and at scales near 1
+  // the runs are broken by a carry now and then (at different pixels on neighbouring lines); the
+  // places cut the shapes at every edge, so that lines break into pieces held at an edge.
+  struct Shape {
+    int w, h;
+    Pattern pattern;
+  };
+  const Shape shapes[] = {
+      {440, 440, Pattern::kNoise}, {97, 203, Pattern::kHoles}, {64, 33, Pattern::kStaircase}};
+  const double angles[] = {0,       90,      180,      270,      360, -90,  450,   0.0004,
+                           89.9996, 90.0004, 179.9995, 270.0005, 0.3, 89.7, 269.8, -0.0001};
+  const float scales[][2] = {{1, 1}, {0.985f, 1.02f}, {1.01f, 0.97f}};
+  struct Place {
+    int x, y;
+  };
+  const Place places[] = {{320, 240}, {5, 230}, {630, 470}, {300, 2}, {-30, 100}, {321, 477}};
+  int compared = 0;
+  for (const Path level : PathsOf(Loop::kRotatedSpans)) {
+    const PathScope scope(Loop::kRotatedSpans, level);
+    for (const Shape& s : shapes) {
+      const auto image = PatternImage(s.w, s.h, s.pattern, static_cast<uint64_t>(s.w + s.h));
+      for (size_t a = 0; a < std::size(angles); ++a)
+        for (size_t k = 0; k < std::size(scales); ++k) {
+          const Place& p = places[(a + k) % std::size(places)];
+          // Opaque (the view's way) at scale 1 on every other angle, see-through otherwise.
+          const bool transparent = k != 0 || a % 2 == 1;
+          FillPageWith(Pattern::kFewColours, a);
+          Page expected = PageCopy();
+          ReferenceRasterise(expected, 640, 480, p.x, p.y, image, scales[k][0], scales[k][1], angles[a], true,
+                             transparent);
+          if (transparent)
+            render::DrawRotatedScaled(p.x, p.y, image.data(), scales[k][0], scales[k][1], angles[a]);
+          else
+            render::DrawRotatedOpaque(p.x, p.y, image.data(), angles[a]);
+          ASSERT_TRUE(SamePage(expected))
+              << s.w << "x" << s.h << " at " << p.x << "," << p.y << " angle " << angles[a] << " scale "
+              << scales[k][0] << " level " << static_cast<int>(level);
+          ++compared;
+        }
+    }
+  }
+  EXPECT_EQ(compared, static_cast<int>(PathsOf(Loop::kRotatedSpans).size() * std::size(shapes) *
+                                       std::size(angles) * std::size(scales)));
+}
+
 TEST_F(FastPathsTest, RotationIntoAnImageTargetMatches) {
   const auto image = PatternImage(40, 40, Pattern::kHoles, 4);
   platform::ImageBuffer target;

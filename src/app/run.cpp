@@ -233,9 +233,6 @@ int RunProgram(const CommandLine& cl) {
     UseRecordedSettings(recording.header.display_flags);
     frontend::KeepHighScoresInMemory(recording.header.high_scores);
   }
-  // Every window game is kept, so a player who met a fault can send it; a replay is not.
-  if (!cl.headless && !playing && !resuming) record::OpenLastGameRecording();
-
   platform::LoadControlsFile(true);
   SetDisplayOverride(cl.display);
   // Without a window the program would run unseen: stop with the backend's line naming the cause.
@@ -252,6 +249,9 @@ int RunProgram(const CommandLine& cl) {
       return 0;
   }
   UseGameKeysInNetworkPlay();
+  // Every window game is kept, so a player who met a fault can send it; a replay is not (nor a
+  // network game that never started: the last game's recording stays where it was).
+  if (!cl.headless && !playing && !resuming) record::OpenLastGameRecording();
   // A resumed run installs its script once the clock is restored.
   if (!resuming) StartKeys(std::move(events));
   if (playing) record::StartPlayback(recording);  // its keys take the script's place

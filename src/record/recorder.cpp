@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/key_events.h"
 #include "platform/platform.h"
 
@@ -64,10 +65,12 @@ bool OpenRecordingFile(const std::string& path) {
 
 void OpenLastGameRecording() {
   // --record data/last.rec already writes it.
+  // In the data folder, which for an installed copy is the XDG one, as the high-score table.
+  const std::string last = platform::GamePath("data/last.rec");
   std::error_code ec;
-  if (!record_path.empty() && std::filesystem::equivalent(record_path, "data/last.rec", ec)) return;
-  if (platform::FileExists("data/last.rec")) std::rename("data/last.rec", "data/last-1.rec");
-  OpenRecordingFile("data/last.rec");
+  if (!record_path.empty() && std::filesystem::equivalent(record_path, last, ec)) return;
+  if (platform::FileExists(last)) std::rename(last.c_str(), platform::GamePath("data/last-1.rec").c_str());
+  OpenRecordingFile(last);
 }
 
 void StartRecording(const RecordingHeader& header) {

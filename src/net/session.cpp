@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -26,6 +27,17 @@ constexpr long long kHashEvery = 33;
 constexpr size_t kHashesKept = 64;
 constexpr int kHandshakeTimeoutMs = 10000;
 constexpr int kPings = 5;
+
+// The guest's own keys (player 1's) and player 2's keys they stand for; the guest sends only
+// these, and the host only the others.
+struct GuestKey {
+  int own, player2;
+};
+constexpr GuestKey kGuestKeys[] = {{platform::kKeyLeft, platform::kKeyS},
+                                   {platform::kKeyRight, platform::kKeyF},
+                                   {platform::kKeyUp, platform::kKeyE},
+                                   {platform::kKeyDown, platform::kKeyD},
+                                   {platform::kKeyEnter, platform::kKeyQ}};
 
 struct Session {
   Role role = Role::kNone;
@@ -351,28 +363,16 @@ void ApplyDueEvents(double now) {
 }  // namespace
 
 int GuestKeyToPlayer2(int scan_code) {
-  switch (scan_code) {
-    case platform::kKeyLeft:
-      return platform::kKeyS;
-    case platform::kKeyRight:
-      return platform::kKeyF;
-    case platform::kKeyUp:
-      return platform::kKeyE;
-    case platform::kKeyDown:
-      return platform::kKeyD;
-    case platform::kKeyEnter:
-      return platform::kKeyQ;
-    default:
-      return 0;
-  }
+  for (const GuestKey& k : kGuestKeys)
+    if (k.own == scan_code) return k.player2;
+  return 0;
 }
 
 bool PeerMaySend(Role peer, const NetEvent& event) {
   if (event.kind == NetEvent::kType) return peer == Role::kHost;
-  const bool player2_key = event.code == platform::kKeyS || event.code == platform::kKeyF ||
-                           event.code == platform::kKeyE || event.code == platform::kKeyD ||
-                           event.code == platform::kKeyQ;
   if (event.code == 0 || event.code >= platform::kKeyCount) return false;
+  const bool player2_key = std::any_of(std::begin(kGuestKeys), std::end(kGuestKeys),
+                                       [&](const GuestKey& k) { return k.player2 == event.code; });
   return peer == Role::kGuest ? player2_key : !player2_key;
 }
 

@@ -7,14 +7,7 @@ uint64_t state = 0;
 
 void SeedRandom(uint64_t seed) { state = seed; }
 
-double Random() {
-  state += 0x9E3779B97F4A7C15ull;
-  uint64_t z = state;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  return static_cast<double>(z >> 11) * 0x1.0p-53;
-}
+double Random() { return SplitMix64Next(state); }
 
 uint64_t RandomState() { return state; }
 void SetRandomState(uint64_t s) { state = s; }

@@ -106,6 +106,16 @@ struct Axis {
   int Edge() const { return Rate() > 0 ? size - 1 : 0; }
 };
 
+// The last pixels of an eight-pixel walk, dst[x] to dst[count - 1], read at the offsets already
+// stepped for the next group of eight.
+template <bool kTransparent>
+inline void FinishFromOffsets(uint8_t* dst, int x, int count, const uint8_t* p, const int32_t* offset) {
+  for (int i = 0; x < count; ++i, ++x) {
+    const uint8_t s = p[offset[i]];
+    if (!kTransparent || s) dst[x] = s;
+  }
+}
+
 // count pixels from one source pointer: each pixel adds step, plus 1 when the column fraction
 // carries and the row width when the row fraction carries. The carries are overflows of 32-bit
 // binary fractions (see BinaryFraction), started at the accumulators au and av.
@@ -213,10 +223,7 @@ __attribute__((target("avx2"), noinline)) void WalkAvx2(uint8_t* dst, int count,
   }
   // The last few pixels: the offsets of the next group are already known.
   _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
-  for (int i = 0; x < count; ++i, ++x) {
-    const uint8_t s = p[offset[i]];
-    if (!kTransparent || s) dst[x] = s;
-  }
+  FinishFromOffsets<kTransparent>(dst, x, count, p, offset);
 }
 // The AVX2 stepping without the gather, for processors whose gathers are slow: the eight offsets
 // come out of the vector two at a time and the pixels are read one by one.
@@ -267,18 +274,13 @@ __attribute__((target("avx2"), noinline)) void WalkAvx2Loads(uint8_t* dst, int c
     const uint64_t eight = low(o01) | high(o01) << 8 | low(o23) << 16 | high(o23) << 24 | low(o45) << 32 |
                            high(o45) << 40 | low(o67) << 48 | high(o67) << 56;
     __m128i out = _mm_cvtsi64_si128(static_cast<long long>(eight));
-    if (kTransparent) {
-      const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x));
-      const __m128i clear = _mm_cmpeq_epi8(out, _mm_setzero_si128());
-      out = _mm_or_si128(out, _mm_and_si128(clear, under));
-    }
+    const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x));
+    const __m128i clear = _mm_cmpeq_epi8(out, _mm_setzero_si128());
+    out = _mm_or_si128(out, _mm_and_si128(clear, under));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), out);
   }
   _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
-  for (int i = 0; x < count; ++i, ++x) {
-    const uint8_t s = p[offset[i]];
-    if (!kTransparent || s) dst[x] = s;
-  }
+  FinishFromOffsets<kTransparent>(dst, x, count, p, offset);
 }
 #endif
 
@@ -342,10 +344,7 @@ __attribute__((noinline)) void WalkSse2(uint8_t* dst, int count, const uint8_t* 
   }
   _mm_store_si128(reinterpret_cast<__m128i*>(offset), offsets[0]);
   _mm_store_si128(reinterpret_cast<__m128i*>(offset + 4), offsets[1]);
-  for (int i = 0; x < count; ++i, ++x) {
-    const uint8_t s = p[offset[i]];
-    if (!kTransparent || s) dst[x] = s;
-  }
+  FinishFromOffsets<kTransparent>(dst, x, count, p, offset);
 }
 
 // Spans along the Image's rows or columns (turns by whole quarters, a view at heading 0): each

@@ -1,14 +1,9 @@
 #include "sound/random.h"
 
+#include "platform/random.h"
+
 namespace sound {
 
-double Random::Next() {
-  state_ += 0x9E3779B97F4A7C15ull;
-  uint64_t z = state_;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  return static_cast<double>(z >> 11) * 0x1.0p-53;
-}
+double Random::Next() { return platform::SplitMix64Next(state_); }
 
 }  // namespace sound

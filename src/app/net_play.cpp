@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
+#include "app/startup.h"
 #include "app/version.h"
 #include "frontend/hs_file.h"
 #include "frontend/main_menu.h"
@@ -119,9 +121,11 @@ void UseGameKeysInNetworkPlay() {
 
 std::string NetworkTitle() { return net::Active() ? " " + net::Describe() : ""; }
 
-void RunMainMenuForGood() {
+void RunLogoAndMainMenu() {
+  bool logo_shown = false;
   for (;;) {
     try {
+      if (!std::exchange(logo_shown, true)) RunLogoScreen();
       frontend::RunMainMenu();
     } catch (const net::ConnectionLost& lost) {
       std::fprintf(stderr, "quellmar: Connection lost: %s\n", lost.what());
@@ -136,6 +140,13 @@ void RunMainMenuForGood() {
 }
 
 void EndNetworkPlay() { net::Stop(); }
+
+void ShutdownAfterNetworkPlay() {
+  // The shutdown's own waits are nobody else's: the other side is told goodbye first, so that no
+  // wait of the shutdown is held for it (nor loses it).
+  net::Stop();
+  Shutdown();
+}
 
 std::string NetworkStats() {
   if (!net::Active()) return "";

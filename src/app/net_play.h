@@ -26,11 +26,13 @@ void UseGameKeysInNetworkPlay();
 // "Quellmar HOST 1.2.3.4:27960" and the like: what the window title adds in network play; empty
 // without it.
 std::string NetworkTitle();
-// The main menu for good: when the other side is lost, says "Connection lost" (and why) on the
-// screen and stderr, ends the session and starts the menu again as a game of one's own.
-[[noreturn]] void RunMainMenuForGood();
+// The logo, then the main menu for good: when the other side is lost, says "Connection lost" (and
+// why) on the screen and stderr, ends the session and starts the menu again as a game of one's own.
+[[noreturn]] void RunLogoAndMainMenu();
 // Ends a session that runs (the normal shutdown), saying goodbye to the other side.
 void EndNetworkPlay();
+// The program's shutdown: any session ended first, then the usual one.
+[[noreturn]] void ShutdownAfterNetworkPlay();
 // " net_delay=... net_rtt=... net_waited=..." for --stats in network play; empty without it.
 std::string NetworkStats();
 

@@ -221,7 +221,7 @@ int RunProgram(const CommandLine& cl) {
   options.headless = cl.headless;
   options.quit_after = cl.quit_after;
   platform::InitPlatform(options);
-  platform::SetQuitHandler([] { Shutdown(); });
+  platform::SetQuitHandler([] { ShutdownAfterNetworkPlay(); });
   SetExitReporter(ReportExit);
   if (cl.join_host.empty()) {  // a guest plays with the host's switches
     state::switches.autopilot = playing ? recording.header.autopilot : cl.autopilot;
@@ -277,8 +277,7 @@ int RunProgram(const CommandLine& cl) {
   }
   platform::SetWindowTitle((WindowTitle() + NetworkTitle()).c_str());
   if (resuming) ResumePlay(resume_line, std::move(events));
-  RunLogoScreen();
-  RunMainMenuForGood();  // never returns: EXIT ends the program through the shutdown
+  RunLogoAndMainMenu();  // never returns: EXIT ends the program through the shutdown
 }
 
 }  // namespace app

@@ -33,6 +33,12 @@ std::string AddressText(const ENetAddress& address) {
 // How long closing waits for the other side to take the last packets and the goodbye.
 constexpr uint64_t kGoodbyeMs = 1000;
 
+// Milliseconds since the last packet from the peer (ENet's clock wraps; a time ahead counts as 0).
+uint32_t QuietMs(const ENetPeer& peer) {
+  const uint32_t quiet = enet_time_get() - peer.lastReceiveTime;
+  return quiet > 0x80000000u ? 0 : quiet;
+}
+
 }  // namespace
 
 Link::~Link() { Close(); }
@@ -72,9 +78,9 @@ bool Link::WaitConnected(int timeout_ms, std::string& error) {
     if (got == 0) continue;
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
       peer_ = event.peer;
-      // ENet gives up on a peer that stops answering; we also watch the silence ourselves.
-      enet_peer_timeout(peer_, 32, kSilenceLimitMs, kSilenceLimitMs);
-      last_heard_ms_ = SteadyMs();
+      // A peer that sends nothing for kSilenceLimitMs is lost (Poll). ENet's own limit, on a packet
+      // left unacknowledged (its defaults, 5 to 30 s), stays loose: a lossy link resends a packet
+      // several times before it gets through, and that is no reason to give up.
       return true;
     }
     if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
@@ -107,7 +113,6 @@ bool Link::Poll(int timeout_ms, std::vector<Message>& received, std::string& err
         std::string why;
         if (DecodeMessage(event.packet->data, event.packet->dataLength, message, why)) {
           received.push_back(std::move(message));
-          last_heard_ms_ = SteadyMs();
         } else {
           lost_ = true;
           lost_reason_ = "the other side sent " + why;
@@ -128,7 +133,9 @@ bool Link::Poll(int timeout_ms, std::vector<Message>& received, std::string& err
     lost_ = true;
     lost_reason_ = "the network failed";
   }
-  if (!lost_ && SteadyMs() - last_heard_ms_ > static_cast<uint64_t>(kSilenceLimitMs)) {
+  // Silence is the absence of any packet, ENet's own pings and acknowledgements included: a peer
+  // that runs but has nothing to say is not lost.
+  if (!lost_ && QuietMs(*peer_) > kSilenceLimitMs) {
     lost_ = true;
     lost_reason_ = "nothing heard from the other side";
   }

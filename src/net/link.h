@@ -53,7 +53,6 @@ class Link {
   ENetPeer* peer_ = nullptr;
   bool lost_ = false;
   std::string lost_reason_;
-  uint64_t last_heard_ms_ = 0;
 };
 
 }  // namespace net

@@ -27,6 +27,7 @@ constexpr long long kHashEvery = 33;
 constexpr size_t kHashesKept = 64;
 constexpr int kHandshakeTimeoutMs = 10000;
 constexpr int kPings = 5;
+constexpr double kKeepAliveSeconds = 0.25;
 
 // The guest's own keys (player 1's) and player 2's keys they stand for; the guest sends only
 // these, and the host only the others.
@@ -56,6 +57,7 @@ struct Session {
   std::string gone;
   double gate_target = -1;  // the wait the gate is holding, and whether it had to hold it
   bool gate_waited = false;
+  double last_keep_alive = 0;  // when a waiting side last told the other it is there
 };
 std::unique_ptr<Session> session;
 
@@ -268,6 +270,8 @@ void Receive(int timeout_ms) {
       case MessageType::kBye:
         session->gone = "the other side left";
         break;
+      case MessageType::kPing:  // a waiting side saying it is there
+        break;
       default:
         Lose("the other side broke the protocol");
     }
@@ -293,6 +297,13 @@ bool Gate(double target) {
   if (!s.gone.empty()) Lose(s.gone);
   if (!s.gate_waited) ++s.waits_that_waited;
   s.gate_waited = true;
+  // While both sides wait on a packet being resent, ENet sends no pings of its own: a word every
+  // quarter second keeps the silence rule for sides that are really gone.
+  if (Seconds() - s.last_keep_alive > kKeepAliveSeconds) {
+    s.last_keep_alive = Seconds();
+    s.link.Send(Typed(MessageType::kPing));
+    s.link.Flush();
+  }
   Receive(1);
   return s.lockstep.CanPass(target);
 }

@@ -135,7 +135,8 @@ TEST(NetPlay, ADuelIsTheSameOnBothSidesAndOnOneKeyboard) {
   ASSERT_EQ(runs.guest.exit_code, 0) << runs.guest.err;
   EXPECT_GT(Lines(runs.host_trace), 300u);
   EXPECT_EQ(FirstDifference(runs.host_trace, runs.guest_trace), "") << runs.host.err << runs.guest.err;
-  EXPECT_EQ(FirstDifference(runs.host_trace, PlayOnOneKeyboard(kDuelHost, kDuelGuest, common)), "");
+  EXPECT_EQ(FirstDifference(runs.host_trace, PlayOnOneKeyboard(kDuelHost, kDuelGuest, common)), "")
+      << runs.host.err << runs.guest.err;
 }
 
 // A two-player story game, the pilot flying both ships through stage 1 into the shop, the guest
@@ -186,7 +187,8 @@ TEST(NetPlay, ARelayThatDelaysReordersDuplicatesAndDropsPacketsChangesNothing) {
   ASSERT_EQ(runs.guest.exit_code, 0) << runs.guest.err;
   EXPECT_GT(relay.Dropped(), 0);
   EXPECT_EQ(FirstDifference(runs.host_trace, runs.guest_trace), "") << runs.host.err << runs.guest.err;
-  EXPECT_EQ(FirstDifference(runs.host_trace, PlayOnOneKeyboard(kDuelHost, kDuelGuest, common)), "");
+  EXPECT_EQ(FirstDifference(runs.host_trace, PlayOnOneKeyboard(kDuelHost, kDuelGuest, common)), "")
+      << runs.host.err << runs.guest.err;
 }
 
 // A copy of the game started in the background in folder, its output in NAME-out.txt and

@@ -61,7 +61,7 @@ deps:
 	@tools/install-deps.sh
 
 deps-test:
-	@tools/install-deps.sh xvfb xauth xdotool clang libclang-rt-dev clang-format
+	@tools/install-deps.sh xvfb xauth xdotool clang libclang-rt-dev clang-format ccache
 
 # SDL2_gfx is the peer of the rotation benchmark; the game itself does not use it.
 deps-bench:

@@ -47,5 +47,8 @@ namespace platform {
 // folder cannot be written). A file at fault leaves the defaults and prints one line naming the
 // line and the fault on stderr.
 void LoadControlsFile(bool write_default);
+// Why the controls file was refused at the last LoadControlsFile, in a few words for the main menu
+// ("line 3: unknown key name"); empty when the file was read or is absent.
+const std::string& ControlsFileProblem();
 
 }  // namespace platform

@@ -8,9 +8,16 @@
 
 namespace platform {
 
+namespace {
+std::string controls_file_problem;
+}  // namespace
+
+const std::string& ControlsFileProblem() { return controls_file_problem; }
+
 void LoadControlsFile(bool write_default) {
   const std::string path = GamePath("data/controls.cfg");
   controls.Reset();
+  controls_file_problem.clear();
   if (!FileExists(path)) {
     if (write_default) {
       const std::string text = ControlsFileText(controls);
@@ -24,6 +31,7 @@ void LoadControlsFile(bool write_default) {
   if (ParseControls(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), controls,
                     line, fault))
     return;
+  controls_file_problem = line > 0 ? "line " + std::to_string(line) + ": " + fault : fault;
   if (line > 0)
     std::fprintf(stderr, "quellmar: %s line %d: %s; playing with the default keys\n", path.c_str(), line,
                  fault.c_str());

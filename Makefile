@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run build test deps deps-test deps-bench bench fuzz fuzz-build soak sanitized clean web web-test web-bench \
-	deps-web deps-web-test install
+	deps-web deps-web-test install uninstall
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 SOAK_MINUTES ?= 60
@@ -15,10 +15,15 @@ build: deps
 run: build
 	cd build/game && ./quellmar
 
-# The Release build into $(DESTDIR)$(PREFIX): bin/quellmar, share/quellmar/Graphics, the menu entry
-# and the icon.
+# The Release build into $(DESTDIR)$(PREFIX): bin/quellmar, share/quellmar/Graphics, the menu entry,
+# the icons, the manual page, the metainfo, share/doc/quellmar. Every file put down and every folder
+# made is listed in build/install-manifest.txt, which `make uninstall` undoes.
+INSTALL_MANIFEST = build/install-manifest.txt
 install: build
-	DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" cmake --install build --prefix "$(PREFIX)"
+	tools/install-tree.sh install build "$(PREFIX)" "$(if $(DESTDIR),$(abspath $(DESTDIR)))" $(INSTALL_MANIFEST)
+
+uninstall:
+	tools/install-tree.sh uninstall $(INSTALL_MANIFEST)
 
 sanitized: deps-test
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLMAR_SANITIZE=ON -DQUELLMAR_TESTS=ON
@@ -57,15 +62,18 @@ soak: sanitized
 	tools/soak.sh build-test $(SOAK_MINUTES) $(SOAK_SEED)
 	tools/soak.sh build-test $(SOAK_MINUTES) $(SOAK_SEED) --autopilot
 
+# Building and playing need only the compiler, CMake, SDL2, libsndfile and ENet; the test and
+# benchmark libraries and tools come with make test and make bench.
 deps:
 	@tools/install-deps.sh
 
 deps-test:
-	@tools/install-deps.sh xvfb xauth xdotool clang libclang-rt-dev clang-format ccache
+	@tools/install-deps.sh libgtest-dev libbenchmark-dev xvfb xauth xdotool clang libclang-rt-dev \
+	  clang-format ccache libxml2-utils appstream groff-base desktop-file-utils
 
 # SDL2_gfx is the peer of the rotation benchmark; the game itself does not use it.
 deps-bench:
-	@tools/install-deps.sh libsdl2-gfx-dev python3
+	@tools/install-deps.sh libbenchmark-dev libsdl2-gfx-dev python3
 
 # The browser build (Debian's emscripten): build-web/ holds index.html, quellmar.js, quellmar.wasm
 # and quellmar.data (the art from the native generator). Emscripten's optimizer needs Debian's node

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the game's build needs (the compiler, CMake, SDL2, libsndfile,
+# ENet), and the extra ones named, only those that are missing.
 # Usage: tools/install-deps.sh [extra packages...]
 set -e
-packages="g++ cmake make pkg-config libsdl2-dev libsndfile1-dev libenet-dev libgtest-dev libbenchmark-dev $*"
+packages="g++ cmake make pkg-config libsdl2-dev libsndfile1-dev libenet-dev $*"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -48,8 +48,8 @@ struct ArtSet {
 };
 ArtSet BuildArt();
 
-// The 64 x 64 desktop icon as PNG bytes (icon.cpp).
-std::vector<uint8_t> IconPngBytes();
+// The desktop icon, size x size pixels (16 to 1024; otherwise empty), as PNG bytes (icon.cpp).
+std::vector<uint8_t> IconPngBytes(int size = 64);
 
 // Every frame of every sheet and every picture on labelled grids.
 Canvas ContactSheet(const ArtSet& art);

@@ -1,4 +1,4 @@
-// The desktop icon: player 1's ship, level, on a dark disc, as a 64 x 64 PNG with transparency
+// The desktop icon: player 1's ship, level, on a dark disc, as a square PNG with transparency
 // (stored, uncompressed deflate blocks: no compression library for one small file).
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,6 @@
 
 namespace artgen {
 namespace {
-
-constexpr int kSize = 64;
 
 uint32_t Crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
   crc = ~crc;
@@ -58,20 +56,24 @@ Bytes Zlib(const Bytes& raw) {
 
 }  // namespace
 
-Bytes IconPngBytes() {
+Bytes IconPngBytes(int size) {
+  if (size < 16 || size > 1024) return {};
   const std::vector<Canvas> ships = PlayerShipFrames();
   if (ships.size() < 2) return {};
   const Canvas& ship = ships[1];  // frame 2: level
   const Palette& pal = NormalPalette();
-  // The largest whole enlargement that fits inside the disc.
-  const int scale = std::max(1, std::min(44 / std::max(1, ship.w), 44 / std::max(1, ship.h)));
-  const int x0 = (kSize - ship.w * scale) / 2, y0 = (kSize - ship.h * scale) / 2;
+  // The largest whole enlargement that fits inside the disc; the layout of the 64-pixel icon,
+  // scaled to the size asked for.
+  const int fit = 44 * size / 64;
+  const int scale = std::max(1, std::min(fit / std::max(1, ship.w), fit / std::max(1, ship.h)));
+  const int x0 = (size - ship.w * scale) / 2, y0 = (size - ship.h * scale) / 2;
+  const double radius = 31.0 * size / 64;
   Bytes raw;
-  for (int y = 0; y < kSize; ++y) {
+  for (int y = 0; y < size; ++y) {
     raw.push_back(0);  // no filter
-    for (int x = 0; x < kSize; ++x) {
-      const double dx = x + 0.5 - kSize / 2.0, dy = y + 0.5 - kSize / 2.0;
-      const bool disc = dx * dx + dy * dy <= 31.0 * 31.0;
+    for (int x = 0; x < size; ++x) {
+      const double dx = x + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0;
+      const bool disc = dx * dx + dy * dy <= radius * radius;
       uint8_t r = 10, g = 12, b = 28, alpha = disc ? 255 : 0;
       const int sx = x - x0, sy = y - y0;
       const uint8_t c = sx >= 0 && sy >= 0 ? ship.At(sx / scale, sy / scale) : 0;
@@ -86,8 +88,8 @@ Bytes IconPngBytes() {
   }
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
-  Put32(header, kSize);
-  Put32(header, kSize);
+  Put32(header, static_cast<uint32_t>(size));
+  Put32(header, static_cast<uint32_t>(size));
   header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA
   Chunk(png, "IHDR", header);
   Chunk(png, "IDAT", Zlib(raw));

@@ -1,7 +1,8 @@
 // artgen DIR                       writes every file of the game's Graphics/ folder into DIR
 // artgen --contact-sheet FILE.bmp  writes one picture with all the art on labelled grids
-// artgen --icon FILE.png           writes the desktop icon
+// artgen --icon FILE.png [SIZE]    writes the desktop icon, SIZE x SIZE pixels (64 unless given)
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--contact-sheet")
     return Write(argv[2], BmpBytes(ContactSheet(BuildArt()), NormalPalette())) ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "--icon") return Write(argv[2], IconPngBytes()) ? 0 : 1;
+  if (argc == 4 && std::string(argv[1]) == "--icon")
+    return Write(argv[2], IconPngBytes(std::atoi(argv[3]))) ? 0 : 1;
   if (argc == 2 && argv[1][0] != '-') return WriteAll(argv[1]);
   std::fprintf(stderr, "usage: artgen DIR | artgen --contact-sheet FILE.bmp\n");
   return 2;

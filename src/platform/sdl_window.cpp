@@ -105,6 +105,28 @@ bool OpenRenderer() {
   return true;
 }
 
+// True when SDL settled on a driver that shows nothing (offscreen, dummy and its evdev variant)
+// although the player did not name it in SDL_VIDEODRIVER: with no display to be found, SDL falls
+// back to one of these, and the game would play unseen.
+bool FellBackToAnInvisibleDriver() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (!current) return false;
+  bool invisible = false;
+  for (const char* name : {"offscreen", "dummy", "evdev"})
+    invisible = invisible || SDL_strcasecmp(current, name) == 0;
+  if (!invisible) return false;
+  // SDL_VIDEODRIVER may name one driver or a comma-separated list of them.
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string list = asked ? asked : "";
+  size_t at = 0;
+  while (at <= list.size()) {
+    const size_t comma = std::min(list.find(',', at), list.size());
+    if (SDL_strcasecmp(list.substr(at, comma - at).c_str(), current) == 0) return false;
+    at = comma + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool OpenWindow(int display_flags) {
@@ -112,6 +134,14 @@ bool OpenWindow(int display_flags) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "quellmar: cannot open the screen: %s\n", SDL_GetError());
+    return false;
+  }
+  if (FellBackToAnInvisibleDriver()) {
+    std::fprintf(stderr,
+                 "quellmar: cannot open the screen: no display found (SDL chose its invisible \"%s\" video "
+                 "driver; set DISPLAY or WAYLAND_DISPLAY, or --headless to play without a window)\n",
+                 SDL_GetCurrentVideoDriver());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   OpenPads();

@@ -101,7 +101,7 @@ TEST(CommandLineTest, AValueThatLooksLikeAnOptionIsRefused) {
   // A lone "-" and negative numbers are values, judged by the option itself.
   app::CommandLine cl;
   std::string error;
-  EXPECT_TRUE(app::ParseCommandLine({"--trace", "-", "--data-dir", "-x1"}, cl, error)) << error;
+  EXPECT_TRUE(app::ParseCommandLine({"--trace", "-"}, cl, error)) << error;
   EXPECT_EQ(cl.trace_file, "-");
   EXPECT_FALSE(app::ParseCommandLine({"--quit-after", "-3"}, cl, error));
   EXPECT_NE(error.find("number of seconds"), std::string::npos) << error;

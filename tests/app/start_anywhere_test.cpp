@@ -41,10 +41,12 @@ std::set<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
-// The environment of a player with no XDG folders set and a home of their own.
-std::string PlayerEnvironment(const fs::path& home) {
-  return "-u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_PICTURES_DIR -u QUELLMAR_DATA HOME='" + home.string() +
-         "' ASAN_OPTIONS=detect_leaks=0";
+// The environment of a player with no XDG folders set and a home of their own, for `env`: more
+// variables unset ("-u NAME ...") and set ("NAME=value ...") as given.
+std::string PlayerEnvironment(const fs::path& home, const std::string& unset = "",
+                              const std::string& set = "") {
+  return "-u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_PICTURES_DIR -u QUELLMAR_DATA " + unset + " HOME='" +
+         home.string() + "' ASAN_OPTIONS=detect_leaks=0 " + set;
 }
 
 TEST(StartAnywhereProgram, FromAnotherFolderTheArtAndTheDataAreBesideTheProgram) {
@@ -92,7 +94,7 @@ TEST(StartAnywhereProgram, WithoutArtOneLineNamesThePlacesAndNothingIsMade) {
     // A display that cannot be opened: a window opened before the art was looked for would say so.
     const GameRun run = test_support::RunGameBinary(
         root.Path() / "bin/quellmar", elsewhere.Path(), c.arguments,
-        PlayerEnvironment(home) + " -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + c.environment);
+        PlayerEnvironment(home, "-u DISPLAY -u WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11 " + c.environment));
     EXPECT_EQ(run.exit_code, 2) << c.what;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
     EXPECT_NE(run.err.find("cannot find the game's art"), std::string::npos) << c.what << ": " << run.err;
@@ -104,9 +106,9 @@ TEST(StartAnywhereProgram, WithoutArtOneLineNamesThePlacesAndNothingIsMade) {
     EXPECT_TRUE(fs::is_empty(elsewhere.Path())) << c.what;
   }
   // The art named by $QUELLMAR_DATA: the game plays, and keeps its files in the XDG data folder.
-  const GameRun run =
-      test_support::RunGameBinary(root.Path() / "bin/quellmar", elsewhere.Path(), "--headless --quit-after 2",
-                                  PlayerEnvironment(home) + " QUELLMAR_DATA='" + QUELLMAR_GAME_DIR + "'");
+  const GameRun run = test_support::RunGameBinary(
+      root.Path() / "bin/quellmar", elsewhere.Path(), "--headless --quit-after 2",
+      PlayerEnvironment(home, "", std::string("QUELLMAR_DATA='") + QUELLMAR_GAME_DIR + "'"));
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(fs::is_regular_file(home / ".local/share/quellmar/controls.cfg"));

@@ -26,17 +26,19 @@ TEST(Startup, AWindowThatCannotOpenEndsTheProgramWithOneLineAndCodeTwo) {
 // names in SDL_VIDEODRIVER is taken as asked.
 TEST(Startup, NoDisplayWhateverDriverSdlFallsBackToEndsWithCodeTwo) {
   const test_support::GameFolder folder;
-  const std::string no_display =
-      "-u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ";
+  // (env takes its -u options before any NAME=value.)
+  const std::string no_display = "-u DISPLAY -u WAYLAND_DISPLAY ";
+  const std::string settings = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy";
   const test_support::GameRun fallen_back = test_support::RunGame(
-      folder.Path(), "--seed 1 --quit-after 2 --stats", no_display + "-u SDL_VIDEODRIVER");
+      folder.Path(), "--seed 1 --quit-after 2 --stats", no_display + "-u SDL_VIDEODRIVER " + settings);
   EXPECT_EQ(fallen_back.exit_code, 2);
   EXPECT_EQ(std::count(fallen_back.err.begin(), fallen_back.err.end(), '\n'), 1) << fallen_back.err;
   EXPECT_NE(fallen_back.err.find("cannot open the screen"), std::string::npos) << fallen_back.err;
   EXPECT_EQ(fallen_back.out, "") << "no --stats line: the program never ran";
   for (const std::string driver : {"offscreen", "dummy"}) {
-    const test_support::GameRun asked = test_support::RunGame(
-        folder.Path(), "--seed 1 --quit-after 2 --stats", no_display + "SDL_VIDEODRIVER=" + driver);
+    const test_support::GameRun asked =
+        test_support::RunGame(folder.Path(), "--seed 1 --quit-after 2 --stats",
+                              no_display + settings + " SDL_VIDEODRIVER=" + driver);
     EXPECT_EQ(asked.exit_code, 0) << driver << ": " << asked.err;
     EXPECT_NE(asked.out.find("frames="), std::string::npos) << driver << ": " << asked.out;
   }

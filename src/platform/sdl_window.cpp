@@ -127,11 +127,29 @@ bool FellBackToAnInvisibleDriver() {
   return true;
 }
 
+// Wayland cannot be reached without XDG_RUNTIME_DIR (unless WAYLAND_DISPLAY is a full path), and
+// the Wayland library says so on stderr itself while SDL tries it. When the player named no driver,
+// SDL is offered every driver but that one: a game with no display says why in one line, its own.
+void PassOverAnUnreachableWayland() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if ((asked && *asked) || (runtime && *runtime) || (wayland && *wayland == '/')) return;
+  std::string others;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (name && SDL_strcasecmp(name, "wayland") != 0)
+      others += (others.empty() ? "" : ",") + std::string(name);
+  }
+  if (!others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+}
+
 }  // namespace
 
 bool OpenWindow(int display_flags) {
   if (window) return true;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  PassOverAnUnreachableWayland();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "quellmar: cannot open the screen: %s\n", SDL_GetError());
     return false;

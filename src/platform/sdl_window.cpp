@@ -138,8 +138,9 @@ void PassOverAnUnreachableWayland() {
   std::string others;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const char* name = SDL_GetVideoDriver(i);
-    if (name && SDL_strcasecmp(name, "wayland") != 0)
-      others += (others.empty() ? "" : ",") + std::string(name);
+    if (!name || SDL_strcasecmp(name, "wayland") == 0) continue;
+    if (!others.empty()) others += ',';
+    others += name;
   }
   if (!others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
 }

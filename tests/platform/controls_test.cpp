@@ -107,7 +107,7 @@ TEST(ControlsTest, GoodAndBadFiles) {
       {"a very long line", "player1_fire = Space" + std::string(5000, ' ') + "\n", false, 1, "longer than"},
       {"a very long comment", "#" + std::string(300, 'x') + "\n", true, 0, ""},
       // What editors and people write: comments after a setting, a byte order mark, other languages.
-      {"a comment after a setting", "player2_left = Left   # comment\npad1 = 2# no space\n", true, 0, ""},
+      {"a comment after a setting", "player1_left = A   # comment\npad1 = 2# no space\n", true, 0, ""},
       {"a byte order mark", "\xEF\xBB\xBFplayer1_fire = Space\n", true, 0, ""},
       {"a byte order mark and a comment", "\xEF\xBB\xBF# mine\n", true, 0, ""},
       {"comments in other languages",

@@ -1,10 +1,39 @@
-// The controls file's reader: any bytes. A file it accepts must print and read back the same.
+// The controls file's reader: any bytes. A file it accepts must print and read back the same, and
+// must read the same again with a UTF-8 byte order mark before it and with a comment of any bytes
+// (here: the input's own, line breaks left out) after every line.
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "fuzz_support.h"
 #include "platform/controls.h"
+
+namespace {
+
+// The settings text reads without a fault; its settings as --print-controls prints them.
+std::string ReadBack(std::string_view text) {
+  platform::Controls c;
+  int line = 0;
+  std::string fault;
+  if (!platform::ParseControls(text, c, line, fault)) std::abort();
+  return platform::ControlsSettings(c);
+}
+
+// text with " # comment" put at the end of each of its lines.
+std::string WithComments(std::string_view text, const std::string& comment) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    out.append(text.substr(at, end - at));
+    out += " #" + comment + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Controls c;
@@ -16,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string printed = platform::ControlsSettings(c);
-  platform::Controls again;
-  if (!platform::ParseControls(printed, again, line, fault)) std::abort();
-  if (platform::ControlsSettings(again) != printed) std::abort();
+  if (ReadBack(printed) != printed) std::abort();
+  if (ReadBack("\xEF\xBB\xBF" + printed) != printed) std::abort();
+  std::string comment(text.substr(0, 64));
+  for (char& ch : comment)
+    if (ch == '\n') ch = ' ';
+  if (ReadBack(WithComments(printed, comment)) != printed) std::abort();
   return 0;
 }

@@ -51,11 +51,17 @@ def play(binary, graphics, seed, players):
         os.makedirs(os.path.join(work, "data"))
         with open(os.path.join(work, "data", "setup.dat"), "w") as f:
             f.write("0\n0\n")
+        # The program beside its art, as in a build folder: it keeps its data/ beside itself.
+        program = os.path.join(work, "quellmar")
+        try:
+            os.link(binary, program)
+        except OSError:
+            shutil.copy2(binary, program)
         with open(os.path.join(work, "keys.txt"), "w") as f:
             f.write(MENU_KEYS[players])
         trace = os.path.join(work, "trace.jsonl")
         proc = subprocess.Popen(
-            [binary, "--headless", "--autopilot", "--seed", str(seed), "--script", "keys.txt",
+            [program, "--headless", "--autopilot", "--seed", str(seed), "--script", "keys.txt",
              "--trace", trace, "--quit-after", str(VIRTUAL_LIMIT)],
             cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         frame = None

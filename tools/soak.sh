@@ -25,6 +25,9 @@ dir=$(mktemp -d /tmp/quellmar-soak-XXXXXX)
 ln -s "$(cd "$build/game" && pwd)/Graphics" "$dir/Graphics"
 mkdir -p "$dir/data"
 printf '0\n0\n' > "$dir/data/setup.dat"
+# The program beside its art, as in a build folder: it keeps its data/ beside itself.
+ln "$game" "$dir/quellmar" 2>/dev/null || cp "$game" "$dir/quellmar"
+game=$dir/quellmar
 "$writer" --seed "$seed" --minutes "$minutes" $pilot > "$dir/keys.txt" 2> "$dir/writer.txt" || {
   echo "soak: soak-script failed"; cat "$dir/writer.txt"; exit 1; }
 # "soak-script: ... EXIT at 3603.7 s"

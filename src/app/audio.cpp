@@ -7,6 +7,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "sound/command_queue.h"
@@ -111,7 +112,8 @@ bool StartAudio(const AudioOptions& options, std::string& error) {
   if (!options.speakers && options.wav_file.empty()) return true;
   auto s = std::make_unique<GameSink>();
   std::vector<std::string> warnings;
-  s->library = std::make_unique<sound::Library>(sound::BuildLibrary("", warnings));
+  s->library = std::make_unique<sound::Library>(
+      sound::BuildLibrary(platform::MusicFolder(platform::folders), warnings));
   for (const std::string& w : warnings) std::fprintf(stderr, "quellmar: %s\n", w.c_str());
   if (!options.wav_file.empty()) {
     s->recorder = std::make_unique<sound::Recorder>(*s->library);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,13 @@ bool ParseSeconds(const std::string& text, double& out) {
   if (*end || !std::isfinite(value) || value < 0) return false;
   out = value;
   return true;
+}
+
+// An argument that is an option rather than a value: "-" followed by a letter or another "-"
+// ("-h", "--seed"). A lone "-", a negative number and anything else are values.
+bool LooksLikeOption(const std::string& arg) {
+  return arg.size() >= 2 && arg[0] == '-' &&
+         (arg[1] == '-' || std::isalpha(static_cast<unsigned char>(arg[1])));
 }
 
 // The length of the well-formed UTF-8 sequence of a printable character at text[at], or 0.
@@ -116,11 +124,24 @@ bool CheckFileRoles(const CommandLine& cl, const std::string& table_file, std::s
 }
 
 const char* UsageText() {
-  return "usage: quellmar [--headless] [--seed N] [--script FILE] [--quit-after SECONDS] [--stats]\n"
-         "                [--trace FILE] [--snapshot FILE] [--replay-from FILE] [--autopilot]\n"
-         "                [--invulnerable] [--simd-path NAME] [--audio-out FILE.wav] [--record FILE]\n"
-         "                [--play FILE] [--data-dir DIR] [--window | --fullscreen] [--print-controls]\n"
-         "                [--host [PORT]] [--join HOST[:PORT]] [--net-delay MS] [--version] [--help]\n"
+  return "Quellmar: a top-down space shooter for one or two players, in a window or full screen.\n"
+         "\n"
+         "usage: quellmar [OPTION]...\n"
+         "\n"
+         "Playing:\n"
+         "  --window              play in a window this time, whatever setup.dat says\n"
+         "  --fullscreen          play full screen this time, whatever setup.dat says\n"
+         "  --data-dir DIR        keep the high scores, controls.cfg and screenshots in DIR\n"
+         "  --host [PORT]         network play: wait for a guest on UDP PORT (default 27960)\n"
+         "  --join HOST[:PORT]    network play: join the game hosted at HOST\n"
+         "  --record FILE         write the game as a recording (window games also keep the\n"
+         "                        last one as last.rec in the data folder)\n"
+         "  --play FILE           play a recording back (Esc twice within a second stops it)\n"
+         "  --print-controls      print the keys in effect (controls.cfg) and exit\n"
+         "  --version             print the version and exit\n"
+         "  --help                print this text and exit\n"
+         "\n"
+         "Test and developer switches:\n"
          "  --headless            no window; a virtual clock; keys only from the script\n"
          "  --seed N              seed the random source with N (otherwise the clock)\n"
          "  --script FILE         timed key events: '<ms> down KEY', '<ms> up KEY', '<ms> type TEXT'\n"
@@ -130,21 +151,15 @@ const char* UsageText() {
          "  --snapshot FILE       the whole game state per frame of play\n"
          "  --replay-from FILE    resume play from one snapshot line\n"
          "  --autopilot           the built-in pilot flies every ship\n"
-         "  --invulnerable        shields never drop below 1 (a test switch)\n"
+         "  --invulnerable        shields never drop below 1\n"
+         "  --audio-out FILE.wav  write the sound, in step with the program clock, to FILE.wav\n"
+         "  --net-delay MS        network play: the input delay (default: from the round trip)\n"
          "  --simd-path NAME      force the pixel loops' paths instead of timing them at start-up:\n"
          "                        scalar, sse2, avx2, avx2loads or avx512 for every loop, or pairs like\n"
          "                        rotate=sse2,scale2x=avx2,palette=sse2 (also QUELLMAR_SIMD_PATH)\n"
-         "  --host [PORT]         network play: wait for a guest on UDP PORT (default 27960)\n"
-         "  --join HOST[:PORT]    network play: join the game hosted at HOST\n"
-         "  --net-delay MS        network play: the input delay (default: from the round trip)\n"
-         "  --audio-out FILE.wav  write the sound, in step with the program clock, to FILE.wav\n"
-         "  --record FILE         write the run as a recording (window runs keep data/last.rec)\n"
-         "  --play FILE           play a recording back (Esc twice within a second stops it)\n"
-         "  --data-dir DIR        keep the high scores, controls.cfg and screenshots in DIR\n"
-         "  --window              play in a window this time, whatever setup.dat says\n"
-         "  --fullscreen          play full screen this time, whatever setup.dat says\n"
-         "  --print-controls      print the keys in effect (controls.cfg) and exit\n"
-         "  --version             print the version and exit\n";
+         "\n"
+         "The art is looked for beside the program, then in the installed share/quellmar folder,\n"
+         "then in $QUELLMAR_DATA. More: man 6 quellmar, or README.md and docs/ in the source.\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -154,6 +169,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     auto value = [&](std::string& v) {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
+        return false;
+      }
+      // "--data-dir --headless": the value was forgotten, and the next option would be eaten.
+      if (LooksLikeOption(args[i + 1])) {
+        error = a + " needs a value, got the option \"" + args[i + 1] + "\"";
         return false;
       }
       v = args[++i];
@@ -199,10 +219,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     } else if (a == "--host") {
       cl.host = true;
       cl.port = net::kDefaultPort;
-      // The port is optional: a next word of digits is it.
-      if (i + 1 < args.size() && !args[i + 1].empty() &&
-          args[i + 1].find_first_not_of("0123456789") == std::string::npos) {
+      // The port is optional: a next word that is not an option is it, and must be a number.
+      if (i + 1 < args.size() && !LooksLikeOption(args[i + 1])) {
         v = args[++i];
+        if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos) {
+          error = "--host: the port must be a number from 1 to 65535, got \"" + v + "\"";
+          return false;
+        }
         std::string host_name;
         if (!net::ParseHostAndPort("host:" + v, host_name, cl.port, error)) {
           error = "--host: " + error;
@@ -236,9 +259,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
       }
     } else if (a == "--record") {
-      if (!value(cl.record_file)) return false;
+      if (!file_value(cl.record_file)) return false;
     } else if (a == "--play") {
-      if (!value(cl.play_file)) return false;
+      if (!file_value(cl.play_file)) return false;
     } else if (a == "--data-dir") {
       if (!value(cl.data_dir)) return false;
       if (cl.data_dir.empty()) {

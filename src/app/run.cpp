@@ -133,7 +133,14 @@ uint64_t ClockSeed() {
 // Chooses where the files live (the build folder, or the XDG folders of an installed copy) and
 // makes the data folder when needed; false with a message when --data-dir cannot be made.
 bool SetUpFolders(const CommandLine& cl) {
-  platform::folders = platform::ChooseFolders(platform::ReadFolderEnvironment(cl.data_dir));
+  const platform::FolderEnvironment environment = platform::ReadFolderEnvironment(cl.data_dir);
+  platform::folders = platform::ChooseFolders(environment);
+  if (platform::folders.art_missing) {
+    // Nothing made, no window: without its art the game would show only black screens.
+    std::fprintf(stderr, "quellmar: cannot find the game's art: no Graphics folder at %s\n",
+                 Printable(platform::ArtPlaces(environment)).c_str());
+    return false;
+  }
   std::string error;
   if (platform::PrepareDataFolder(platform::folders, error)) return true;
   std::fprintf(stderr, "quellmar: %s\n", error.c_str());
@@ -157,7 +164,8 @@ int RunProgram(const CommandLine& cl) {
   if (cl.print_controls) {
     platform::LoadControlsFile(false);
     std::fputs(platform::ControlsSettings(platform::controls).c_str(), stdout);
-    return 0;
+    // A refused file: the defaults printed are not what the player wrote (the reason is on stderr).
+    return platform::ControlsFileProblem().empty() ? 0 : 2;
   }
   std::vector<platform::KeyEvent> events;
   std::string error;
@@ -249,6 +257,9 @@ int RunProgram(const CommandLine& cl) {
       return 0;
   }
   UseGameKeysInNetworkPlay();
+  // The controls file's start values (none in network play: both sides start alike), or the
+  // recording's.
+  UseStartSettings(playing ? recording.header.start : platform::controls.start);
   // Every window game is kept, so a player who met a fault can send it; a replay is not (nor a
   // network game that never started: the last game's recording stays where it was).
   if (!cl.headless && !playing && !resuming) record::OpenLastGameRecording();
@@ -272,6 +283,7 @@ int RunProgram(const CommandLine& cl) {
     header.display_flags = state::settings.display_flags;
     header.autopilot = state::switches.autopilot;
     header.invulnerable = state::switches.invulnerable;
+    header.start = StartSettingsInEffect();
     header.high_scores = frontend::HighScoreFileBytes();
     record::StartRecording(header);
   }

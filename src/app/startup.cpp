@@ -119,6 +119,25 @@ void BuildStars() {
 
 void SetDisplayOverride(int display_flags) { display_override = display_flags; }
 
+void UseStartSettings(const platform::StartSettings& start) {
+  state::Settings& s = state::settings;
+  if (start.sfx_volume >= 0) s.sfx_volume = start.sfx_volume;
+  if (start.music_volume >= 0) s.music_volume = start.music_volume;
+  if (start.bright_palette >= 0) s.palette_name = start.bright_palette == 1 ? "BRIGHT" : "NORMAL";
+  if (start.graphic_mode >= 0) s.graphic_mode = start.graphic_mode;
+  if (start.game_speed >= 0) s.game_speed = start.game_speed;
+}
+
+platform::StartSettings StartSettingsInEffect() {
+  const state::Settings& s = state::settings;
+  const platform::StartSettings now = {s.sfx_volume, s.music_volume, s.palette_name == "BRIGHT" ? 1 : 0,
+                                       s.graphic_mode, s.game_speed};
+  const state::Settings own;
+  const platform::StartSettings game = {own.sfx_volume, own.music_volume, 0, own.graphic_mode,
+                                        own.game_speed};
+  return now == game ? platform::StartSettings() : now;
+}
+
 bool OpenGame() {
   state::world.Reset();
   state::settings.Reset();
@@ -204,6 +223,9 @@ void RunLogoScreen() {
     render::PaceFrame(1.0 / 60.0);
   }
   render::TransitionOut();
+  // The logo's colours stay until the options screen changes the palette; a BRIGHT start changes
+  // it here.
+  if (state::settings.palette_name == "BRIGHT") LoadPalette("Graphics/bright.pal");
 }
 
 void Shutdown() {

@@ -2,6 +2,8 @@
 // The program's start sequence, the logo screen and the shutdown.
 #include <cstdint>
 
+#include "platform/controls.h"
+
 namespace app {
 
 // Creates the tables and image buffers, seeds the random source, builds the star fields, reads
@@ -15,6 +17,11 @@ bool OpenGame();
 void SeedGame(uint64_t seed);
 // --window (0) or --fullscreen (1) for the coming Startup, over data/setup.dat; -1: the file's.
 void SetDisplayOverride(int display_flags);
+// After OpenGame: the options screen's start values the controls file (or a recording) gives, over
+// the game's own; fields at -1 keep theirs. A BRIGHT palette is loaded once the logo is over.
+void UseStartSettings(const platform::StartSettings& start);
+// The start values in effect, all set; all -1 when they are the game's own.
+platform::StartSettings StartSettingsInEffect();
 // The logo screen: the title drops in, the striped band halves swing together, the lower line
 // rises; a fixed number of frames, no keys.
 void RunLogoScreen();

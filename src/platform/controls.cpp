@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "platform/key_names.h"
@@ -17,8 +18,10 @@ Controls controls = [] {
 namespace {
 
 constexpr const char* kActionNames[kActionCount] = {"left", "right", "thrust", "reverse", "fire"};
-// Long enough for any setting with comments; longer lines are damage, not settings.
+// Long enough for any setting; a longer one is damage, not a setting. Comments may run on.
 constexpr size_t kMaxLineLength = 200;
+// Editors on some systems start a UTF-8 file with these bytes.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // Keys that already do something during play, whoever binds them.
 struct Reserved {
@@ -37,12 +40,14 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool IsText(std::string_view line) {
-  for (const char c : line) {
+// Empty when the setting is plain ASCII text, else what is wrong with it.
+std::string TextFault(std::string_view setting) {
+  for (const char c : setting) {
     const auto u = static_cast<unsigned char>(c);
-    if ((u < 32 && c != '\t' && c != '\r') || u > 126) return false;
+    if (u > 126) return "the setting holds a character that is not plain ASCII (key names are ASCII)";
+    if (u < 32 && c != '\t' && c != '\r') return "the line is not plain text";
   }
-  return true;
+  return "";
 }
 
 // A binding's place: player p's action a.
@@ -56,7 +61,51 @@ std::string SlotName(Slot s) { return "player " + std::to_string(s.player) + "'s
 struct SeenLines {
   int keys[3][kActionCount] = {};
   int pads[kPadSlots + 1] = {};
+  int start[5] = {};
 };
+
+// The start values: each a name, its words (any case) and the value each word stands for.
+struct StartChoice {
+  const char* word;
+  int value;
+};
+struct StartName {
+  const char* name;
+  int StartSettings::*field;
+  StartChoice choices[5];
+  const char* help;
+  int standard;  // the game's own start value
+};
+const StartName kStartNames[] = {
+    {"sfx_volume",
+     &StartSettings::sfx_volume,
+     {{"0", 0}, {"25", 1}, {"50", 2}, {"75", 3}, {"100", 4}},
+     "0, 25, 50, 75 or 100",
+     3},
+    {"music_volume",
+     &StartSettings::music_volume,
+     {{"0", 0}, {"25", 1}, {"50", 2}, {"75", 3}, {"100", 4}},
+     "0, 25, 50, 75 or 100",
+     3},
+    {"palette", &StartSettings::bright_palette, {{"NORMAL", 0}, {"BRIGHT", 1}}, "NORMAL or BRIGHT", 0},
+    {"graphic_mode", &StartSettings::graphic_mode, {{"SCALE2X", 1}, {"STRETCH", 2}}, "SCALE2X or STRETCH", 1},
+    {"game_speed", &StartSettings::game_speed, {{"NORMAL", 33}, {"SLOW", 25}}, "NORMAL or SLOW", 33},
+};
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The word a start value is written as, or "" when v is none of them.
+const char* StartWord(const StartName& s, int v) {
+  for (const StartChoice& c : s.choices)
+    if (c.word && c.value == v) return c.word;
+  return "";
+}
 
 bool ParseSetting(std::string_view name, std::string_view value, int line, Controls& c, SeenLines& seen,
                   std::string& fault) {
@@ -97,6 +146,24 @@ bool ParseSetting(std::string_view name, std::string_view value, int line, Contr
     seen.pads[n] = line;
     return true;
   }
+  for (int i = 0; i < 5; ++i) {
+    const StartName& s = kStartNames[i];
+    if (name != s.name) continue;
+    if (seen.start[i]) {
+      fault = std::string(name) + " is set twice (also on line " + std::to_string(seen.start[i]) + ")";
+      return false;
+    }
+    // A volume may be written as the options screen shows it: "75 %".
+    if (i < 2 && !value.empty() && value.back() == '%') value = Trim(value.substr(0, value.size() - 1));
+    for (const StartChoice& choice : s.choices) {
+      if (!choice.word || !SameWord(value, choice.word)) continue;
+      c.start.*s.field = choice.value;
+      seen.start[i] = line;
+      return true;
+    }
+    fault = std::string(name) + " needs " + s.help + ", got \"" + std::string(value) + "\"";
+    return false;
+  }
   fault = "unknown setting \"" + std::string(name) + "\"";
   return false;
 }
@@ -122,6 +189,7 @@ bool FindDoubleBinding(const Controls& c, const SeenLines& seen, int& fault_line
 }  // namespace
 
 void Controls::Reset() {
+  start = StartSettings();
   const int defaults[3][kActionCount] = {{0, 0, 0, 0, 0},
                                          {kKeyLeft, kKeyRight, kKeyUp, kKeyDown, kKeyEnter},
                                          {kKeyS, kKeyF, kKeyE, kKeyD, kKeyQ}};
@@ -140,22 +208,22 @@ bool ParseControls(std::string_view text, Controls& out, int& fault_line, std::s
   out = c;
   SeenLines seen;
   int line_number = 0;
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
   while (!text.empty()) {
     ++line_number;
     const size_t end = text.find('\n');
     std::string_view raw = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     fault_line = line_number;
+    // A comment runs from '#' to the end of the line, and may hold anything (any language).
+    if (const size_t hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
     if (raw.size() > kMaxLineLength) {
-      fault = "the line is longer than " + std::to_string(kMaxLineLength) + " characters";
+      fault = "the setting is longer than " + std::to_string(kMaxLineLength) + " characters";
       return false;
     }
-    if (!IsText(raw)) {
-      fault = "the line is not plain text";
-      return false;
-    }
+    if (fault = TextFault(raw); !fault.empty()) return false;
     const std::string_view line = Trim(raw);
-    if (line.empty() || line.front() == '#') continue;
+    if (line.empty()) continue;
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
       fault = "expected NAME = VALUE";
@@ -181,6 +249,8 @@ std::string ControlsSettings(const Controls& c) {
   }
   for (int n = 1; n <= kPadSlots; ++n)
     text += "pad" + std::to_string(n) + " = " + std::to_string(c.pad_player[n]) + "\n";
+  for (const StartName& s : kStartNames)
+    if (const int v = c.start.*s.field; v >= 0) text += std::string(s.name) + " = " + StartWord(s, v) + "\n";
   return text;
 }
 
@@ -207,7 +277,15 @@ std::string ControlsFileText(const Controls& c) {
   text +=
       "\n#\n"
       "# Gamepads count in the order they were plugged in; pad1 = 2 lets the first pad fly\n"
-      "# player 2 while player 1 keeps the keyboard (0: the pad drives nobody).\n\n";
+      "# player 2 while player 1 keeps the keyboard (0: the pad drives nobody).\n"
+      "#\n"
+      "# The options screen's start values may be set here too (take away the '#'); each run\n"
+      "# starts from them, and the options screen changes them for that run only.\n";
+  for (const StartName& s : kStartNames) {
+    const std::string line = "# " + std::string(s.name) + " = " + StartWord(s, s.standard);
+    text += line + std::string(line.size() < 24 ? 24 - line.size() : 1, ' ') + "(" + s.help + ")\n";
+  }
+  text += "\n";
   return text + ControlsSettings(c);
 }
 

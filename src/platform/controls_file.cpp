@@ -18,25 +18,28 @@ void LoadControlsFile(bool write_default) {
   const std::string path = GamePath("data/controls.cfg");
   controls.Reset();
   controls_file_problem.clear();
-  if (!FileExists(path)) {
+  const FileRead read = ReadFile(path, kMaxSettingsBytes);
+  if (read.status == ReadStatus::kMissing) {
     if (write_default) {
       const std::string text = ControlsFileText(controls);
       WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));  // a read-only folder: no file
     }
     return;
   }
-  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  if (read.status != ReadStatus::kOk) {
+    controls_file_problem = "cannot be read: " + ReadFailureText(read, kMaxSettingsBytes);
+    std::fprintf(stderr, "quellmar: %s %s; playing with the default keys\n", path.c_str(),
+                 controls_file_problem.c_str());
+    return;
+  }
   int line = 0;
   std::string fault;
-  if (ParseControls(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), controls,
-                    line, fault))
+  if (ParseControls(std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()),
+                    controls, line, fault))
     return;
   controls_file_problem = line > 0 ? "line " + std::to_string(line) + ": " + fault : fault;
-  if (line > 0)
-    std::fprintf(stderr, "quellmar: %s line %d: %s; playing with the default keys\n", path.c_str(), line,
-                 fault.c_str());
-  else
-    std::fprintf(stderr, "quellmar: %s: %s; playing with the default keys\n", path.c_str(), fault.c_str());
+  std::fprintf(stderr, "quellmar: %s%s%s; playing with the default keys\n", path.c_str(),
+               line > 0 ? " " : ": ", controls_file_problem.c_str());
 }
 
 }  // namespace platform

@@ -64,6 +64,7 @@ void Folders::Reset() {
   data = "data";
   screenshots.clear();
   installed = false;
+  art_missing = false;
 }
 
 std::string GamePath(const std::string& name) {
@@ -77,9 +78,21 @@ std::string ScreenshotPath(const std::string& file_name) { return folders.screen
 Folders ChooseFolders(const FolderEnvironment& env) {
   Folders f;
   f.Reset();
-  if (env.share_has_art && !env.exe_dir.empty()) {
+  const bool located = !env.exe_dir.empty();
+  const bool beside = located && env.exe_has_art;
+  const bool shared = located && !beside && env.share_has_art;
+  const bool variable = !beside && !shared && env.variable_has_art && !env.data_variable.empty();
+  f.art_missing = !beside && !shared && !variable;
+  if (beside) {
+    // A build folder's copy keeps everything beside itself, wherever it was started from.
+    f.art = WithSlash(env.exe_dir);
+    f.data = f.art + "data";
+    f.screenshots = f.art;
+  }
+  if (shared || variable) {
     f.installed = true;
-    f.art = WithSlash((fs::path(env.exe_dir).parent_path() / "share" / "quellmar").string());
+    f.art = shared ? WithSlash((fs::path(env.exe_dir).parent_path() / "share" / "quellmar").string())
+                   : WithSlash(env.data_variable);
     // The XDG rule: a relative $XDG_DATA_HOME is ignored.
     if (!env.xdg_data_home.empty() && env.xdg_data_home.front() == '/')
       f.data = WithSlash(env.xdg_data_home) + "quellmar";
@@ -122,16 +135,40 @@ std::string PicturesDirFromUserDirs(const std::string& text, const std::string& 
   return "";
 }
 
+std::string ArtPlaces(const FolderEnvironment& env) {
+  std::string places;
+  if (env.exe_dir.empty()) {
+    places = "beside the program (its folder is unknown), ";
+  } else {
+    const fs::path exe_dir(env.exe_dir);
+    places = (exe_dir / "Graphics").string() + ", " +
+             (exe_dir.parent_path() / "share/quellmar/Graphics").string() + " ";
+  }
+  if (env.data_variable.empty()) return places + "and $QUELLMAR_DATA (not set)";
+  return places + "and " + (fs::path(env.data_variable) / "Graphics").string() + " ($QUELLMAR_DATA)";
+}
+
 FolderEnvironment ReadFolderEnvironment(const std::string& data_dir_option) {
   FolderEnvironment env;
   env.data_dir_option = data_dir_option;
   env.xdg_data_home = Env("XDG_DATA_HOME");
   env.home = Env("HOME");
   std::error_code ec;
+#ifdef __EMSCRIPTEN__
+  // The page starts the program in its own folder, where it put the art (platform/web/pre.js).
+  const fs::path exe = fs::current_path(ec) / "quellmar";
+#else
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+#endif
   if (!ec) {
     env.exe_dir = exe.parent_path().string();
+    env.exe_has_art = fs::is_directory(exe.parent_path() / "Graphics", ec);
     env.share_has_art = fs::is_directory(exe.parent_path().parent_path() / "share/quellmar/Graphics", ec);
+  }
+  env.data_variable = Env("QUELLMAR_DATA");
+  if (!env.data_variable.empty()) {
+    env.data_variable = fs::absolute(env.data_variable, ec).string();
+    env.variable_has_art = fs::is_directory(fs::path(env.data_variable) / "Graphics", ec);
   }
   env.xdg_pictures_dir = Env("XDG_PICTURES_DIR");
   if (env.xdg_pictures_dir.empty()) {
@@ -146,8 +183,14 @@ FolderEnvironment ReadFolderEnvironment(const std::string& data_dir_option) {
 }
 
 bool PrepareDataFolder(const Folders& f, std::string& error) {
-  if (!f.installed && f.data == "data") return true;  // the build folder's own, made by the build
+  if (!f.installed && f.data == f.art + "data") return true;  // the build folder's own, made by the build
   return MakeFolders(f.data, error);
+}
+
+std::string MusicFolder(const Folders& f) {
+  std::error_code ec;
+  if (fs::is_directory(fs::path(f.data) / "Sound", ec)) return WithSlash(f.data);
+  return f.art;
 }
 
 }  // namespace platform

@@ -105,13 +105,62 @@ bool OpenRenderer() {
   return true;
 }
 
+// True when SDL settled on a driver that shows nothing (offscreen, dummy and its evdev variant)
+// although the player did not name it in SDL_VIDEODRIVER: with no display to be found, SDL falls
+// back to one of these, and the game would play unseen.
+bool FellBackToAnInvisibleDriver() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (!current) return false;
+  bool invisible = false;
+  for (const char* name : {"offscreen", "dummy", "evdev"})
+    invisible = invisible || SDL_strcasecmp(current, name) == 0;
+  if (!invisible) return false;
+  // SDL_VIDEODRIVER may name one driver or a comma-separated list of them.
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string list = asked ? asked : "";
+  size_t at = 0;
+  while (at <= list.size()) {
+    const size_t comma = std::min(list.find(',', at), list.size());
+    if (SDL_strcasecmp(list.substr(at, comma - at).c_str(), current) == 0) return false;
+    at = comma + 1;
+  }
+  return true;
+}
+
+// Wayland cannot be reached without XDG_RUNTIME_DIR (unless WAYLAND_DISPLAY is a full path), and
+// the Wayland library says so on stderr itself while SDL tries it. When the player named no driver,
+// SDL is offered every driver but that one: a game with no display says why in one line, its own.
+void PassOverAnUnreachableWayland() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if ((asked && *asked) || (runtime && *runtime) || (wayland && *wayland == '/')) return;
+  std::string others;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (!name || SDL_strcasecmp(name, "wayland") == 0) continue;
+    if (!others.empty()) others += ',';
+    others += name;
+  }
+  if (!others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+}
+
 }  // namespace
 
 bool OpenWindow(int display_flags) {
   if (window) return true;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  PassOverAnUnreachableWayland();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "quellmar: cannot open the screen: %s\n", SDL_GetError());
+    return false;
+  }
+  if (FellBackToAnInvisibleDriver()) {
+    std::fprintf(stderr,
+                 "quellmar: cannot open the screen: no display found (SDL chose its invisible \"%s\" video "
+                 "driver; set DISPLAY or WAYLAND_DISPLAY, or --headless to play without a window)\n",
+                 SDL_GetCurrentVideoDriver());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   OpenPads();

@@ -102,8 +102,11 @@ std::string HeaderText(const RecordingHeader& h) {
       << "seed " << h.seed << "\n"
       << "display_flags " << h.display_flags << "\n"
       << "autopilot " << (h.autopilot ? 1 : 0) << "\n"
-      << "invulnerable " << (h.invulnerable ? 1 : 0) << "\n"
-      << "high_scores " << Hex(h.high_scores) << "\n"
+      << "invulnerable " << (h.invulnerable ? 1 : 0) << "\n";
+  if (h.start != platform::StartSettings())
+    out << "settings " << h.start.sfx_volume << " " << h.start.music_volume << " " << h.start.bright_palette
+        << " " << h.start.graphic_mode << " " << h.start.game_speed << "\n";
+  out << "high_scores " << Hex(h.high_scores) << "\n"
       << "keys\n";
   return out.str();
 }
@@ -175,6 +178,19 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& error)
       const size_t space = line.find(' ');
       const std::string key = line.substr(0, space);
       const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+      // Optional, before high_scores: the start values the controls file set.
+      if (key == "settings" && header_line == 6 && rec.header.start == platform::StartSettings()) {
+        platform::StartSettings& s = rec.header.start;
+        std::istringstream numbers(value);
+        std::string rest;
+        numbers >> s.sfx_volume >> s.music_volume >> s.bright_palette >> s.graphic_mode >> s.game_speed;
+        const bool whole = numbers && !(numbers >> rest);
+        if (!whole || s.sfx_volume < 0 || s.sfx_volume > 4 || s.music_volume < 0 || s.music_volume > 4 ||
+            s.bright_palette < 0 || s.bright_palette > 1 || s.graphic_mode < 1 || s.graphic_mode > 2 ||
+            (s.game_speed != 25 && s.game_speed != 33))
+          return fail("bad settings \"" + value + "\"");
+        continue;
+      }
       if (key != kHeaderKeys[header_line]) {
         if (header_line == 0) return fail("not a recording (it should start with \"quellmar-recording\")");
         return fail(std::string("expected \"") + kHeaderKeys[header_line] + "\", got \"" + key + "\"");

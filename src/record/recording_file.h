@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/key_events.h"
 
 namespace record {
@@ -34,6 +35,9 @@ struct RecordingHeader {
   int display_flags = 0;
   bool autopilot = false;
   bool invulnerable = false;
+  // The options screen's start values when the controls file changed them (all set), else all -1;
+  // a "settings" line only in the first case, so a game's own start reads as it always did.
+  platform::StartSettings start;
   std::vector<uint8_t> high_scores;  // the high-score file's bytes
 };
 

@@ -45,6 +45,9 @@ TEST(CommandLineTest, ParsesOptionsAndNamesMistakes) {
       {"--script"},
       {"--record"},
       {"--play"},
+      // An empty file name is a mistake, not "no recording".
+      {"--play", ""},
+      {"--record", ""},
       // A recording brings its own keys, seed and switches, and starts from the logo.
       {"--play", "a.rec", "--record", "b.rec"},
       {"--play", "a.rec", "--script", "k.txt"},
@@ -78,6 +81,86 @@ TEST(CommandLineTest, TheComfortOptions) {
     error.clear();
     EXPECT_FALSE(app::ParseCommandLine(args, cl, error)) << args[0];
     EXPECT_FALSE(error.empty());
+  }
+}
+
+// A forgotten value: the next option is not taken as the value, whatever the option.
+TEST(CommandLineTest, AValueThatLooksLikeAnOptionIsRefused) {
+  const std::vector<std::vector<std::string>> forgotten = {
+      {"--data-dir", "--headless"}, {"--join", "--seed"},        {"--seed", "--headless"},
+      {"--script", "--stats"},      {"--quit-after", "--stats"}, {"--trace", "-h"},
+      {"--snapshot", "--trace"},    {"--replay-from", "--play"}, {"--record", "--window"},
+      {"--play", "--fullscreen"},   {"--audio-out", "--stats"},  {"--simd-path", "--version"},
+      {"--net-delay", "--host"}};
+  for (const auto& args : forgotten) {
+    app::CommandLine cl;
+    std::string error;
+    EXPECT_FALSE(app::ParseCommandLine(args, cl, error)) << args[0];
+    EXPECT_EQ(error, args[0] + " needs a value, got the option \"" + args[1] + "\"");
+  }
+  // A lone "-" and negative numbers are values, judged by the option itself.
+  app::CommandLine cl;
+  std::string error;
+  EXPECT_TRUE(app::ParseCommandLine({"--trace", "-"}, cl, error)) << error;
+  EXPECT_EQ(cl.trace_file, "-");
+  EXPECT_FALSE(app::ParseCommandLine({"--quit-after", "-3"}, cl, error));
+  EXPECT_NE(error.find("number of seconds"), std::string::npos) << error;
+  // --host takes an optional port: an option after it is the next option, a word is the port.
+  EXPECT_TRUE(app::ParseCommandLine({"--host", "--window"}, cl, error)) << error;
+  EXPECT_EQ(cl.display, 0);
+  for (const std::string port : {"abc", "12ab", "", "-5"}) {
+    EXPECT_FALSE(app::ParseCommandLine({"--host", port}, cl, error)) << port;
+    EXPECT_NE(error.find("the port must be a number"), std::string::npos) << port << ": " << error;
+  }
+}
+
+// --help: what the game is, the player's options, then the test and developer switches under
+// their own heading, and where to read more.
+TEST(ProgramTest, HelpPutsThePlayersOptionsFirst) {
+  std::string out;
+  ASSERT_EQ(test_support::RunGameInBuildFolder("--help", &out), 0);
+  EXPECT_EQ(out.rfind("Quellmar: a top-down space shooter", 0), 0u) << out;
+  const size_t playing = out.find("\nPlaying:\n"), developers = out.find("\nTest and developer switches:\n");
+  ASSERT_NE(playing, std::string::npos) << out;
+  ASSERT_NE(developers, std::string::npos) << out;
+  ASSERT_LT(playing, developers);
+  const auto section_of = [&](const std::string& option) {
+    const size_t at = out.find("\n  " + option + " ");
+    return at == std::string::npos ? "none" : at < developers ? "player" : "developer";
+  };
+  for (const std::string option :
+       {"--window", "--fullscreen", "--data-dir", "--host", "--join", "--record", "--play", "--version"})
+    EXPECT_STREQ(section_of(option), "player") << option;
+  for (const std::string option :
+       {"--headless", "--seed", "--script", "--quit-after", "--stats", "--trace", "--snapshot",
+        "--replay-from", "--autopilot", "--invulnerable", "--audio-out", "--simd-path"})
+    EXPECT_STREQ(section_of(option), "developer") << option;
+  const size_t more = out.rfind("More:");
+  ASSERT_NE(more, std::string::npos) << out;
+  EXPECT_EQ(out.find('\n', more), out.size() - 1) << "the pointer to more is the last line";
+  for (size_t at = 0, end; at < out.size(); at = end + 1) {
+    end = out.find('\n', at);
+    EXPECT_LE(end - at, 100u) << out.substr(at, end - at);
+  }
+}
+
+// Mistakes on the program's own command line: one line, code 2, nothing started.
+TEST(ProgramTest, OptionValueMistakesAreOneLineAndCodeTwo) {
+  const struct {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"--data-dir --headless", "--data-dir needs a value, got the option \"--headless\""},
+      {"--join --seed 3", "--join needs a value, got the option \"--seed\""},
+      {"--host abc", "--host: the port must be a number"},
+      {"--play '' --headless", "--play needs a file name"},
+      {"--record '' --headless", "--record needs a file name"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(test_support::RunGameInBuildFolder(c.args, &out), 2) << c.args;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.args << ": " << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
   }
 }
 
@@ -128,14 +211,29 @@ TEST(ProgramTest, VersionAndTheControlsInEffect) {
   EXPECT_NE(out.find("player1_fire = Space\n"), std::string::npos) << out;
   EXPECT_NE(out.find("player2_fire = Q\n"), std::string::npos) << out;
   EXPECT_NE(out.find("pad1 = 2\n"), std::string::npos) << out;
-  // A damaged file: one line naming it, and the default keys.
+  // A damaged file: one line naming it, the default keys, and code 2 (the keys printed are not the
+  // file's).
   std::ofstream(dir / "controls.cfg") << "player1_fire = Space\n\nplayer2_fire = Space\n";
-  EXPECT_EQ(RunGame("--data-dir '" + dir.string() + "' --print-controls", &out), 0);
+  EXPECT_EQ(RunGame("--data-dir '" + dir.string() + "' --print-controls", &out), 2);
   EXPECT_NE(
       out.find("controls.cfg line 3: Space is bound to both player 1's fire and player 2's fire; playing "
                "with the default keys\n"),
       std::string::npos)
       << out;
+  EXPECT_NE(out.find("player1_fire = Enter\n"), std::string::npos) << out;
+  // A file that is there but cannot be read (a folder in its place, a file over the size cap): the
+  // same, with the reason.
+  std::filesystem::remove(dir / "controls.cfg");
+  std::filesystem::create_directory(dir / "controls.cfg");
+  EXPECT_EQ(RunGame("--data-dir '" + dir.string() + "' --print-controls", &out), 2);
+  EXPECT_NE(out.find("controls.cfg cannot be read: not a regular file; playing with the default keys\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("player2_fire = Q\n"), std::string::npos) << out;
+  std::filesystem::remove(dir / "controls.cfg");
+  std::ofstream(dir / "controls.cfg") << "# a comment that runs on\n" << std::string(70000, '#') << "\n";
+  EXPECT_EQ(RunGame("--data-dir '" + dir.string() + "' --print-controls", &out), 2);
+  EXPECT_NE(out.find("controls.cfg cannot be read: larger than 65536 bytes"), std::string::npos) << out;
   EXPECT_NE(out.find("player1_fire = Enter\n"), std::string::npos) << out;
   // A missing file: a headless run writes the commented default, which reads back as the defaults.
   std::filesystem::remove(dir / "controls.cfg");

@@ -196,7 +196,7 @@ TEST(NetPlay, ARelayThatDelaysReordersDuplicatesAndDropsPacketsChangesNothing) {
 pid_t StartGame(const GameFolder& folder, const std::string& name, const std::string& arguments) {
   const pid_t pid = fork();
   if (pid == 0) {
-    const std::string command = "cd '" + folder.Path().string() + "' && exec '" + QUELLMAR_GAME_BINARY +
+    const std::string command = "cd '" + folder.Path().string() + "' && exec '" + folder.Binary().string() +
                                 "' " + arguments + " > " + name + "-out.txt 2> " + name + "-err.txt";
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);

@@ -38,6 +38,8 @@ TEST(ControlsTest, TheDefaultFileReadsBackAsTheGamesOwnKeys) {
   std::string fault;
   ASSERT_TRUE(platform::ParseControls(text, read, line, fault)) << line << ": " << fault;
   EXPECT_TRUE(SameControls(read, d));
+  EXPECT_EQ(read.start, platform::StartSettings()) << "the start values are there as comments only";
+  EXPECT_NE(text.find("# game_speed = NORMAL"), std::string::npos) << text;
   // Every line of the file is short and a comment or a setting.
   size_t at = 0;
   while (at < text.size()) {
@@ -103,8 +105,28 @@ TEST(ControlsTest, GoodAndBadFiles) {
       {"binary", "player1_fire = Space\n\x01\x02\xff\0zz"s, false, 2, "not plain text"},
       {"a NUL inside a line", "player1_fire = Sp\0ace\n"s, false, 1, "not plain text"},
       {"a very long line", "player1_fire = Space" + std::string(5000, ' ') + "\n", false, 1, "longer than"},
-      {"a very long comment", "#" + std::string(300, 'x') + "\n", false, 1, "longer than"},
+      {"a very long comment", "#" + std::string(300, 'x') + "\n", true, 0, ""},
+      // What editors and people write: comments after a setting, a byte order mark, other languages.
+      {"a comment after a setting", "player1_left = A   # comment\npad1 = 2# no space\n", true, 0, ""},
+      {"a byte order mark", "\xEF\xBB\xBFplayer1_fire = Space\n", true, 0, ""},
+      {"a byte order mark and a comment", "\xEF\xBB\xBF# mine\n", true, 0, ""},
+      {"comments in other languages",
+       "# Spieler 2: Pfeiltasten \xE2\x86\x90\xE2\x86\x92\nplayer1_fire = Space # Leertaste \xC3\xA4\n", true,
+       0, ""},
+      {"a byte order mark further on", "pad1 = 1\n\xEF\xBB\xBFpad2 = 1\n", false, 2, "not plain ASCII"},
+      {"a key name that is not ASCII", "# ok\nplayer1_fire = Leert\xC3\xA4ste\n", false, 2,
+       "not plain ASCII"},
+      {"a control byte before a comment", "pad1 = 1\x01# x\n", false, 1, "not plain text"},
+      {"a comment mark where the key goes", "player1_fire = #Space\n", false, 1, "unknown key"},
       {"no line break at the end", "pad2 = 0", true, 0, ""},
+      // The options screen's start values.
+      {"start values",
+       "sfx_volume = 0\nmusic_volume = 100 %\npalette = bright\ngraphic_mode = Stretch\n"
+       "game_speed = SLOW\n",
+       true, 0, ""},
+      {"a volume between the steps", "sfx_volume = 60\n", false, 1, "sfx_volume needs 0, 25, 50, 75 or 100"},
+      {"a speed the game does not have", "# x\ngame_speed = fast\n", false, 2, "NORMAL or SLOW"},
+      {"a start value twice", "palette = normal\npalette = bright\n", false, 2, "set twice"},
   };
   for (const FileCase& c : cases) {
     Controls out;
@@ -129,13 +151,23 @@ TEST(ControlsTest, WhatAGoodFileSets) {
   int line = 0;
   std::string fault;
   ASSERT_TRUE(platform::ParseControls(
-      "  player1_fire =   Space  \npad1 = 2\npad2=0\nplayer2_left = keypad4\n", out, line, fault));
+      "\xEF\xBB\xBF  player1_fire =   Space  # the long one\npad1 = 2\npad2=0#none\nplayer2_left = keypad4\n",
+      out, line, fault));
   EXPECT_EQ(out.keys[1][platform::kActionFire], platform::ScanCodeOfKeyName("Space"));
   EXPECT_EQ(out.keys[1][platform::kActionLeft], platform::kKeyLeft);  // left out: the default
   EXPECT_EQ(out.keys[2][platform::kActionLeft], platform::ScanCodeOfKeyName("Keypad4"));
   EXPECT_NE(out.keys[2][platform::kActionLeft], platform::kKeyLeft);  // the keypad is not the arrows
   EXPECT_EQ(out.pad_player[1], 2);
   EXPECT_EQ(out.pad_player[2], 0);
+  EXPECT_EQ(out.start, platform::StartSettings()) << "start values left out keep the game's";
+  ASSERT_TRUE(platform::ParseControls("music_volume = 25%\ngraphic_mode = stretch\ngame_speed = slow\n", out,
+                                      line, fault))
+      << fault;
+  EXPECT_EQ(out.start.music_volume, 1);
+  EXPECT_EQ(out.start.graphic_mode, 2);
+  EXPECT_EQ(out.start.game_speed, 25);
+  EXPECT_EQ(out.start.sfx_volume, -1);
+  EXPECT_EQ(out.start.bright_palette, -1);
   // What --print-controls prints reads back to the same controls.
   Controls again;
   ASSERT_TRUE(platform::ParseControls(platform::ControlsSettings(out), again, line, fault)) << fault;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -20,11 +22,21 @@ struct Case {
 TEST(FoldersTest, ChoosesTheFoldersForEachKindOfCopy) {
   FolderEnvironment build;
   build.exe_dir = "/home/ann/quellmar/build/game";
+  build.exe_has_art = true;
   build.home = "/home/ann";
   build.xdg_pictures_dir = "/home/ann/Pictures";
+  build.data_variable = "/opt/art";  // the art beside the program comes first
+  build.variable_has_art = true;
   FolderEnvironment installed = build;
   installed.exe_dir = "/usr/local/bin";
+  installed.exe_has_art = false;
   installed.share_has_art = true;
+  FolderEnvironment variable = installed;
+  variable.share_has_art = false;
+  FolderEnvironment no_art = variable;
+  no_art.variable_has_art = false;
+  FolderEnvironment unknown_program = build;
+  unknown_program.exe_dir = "";
   FolderEnvironment xdg = installed;
   xdg.xdg_data_home = "/data/ann";
   FolderEnvironment relative_xdg = installed;
@@ -39,7 +51,12 @@ TEST(FoldersTest, ChoosesTheFoldersForEachKindOfCopy) {
   installed_chosen.data_dir_option = "saves/";
 
   const Case cases[] = {
-      {"a build folder copy works in the working folder", build, "", "data", "", false},
+      {"a build folder's copy keeps everything beside itself", build, "/home/ann/quellmar/build/game/",
+       "/home/ann/quellmar/build/game/data", "/home/ann/quellmar/build/game/", false},
+      {"the art in $QUELLMAR_DATA", variable, "/opt/art/", "/home/ann/.local/share/quellmar",
+       "/home/ann/Pictures/", true},
+      {"the program's folder unknown: $QUELLMAR_DATA", unknown_program, "/opt/art/",
+       "/home/ann/.local/share/quellmar", "/home/ann/Pictures/", true},
       {"an installed copy", installed, "/usr/local/share/quellmar/", "/home/ann/.local/share/quellmar",
        "/home/ann/Pictures/", true},
       {"XDG_DATA_HOME", xdg, "/usr/local/share/quellmar/", "/data/ann/quellmar", "/home/ann/Pictures/", true},
@@ -48,7 +65,8 @@ TEST(FoldersTest, ChoosesTheFoldersForEachKindOfCopy) {
       {"no pictures folder: the data folder", no_pictures, "/usr/local/share/quellmar/",
        "/home/ann/.local/share/quellmar", "/home/ann/.local/share/quellmar/", true},
       {"no home", no_home, "/usr/local/share/quellmar/", "data", "data/", true},
-      {"--data-dir in a build folder", build_chosen, "", "/tmp/q", "/tmp/q/", false},
+      {"--data-dir in a build folder", build_chosen, "/home/ann/quellmar/build/game/", "/tmp/q", "/tmp/q/",
+       false},
       {"--data-dir in an installed copy", installed_chosen, "/usr/local/share/quellmar/", "saves/", "saves/",
        true},
   };
@@ -58,7 +76,34 @@ TEST(FoldersTest, ChoosesTheFoldersForEachKindOfCopy) {
     EXPECT_EQ(f.data, c.data) << c.what;
     EXPECT_EQ(f.screenshots, c.screenshots) << c.what;
     EXPECT_EQ(f.installed, c.installed) << c.what;
+    EXPECT_FALSE(f.art_missing) << c.what;
   }
+  // No art anywhere: the message names every place looked at.
+  EXPECT_TRUE(platform::ChooseFolders(no_art).art_missing);
+  EXPECT_EQ(
+      platform::ArtPlaces(no_art),
+      "/usr/local/bin/Graphics, /usr/local/share/quellmar/Graphics and /opt/art/Graphics ($QUELLMAR_DATA)");
+  no_art.data_variable = "";
+  EXPECT_EQ(platform::ArtPlaces(no_art),
+            "/usr/local/bin/Graphics, /usr/local/share/quellmar/Graphics and $QUELLMAR_DATA (not set)");
+}
+
+// The player's own music: the data folder's Sound/ when there is one, else the one beside the art;
+// never the working folder.
+TEST(FoldersTest, MusicIsLookedForInTheDataFolderThenBesideTheArt) {
+  namespace fs = std::filesystem;
+  char name[] = "/tmp/quellmar-music-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const fs::path root = name;
+  fs::create_directories(root / "game/data");
+  Folders f;
+  f.Reset();
+  f.art = (root / "game").string() + "/";
+  f.data = (root / "game/data").string();
+  EXPECT_EQ(platform::MusicFolder(f), f.art);
+  fs::create_directories(root / "game/data/Sound");
+  EXPECT_EQ(platform::MusicFolder(f), f.data + "/");
+  fs::remove_all(root);
 }
 
 TEST(FoldersTest, GamePathsFollowTheFolders) {

@@ -125,7 +125,7 @@ TEST_F(RecordProgramTest, AKilledRecordingPlaysUpToTheCut) {
   if (child == 0) {
     if (chdir(dir.c_str()) != 0) _exit(3);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    execl(QUELLMAR_GAME_BINARY, "quellmar", "--headless", "--seed", "4", "--autopilot", "--script",
+    execl((dir / "quellmar").c_str(), "quellmar", "--headless", "--seed", "4", "--autopilot", "--script",
           "keys.txt", "--record", "cut.rec", "--trace", "cut.jsonl", static_cast<char*>(nullptr));
     _exit(3);
   }

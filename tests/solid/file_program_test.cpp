@@ -64,6 +64,10 @@ class FileProgram : public ::testing::Test {
       for (const auto& e : fs::directory_iterator(art))
         fs::create_symlink(e.path(), dir / "Graphics" / e.path().filename());
     Put(dir / "data/setup.dat", "0\n0\n");
+    // The program beside its art, as in a build folder: it keeps data/ beside itself.
+    std::error_code ec;
+    fs::create_hard_link(Binary(), dir / "quellmar", ec);
+    if (ec) fs::copy_file(Binary(), dir / "quellmar", ec);
   }
 
   // Runs the game headless in dir with args; a run longer than 60 s of real time is killed (a
@@ -71,9 +75,9 @@ class FileProgram : public ::testing::Test {
   RunResult RunGame(const std::string& args, const fs::path& dir = {}) {
     // The messages go to dir_, which is never the full disk of a test.
     const fs::path where = dir.empty() ? dir_ : dir;
-    const std::string command = "cd '" + where.string() + "' && timeout -s KILL 60 '" + Binary() +
-                                "' --headless " + args + " > '" + (dir_ / "out.txt").string() + "' 2> '" +
-                                (dir_ / "err.txt").string() + "'";
+    const std::string command = "cd '" + where.string() + "' && timeout -s KILL 60 '" +
+                                (dir_ / "quellmar").string() + "' --headless " + args + " > '" +
+                                (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
     RunResult run;
     const int status = std::system(command.c_str());
     if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
@@ -237,8 +241,8 @@ TEST_F(FileProgram, AFullDiskUnderAnyOutputEndsWithCodeTwoAndOneLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     // The --stats case sends stdout to /dev/full itself; RunGame's own redirection comes first.
-    const std::string command = "cd '" + dir_.string() + "' && timeout -s KILL 60 '" + Binary() +
-                                "' --headless " + c.args + " 2> err.txt" +
+    const std::string command = "cd '" + dir_.string() + "' && timeout -s KILL 60 '" +
+                                (dir_ / "quellmar").string() + "' --headless " + c.args + " 2> err.txt" +
                                 (c.args.find('>') == std::string::npos ? " > out.txt" : "");
     const int status = std::system(command.c_str());
     const std::string err = Get(dir_ / "err.txt");

@@ -24,6 +24,13 @@ GameFolder::GameFolder() {
   if (fs::exists(graphics)) fs::create_directory_symlink(graphics, path_ / "Graphics");
   fs::create_directories(path_ / "data");
   Write("data/setup.dat", "0\n0\n");
+  PlaceProgram(QUELLMAR_GAME_BINARY, Binary());
+}
+
+void PlaceProgram(const fs::path& binary, const fs::path& to) {
+  std::error_code ec;
+  fs::create_hard_link(binary, to, ec);
+  if (ec && !fs::copy_file(binary, to, ec)) ADD_FAILURE() << "cannot put the game program at " << to;
 }
 
 GameFolder::~GameFolder() {
@@ -45,7 +52,9 @@ std::string ReadFile(const fs::path& file) {
 }
 
 GameRun RunGame(const fs::path& folder, const std::string& arguments, const std::string& environment) {
-  return RunGameBinary(QUELLMAR_GAME_BINARY, folder, arguments, environment);
+  const fs::path own = folder / "quellmar";
+  return RunGameBinary(fs::is_regular_file(own) ? own : fs::path(QUELLMAR_GAME_BINARY), folder, arguments,
+                       environment);
 }
 
 GameRun RunGameBinary(const fs::path& binary, const fs::path& folder, const std::string& arguments,

@@ -5,8 +5,10 @@
 
 namespace test_support {
 
-// A fresh folder under /tmp for runs of the game: the game's art linked in as Graphics/ and a
-// data/setup.dat that opens no window. Removed with everything in it when the object goes.
+// A fresh folder under /tmp laid out as a build's game folder: the game program (a hard link, or
+// a copy), its art linked in as Graphics/ and a data/setup.dat that opens no window. The program
+// keeps data/ and its screenshots beside itself, so each folder's runs keep theirs apart. Removed
+// with everything in it when the object goes.
 class GameFolder {
  public:
   GameFolder();
@@ -16,6 +18,8 @@ class GameFolder {
 
   // The folder itself.
   const std::filesystem::path& Path() const { return path_; }
+  // The folder's copy of the game program.
+  std::filesystem::path Binary() const { return path_ / "quellmar"; }
   // Writes text into the file at name (relative to the folder), replacing it.
   void Write(const std::string& name, const std::string& text) const;
   // The whole content of the file at name; empty when it does not exist.
@@ -31,8 +35,11 @@ struct GameRun {
   int exit_code = -1;
   std::string out, err;
 };
+// Puts the game program binary at to: a hard link where the file system allows one, else a copy.
+void PlaceProgram(const std::filesystem::path& binary, const std::filesystem::path& to);
 // Runs the game binary in folder with the arguments (a shell command line: quote what needs it)
-// and waits for it to end; its output is caught outside folder, so folder holds only what the
+// and waits for it to end; the folder's own copy of the program when it has one (a GameFolder),
+// else the build's; its output is caught outside folder, so folder holds only what the
 // program wrote. environment, when given, is what `env` takes before the program
 // ("-u DISPLAY SDL_VIDEODRIVER=x11").
 GameRun RunGame(const std::filesystem::path& folder, const std::string& arguments,

@@ -33,8 +33,18 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quellmar-web-'));
 function runNative(name, args, folder = path.join(scratch, name)) {
   fs.mkdirSync(folder, {recursive: true});
   if (!fs.existsSync(path.join(folder, 'Graphics'))) fs.symlinkSync(artDir, path.join(folder, 'Graphics'));
+  // The program beside its art, as in a build folder: it keeps its data/ and screenshots there.
+  const program = path.join(folder, 'quellmar');
+  if (!fs.existsSync(program)) {
+    try {
+      fs.linkSync(nativeGame, program);
+    } catch {
+      fs.copyFileSync(nativeGame, program);
+      fs.chmodSync(program, 0o755);
+    }
+  }
   return new Promise((resolve, reject) => {
-    const child = spawn(nativeGame, ['--headless', ...args], {cwd: folder, stdio: ['ignore', 'ignore', 'pipe']});
+    const child = spawn(program, ['--headless', ...args], {cwd: folder, stdio: ['ignore', 'ignore', 'pipe']});
     let errors = '';
     child.stderr.on('data', (d) => (errors += d));
     child.on('error', reject);

@@ -25,13 +25,15 @@ for side in host guest; do
   mkdir -p "$dir/$side/data"
   ln -s "$graphics" "$dir/$side/Graphics"
   printf '0\n0\n' > "$dir/$side/data/setup.dat"
+  # Each side's program beside its art, as in a build folder: it keeps its data/ beside itself.
+  ln "$game" "$dir/$side/quellmar" 2>/dev/null || cp "$game" "$dir/$side/quellmar"
 done
 
-cd "$dir/host" && "$game" --seed 21 --host "$port" --autopilot --invulnerable --record game.rec \
+cd "$dir/host" && ./quellmar --seed 21 --host "$port" --autopilot --invulnerable --record game.rec \
   --trace trace.jsonl --stats --quit-after $quit > out.txt 2> err.txt &
 host_pid=$!
 sleep 0.5
-cd "$dir/guest" && "$game" --join "127.0.0.1:$port" --record game.rec --trace trace.jsonl --stats --quit-after $quit \
+cd "$dir/guest" && ./quellmar --join "127.0.0.1:$port" --record game.rec --trace trace.jsonl --stats --quit-after $quit \
   > out.txt 2> err.txt &
 guest_pid=$!
 cd "$dir" || exit 1

@@ -17,6 +17,9 @@ busy1= busy2=
 ln -s "$graphics" "$dir/Graphics"
 mkdir "$dir/data"
 printf '0\n0\n' > "$dir/data/setup.dat"
+# The program beside its art, as in a build folder: it keeps its data/ beside itself.
+ln "$game" "$dir/quellmar" 2>/dev/null || cp "$game" "$dir/quellmar"
+game=$dir/quellmar
 cd "$dir" || exit 1
 export ASAN_OPTIONS=detect_leaks=0
 

@@ -7,6 +7,7 @@
 #include "frontend/screens.h"
 #include "pilot/screen_up.h"
 #include "platform/keyboard.h"
+#include "platform/pads.h"
 #include "platform/sound.h"
 #include "render/present.h"
 #include "render/text.h"
@@ -71,19 +72,52 @@ void RunFinalScore() {
   }
 }
 
+namespace {
+
+// Up / Down / Left / Right for the name entry: the frame a key goes down, and while Up or Down
+// stays held, every few frames after a pause (so a pad can run through the alphabet).
+struct ArrowRepeat {
+  int held_frames[4] = {};
+  bool Acts(int index, int key, bool repeats) {
+    int& frames = held_frames[index];
+    frames = platform::KeyDown(key) ? frames + 1 : 0;
+    return frames == 1 || (repeats && frames > kRepeatDelay && (frames - kRepeatDelay) % kRepeatEvery == 0);
+  }
+  static constexpr int kRepeatDelay = 12, kRepeatEvery = 3;
+};
+
+// The letter Up / Down picked, 'A'..'Z', stepped with wrap-around.
+char StepLetter(char letter, int by) { return static_cast<char>('A' + (letter - 'A' + 26 + by) % 26); }
+
+}  // namespace
+
 void RunNameEntry() {
+  // Pads pick letters with the arrows: A adds, B takes back, Start ends the name.
+  const platform::PadModeFor pads(platform::PadMode::kNameEntry);
   platform::ClearChars();
   front.entered_name.clear();
   for (int i = 1; i <= 8; ++i) front.name_chars[i].clear();
   int next = 1;
   int blink = 0;
+  char picked = 'A';
+  bool picking = false;  // a letter was picked with Up / Down: the cursor shows it
+  ArrowRepeat arrows;
   for (;;) {
     BeginStarFrame();
     blink = blink % 16 + 1;
-    const char* cursor = blink <= 8 ? " " : "_";
     // Characters arrive with the system's key repeat, one taken per frame.
     int c = platform::NextChar();
     if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    const bool up = arrows.Acts(0, platform::kKeyUp, true);
+    const bool down = arrows.Acts(1, platform::kKeyDown, true);
+    const bool add = arrows.Acts(2, platform::kKeyRight, false);
+    const bool take_back = arrows.Acts(3, platform::kKeyLeft, false);
+    if (up || down) {
+      if (picking) picked = StepLetter(picked, up ? 1 : -1);
+      picking = true;
+    }
+    if (c == 0 && add) c = picked;
+    if (c == 0 && take_back) c = 8;
     if (c >= 'A' && c <= 'Z' && next <= 8) {
       front.name_chars[next] = std::string(1, static_cast<char>(c));
       ++next;
@@ -93,6 +127,7 @@ void RunNameEntry() {
     }
     front.entered_name.clear();
     for (int i = 1; i <= 8; ++i) front.entered_name += front.name_chars[i];
+    const std::string cursor = blink <= 8 ? " " : picking && next <= 8 ? std::string(1, picked) : "_";
     render::DrawText("PLEASE ENTER YOUR NAME:", 68, 60, 0, 42);
     render::DrawText(front.entered_name + cursor, 130, 80, 0, 42);
     render::EndScreenFrame(kScorePeriod, true, false);
@@ -101,9 +136,20 @@ void RunNameEntry() {
   render::TransitionOut();
 }
 
+namespace {
+
+bool TableEmpty() {
+  for (int i = 1; i <= 8; ++i)
+    if (!front.hs_lines[i].empty()) return false;
+  return true;
+}
+
+}  // namespace
+
 void RunTopScores() {
   WaitForRelease(kKeyEnter);
   ReadHighScoreLines();
+  const bool empty = TableEmpty();
   int glow = 30;
   for (;;) {
     state::world.tick5 = state::world.tick5 % 5 + 1;
@@ -116,9 +162,11 @@ void RunTopScores() {
       render::DrawText(front.hs_lines[i], 103, y, 0, glow - 5 * i);
       render::DrawText(front.hs_lines[4 + i], 181, y, 0, glow - 5 * i);
     }
+    if (empty) render::DrawText(kNoScoresText, CentredX(kNoScoresText), 94, 0, kRestingGlow);
     render::DrawText("PRESS ENTER TO RETURN TO MAIN MENU", 24, 160, 0, 42);
     render::EndScreenFrame(kScorePeriod, true, false);
-    if (platform::KeyDown(kKeyEnter)) break;
+    // Esc leaves as Enter does.
+    if (platform::KeyDown(kKeyEnter) || platform::KeyDown(platform::kKeyEsc)) break;
   }
   render::TransitionOut();
 }

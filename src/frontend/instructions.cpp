@@ -5,7 +5,9 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "platform/controls.h"
 #include "platform/draw.h"
+#include "platform/key_names.h"
 #include "platform/keyboard.h"
 #include "render/images.h"
 #include "render/present.h"
@@ -60,6 +62,53 @@ constexpr InstructionLine kPage3[] = {
     {5, 180, "Q - fire cannon(s)"},
     {5, 200, "ESC - abort game/pause"},
 };
+
+// The CONTROLS page's rows that name a key: its player and action, and the words after
+// "KEY - "; a continued row carries on the row above, indented under its words.
+struct ControlsRow {
+  float y;
+  int player;
+  int action;
+  const char* words;
+  bool continued;
+};
+constexpr ControlsRow kControlsRows[] = {
+    {40, 1, platform::kActionThrust, "forward engines", false},
+    {50, 1, platform::kActionReverse, "backward engines", false},
+    {60, 1, platform::kActionLeft, "rotate the ship", false},
+    {70, 1, platform::kActionLeft, "counter-clockwise", true},
+    {80, 1, platform::kActionRight, "rotate the ship", false},
+    {90, 1, platform::kActionRight, "clockwise", true},
+    {100, 1, platform::kActionFire, "fire cannon(s)", false},
+    {130, 2, platform::kActionThrust, "forward engines", false},
+    {140, 2, platform::kActionReverse, "backward engines", false},
+    {150, 2, platform::kActionLeft, "rotate the ship", false},
+    {160, 2, platform::kActionLeft, "counter-clockwise", true},
+    {170, 2, platform::kActionRight, "rotate the ship clockwise", false},
+    {180, 2, platform::kActionFire, "fire cannon(s)", false},
+};
+constexpr int kControlsPage = 3;
+
+// A key as the CONTROLS page names it: the arrows spelled out, the rest in capitals.
+std::string PageKeyName(int scan_code) {
+  switch (scan_code) {
+    case platform::kKeyUp:
+      return "UP ARROW KEY";
+    case platform::kKeyDown:
+      return "DOWN ARROW KEY";
+    case platform::kKeyLeft:
+      return "LEFT ARROW KEY";
+    case platform::kKeyRight:
+      return "RIGHT ARROW KEY";
+    default:
+      break;
+  }
+  const char* name = platform::KeyNameOfScanCode(scan_code);
+  std::string text = name != nullptr ? name : "?";
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
 
 constexpr InstructionLine kPage4[] = {
     {5, 20, "In two players mode player 1 always"},    {5, 30, "plays on the right side while"},
@@ -212,9 +261,14 @@ void DrawInstructionPage(int n) {
     platform::PutImageOpaque(0, 0, render::images.screen_capture[3].Data());
     platform::FillBox(249, 179, 395, 235, 0);  // room for the mini map at full resolution
   }
-  const InstructionPage& page = kPages[n];
-  for (int i = 0; i < page.count; ++i)
-    render::DrawText(page.lines[i].text, page.lines[i].x, page.lines[i].y, 0, 42);
+  if (n == kControlsPage) {
+    for (const PageLine& line : ControlsPageLines(platform::controls))
+      render::DrawText(line.text, line.x, line.y, 0, 42);
+  } else {
+    const InstructionPage& page = kPages[n];
+    for (int i = 0; i < page.count; ++i)
+      render::DrawText(page.lines[i].text, page.lines[i].x, page.lines[i].y, 0, 42);
+  }
   if (n != kPicturePage) render::DrawText(PageNumberText(n), 112, 228, 0, 42);
 }
 
@@ -222,6 +276,22 @@ void DrawInstructionPage(int n) {
 
 const InstructionPage& InstructionPageAt(int n) {
   return kPages[n >= 1 && n <= kInstructionPageCount ? n : 0];
+}
+
+std::vector<PageLine> ControlsPageLines(const platform::Controls& controls) {
+  // The rows that name no key are the default page's own.
+  std::vector<PageLine> lines;
+  const InstructionPage& page = kPages[kControlsPage];
+  for (int i = 0; i < page.count; ++i)
+    lines.push_back({page.lines[i].x, page.lines[i].y, page.lines[i].text});
+  for (const ControlsRow& row : kControlsRows) {
+    const std::string key = PageKeyName(controls.keys[row.player][row.action]);
+    const std::string text =
+        row.continued ? std::string(key.size() + 3, ' ') + row.words : key + " - " + row.words;
+    for (PageLine& line : lines)
+      if (line.y == row.y) line.text = text;
+  }
+  return lines;
 }
 
 std::string PageNumberText(int n) {

@@ -7,6 +7,7 @@
 #include "frontend/story_session.h"
 #include "game/game.h"
 #include "pilot/screen_up.h"
+#include "platform/controls.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -36,12 +37,28 @@ constexpr int kLineCount = 6;
 constexpr float kLineX = 103;
 
 std::string menu_note;
+constexpr float kNoteY = 215, kNoteGap = 10;
+constexpr size_t kLongestNote = 52;  // characters that fit across the screen
+
+// Under the menu, until a key is pressed: why the controls file was not used.
+void DrawControlsNote(float y) {
+  const std::string& problem = platform::ControlsFileProblem();
+  if (problem.empty() || front.controls_note_seen) return;
+  if (AnyKeyHeld()) {
+    front.controls_note_seen = true;
+    return;
+  }
+  std::string note = "Controls file not used: " + problem;
+  if (note.size() > kLongestNote) note = note.substr(0, kLongestNote - 3) + "...";
+  render::DrawText(note, CentredX(note), y, 0, kRestingGlow);
+}
 
 void DrawMainMenu() {
   platform::PutImageTransparent(0, 0, render::images.backgrounds[1].Data());  // stars show through
   for (int i = 1; i <= kLineCount; ++i)
     render::DrawText(kMainMenuLines[i - 1].text, kLineX, kMainMenuLines[i - 1].y, 0, front.glow_levels[i]);
-  if (!menu_note.empty()) render::DrawText(menu_note, 0, 215, 1, 10);
+  if (!menu_note.empty()) render::DrawText(menu_note, CentredX(menu_note), kNoteY, 0, kRestingGlow);
+  DrawControlsNote(menu_note.empty() ? kNoteY : kNoteY + kNoteGap);
 }
 
 void PlayStoryGame() {
@@ -61,7 +78,7 @@ void SetMainMenuNote(const std::string& note) { menu_note = note; }
 void RestartMainMenu() {
   pilot::ScreenUp(pilot::Screen::kMenus);
   if (front.menu_selection == 1 || front.menu_selection == 2) platform::PlayMusic("Sound/atmosphere.mp3");
-  for (int i = 1; i <= kLineCount; ++i) front.glow_levels[i] = 10;
+  for (int i = 1; i <= kLineCount; ++i) front.glow_levels[i] = kRestingGlow;
 }
 
 int RunMainMenuFrames() {

@@ -34,8 +34,8 @@ void RunModeSelect() {
   using platform::kKeyEnter;
   using platform::kKeyUp;
   front.menu_selection = 1;
-  // From 7 the first frame lifts the unselected line to 10. The latch is left alone, so an Enter
-  // still held from the main menu chooses nothing.
+  // From 7 the first frame lifts the unselected line to rest. The latch is left alone, so an
+  // Enter still held from the main menu chooses nothing.
   for (int i = 1; i <= 5; ++i) front.glow_levels[i] = 7;
   for (;;) {
     StepTick5Pair();

@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
@@ -40,31 +41,42 @@ std::string LineText(int line) {
   }
 }
 
-int32_t NextVolume(int32_t volume) { return volume >= 4 ? 0 : volume + 1; }
+// How a press changes the value under the cursor: Enter cycles (the last value wraps to the first),
+// Left steps down and Right up, both stopping at the ends.
+enum class Step { kCycle, kDown, kUp };
 
-void ChangeSetting(int line) {
+int32_t Stepped(int32_t value, int32_t first, int32_t last, Step step) {
+  if (step == Step::kDown) return value > first ? value - 1 : first;
+  if (step == Step::kUp) return value < last ? value + 1 : last;
+  return value >= last ? first : value + 1;
+}
+
+void ShowPalette(bool bright) {
+  // The name changes even when the file cannot be read; the palette then stays as it was.
+  settings.palette_name = bright ? "BRIGHT" : "NORMAL";
+  render::LoadPalette(bright ? "Graphics/bright.pal" : "Graphics/normal.pal");
+}
+
+// Two-valued lines count their values 0 (the lower one) and 1.
+void ChangeSetting(int line, Step step) {
   switch (line) {
     case 1:
-      settings.sfx_volume = NextVolume(settings.sfx_volume);
+      settings.sfx_volume = Stepped(settings.sfx_volume, 0, 4, step);
       break;
     case 2:
-      settings.music_volume = NextVolume(settings.music_volume);
+      settings.music_volume = Stepped(settings.music_volume, 0, 4, step);
       break;
-    case 3:
-      // The name changes even when the file cannot be read; the palette then stays as it was.
-      if (settings.palette_name == "NORMAL") {
-        settings.palette_name = "BRIGHT";
-        render::LoadPalette("Graphics/bright.pal");
-      } else {
-        settings.palette_name = "NORMAL";
-        render::LoadPalette("Graphics/normal.pal");
-      }
+    case 3: {
+      const int32_t bright = settings.palette_name == "NORMAL" ? 0 : 1;
+      const int32_t next = Stepped(bright, 0, 1, step);
+      if (next != bright) ShowPalette(next == 1);
       break;
+    }
     case 4:
-      settings.graphic_mode = settings.graphic_mode == 1 ? 2 : 1;
+      settings.graphic_mode = Stepped(settings.graphic_mode == 2 ? 1 : 0, 0, 1, step) == 1 ? 2 : 1;
       break;
     case 5:
-      settings.game_speed = settings.game_speed == 33 ? 25 : 33;
+      settings.game_speed = Stepped(settings.game_speed == 33 ? 1 : 0, 0, 1, step) == 1 ? 33 : 25;
       break;
     default:
       break;
@@ -76,8 +88,10 @@ void ChangeSetting(int line) {
 void RunOptions() {
   using platform::kKeyDown;
   using platform::kKeyEnter;
+  using platform::kKeyLeft;
+  using platform::kKeyRight;
   using platform::kKeyUp;
-  for (int i = 1; i <= kLineCount; ++i) front.glow_levels[i] = 10;
+  for (int i = 1; i <= kLineCount; ++i) front.glow_levels[i] = kRestingGlow;
   front.menu_selection = 1;  // the latch keeps what the main menu left (closed)
   for (;;) {
     state::CountFrameRate();
@@ -93,10 +107,15 @@ void RunOptions() {
     if (platform::KeyDown(kKeyEnter) && front.key_latch == 1) {
       front.key_latch = 0;
       if (front.menu_selection == kBackLine) return;
-      ChangeSetting(front.menu_selection);  // shown from the next frame on
+      ChangeSetting(front.menu_selection, Step::kCycle);  // shown from the next frame on
+    }
+    for (const auto& [key, step] : {std::pair{kKeyLeft, Step::kDown}, std::pair{kKeyRight, Step::kUp}}) {
+      if (!platform::KeyDown(key) || front.key_latch != 1) continue;
+      front.key_latch = 0;
+      ChangeSetting(front.menu_selection, step);
     }
     render::EndScreenFrame(kMenuPeriod, false, false);
-    RearmLatch({kKeyEnter, kKeyUp, kKeyDown});
+    RearmLatch({kKeyEnter, kKeyUp, kKeyDown, kKeyLeft, kKeyRight});
   }
 }
 

@@ -6,8 +6,11 @@
 #include "frontend/front_state.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "render/effects.h"
 #include "render/present.h"
+#include "render/sheet.h"
+#include "render/text.h"
 #include "state/world.h"
 
 namespace frontend {
@@ -16,11 +19,11 @@ void StepGlow(int lines) {
   for (int i = 1; i <= lines && i <= 10; ++i) {
     int32_t& level = front.glow_levels[i];
     if (i != front.menu_selection) {
-      if (level > 10) level -= 5;
-      if (level < 10) level = 10;
+      if (level > kRestingGlow) level -= 5;
+      if (level < kRestingGlow) level = kRestingGlow;
     } else {
-      if (level < 42) level += 5;
-      if (level > 42) level = 42;
+      if (level < kSelectedGlow) level += 5;
+      if (level > kSelectedGlow) level = kSelectedGlow;
     }
   }
 }
@@ -44,6 +47,20 @@ void RearmLatch(std::initializer_list<int> keys) {
 
 bool AnyKeyDown(std::initializer_list<int> keys) {
   for (int key : keys)
+    if (platform::KeyDown(key)) return true;
+  return false;
+}
+
+float CentredX(const std::string& text) {
+  int width = 0;
+  for (const char ch : text)
+    if (const uint8_t* glyph = render::SheetGlyph(render::sheets.charset1, static_cast<unsigned char>(ch)))
+      width += render::GlyphAdvance(glyph);
+  return static_cast<float>((platform::kScreenWidth / 2 - width) / 2);
+}
+
+bool AnyKeyHeld() {
+  for (int key = 1; key < platform::kKeyCount; ++key)
     if (platform::KeyDown(key)) return true;
   return false;
 }

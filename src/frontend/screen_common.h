@@ -14,7 +14,13 @@ constexpr double kScorePeriod = 1.0 / 33.0;    // high scores, play again, instr
 constexpr double kStoryPeriod = 1.0 / 22.0;    // story pages
 constexpr double kClosingPeriod = 1.0 / 50.0;  // the ending's closing text
 
-// Brightness update of lines 1..lines: the selected line +5 up to 42, the others -5 down to 10.
+// Glow levels of the menu-like screens' lines. A line at rest is drawn light enough to read
+// against black in both palettes (contrast at least 4.5 : 1); the selected one is white.
+constexpr int kRestingGlow = 28;
+constexpr int kSelectedGlow = 42;
+
+// Brightness update of lines 1..lines: the selected line +5 up to kSelectedGlow, the others -5
+// down to kRestingGlow.
 void StepGlow(int lines);
 // Up / Down with the latch: moves the selection by one within 1..lines and closes the latch.
 // Up is tested first, so with both held only Up acts.
@@ -23,6 +29,11 @@ void MoveSelection(int lines, int up_key, int down_key);
 void RearmLatch(std::initializer_list<int> keys);
 // True when any of the keys is held.
 bool AnyKeyDown(std::initializer_list<int> keys);
+// The x that centres a line of front-end text on the 320-pixel screen the menus draw before
+// enlarging it (render::DrawText's own centring is for the whole 640-pixel page).
+float CentredX(const std::string& text);
+// True when any key at all is held.
+bool AnyKeyHeld();
 // Waits without drawing until the key is released.
 void WaitForRelease(int scan_code);
 

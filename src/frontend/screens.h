@@ -14,9 +14,11 @@ void RunStageScore();
 void RunOptions();
 // The final score and high-score entry at the end of a story game (not in replay mode).
 void RunFinalScore();
-// Shows the high-score table until Enter.
+// Shows the high-score table until Enter or Esc; an empty table shows kNoScoresText instead.
 void RunTopScores();
-// Reads a name of 1..8 letters into entered_name.
+constexpr const char* kNoScoresText = "NO SCORES RECORDED YET";
+// Reads a name of 1..8 letters into entered_name: typed, or picked with Up / Down and added with
+// Right (a pad's A), Left (B) taking the last one back; Enter (a pad's Start) ends a name.
 void RunNameEntry();
 // The story before stage 1; ESC skips it.
 void RunStoryIntro();

@@ -124,7 +124,7 @@ void DrawShopTurn(int picture_frame_a, int picture_frame_b, float angle) {
   render::DrawSprite(125, 30, render::SheetFrame(render::sheets.misc2, picture_frame_a), 640, 480);
   render::DrawSprite(125, 60, render::SheetFrame(render::sheets.misc2, picture_frame_b), 640, 480);
   if (state::world.player_count == 2)
-    render::DrawText("Player " + std::to_string(state::world.current_player), kLineX, 18, 0, 21);
+    render::DrawText("Player " + std::to_string(state::world.current_player), kLineX, 18, 0, kRestingGlow);
   for (int i = 1; i <= kLineCount; ++i)
     render::DrawText(LineText(i), kLineX, kFirstLineY + 10.0f * static_cast<float>(i - 1), 0,
                      front.glow_levels[i]);

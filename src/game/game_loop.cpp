@@ -148,6 +148,12 @@ enum class PauseAnswer { kResume, kQuit };
 PauseAnswer RunPausePrompt() {
   using render::images;
   const platform::PadModeFor yes_no(platform::PadMode::kYesNo);
+  // A focus loss taps Esc, which would answer the prompt: while it is open, it taps nothing.
+  const int focus_loss_key = platform::FocusLossKey();
+  platform::SetFocusLossKey(0);
+  // Esc (and a pad's Start) answers N once the Esc that opened the prompt was let go; the answer
+  // comes as it is released, so the next frame of play does not open the prompt again.
+  bool esc_let_go = false, esc_pressed = false;
   for (;;) {
     render::SelectPages();
     render::ClearScreen(0);
@@ -162,7 +168,13 @@ PauseAnswer RunPausePrompt() {
     render::Scale2xUpscale();
     if (world.player_count == 2) DrawHud2P(6);
     presentation.work_page ^= 1;
-    if (KeyDown(platform::kKeyN)) return PauseAnswer::kResume;  // no pacing wait for this frame
+    const bool esc = KeyDown(platform::kKeyEsc);
+    esc_pressed = esc_pressed || (esc_let_go && esc);
+    esc_let_go = esc_let_go || !esc;
+    if (KeyDown(platform::kKeyN) || (esc_pressed && !esc)) {
+      platform::SetFocusLossKey(focus_loss_key);
+      return PauseAnswer::kResume;  // no pacing wait for this frame
+    }
     render::PaceFrame(FramePeriod());
     if (KeyDown(platform::kKeyY) || KeyDown(platform::kKeyZ)) {
       platform::SetFocusLossKey(0);

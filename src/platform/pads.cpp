@@ -19,7 +19,7 @@ PadMode CurrentPadMode() { return pad_mode; }
 
 void PadKeys(const PadState& pad, PadMode mode, int player, bool (&held)[kKeyCount]) {
   if (player < 1 || player > 2) return;
-  if (pad.start) Hold(held, kKeyEsc);
+  if (pad.start) Hold(held, mode == PadMode::kNameEntry ? kKeyEnter : kKeyEsc);
   if (mode == PadMode::kPlay) {
     const int* k = controls.keys[player];
     if (pad.left) Hold(held, k[kActionLeft]);
@@ -33,7 +33,10 @@ void PadKeys(const PadState& pad, PadMode mode, int player, bool (&held)[kKeyCou
   if (pad.right) Hold(held, kKeyRight);
   if (pad.up) Hold(held, kKeyUp);
   if (pad.down) Hold(held, kKeyDown);
-  if (mode == PadMode::kYesNo) {
+  if (mode == PadMode::kNameEntry) {
+    if (pad.a) Hold(held, kKeyRight);
+    if (pad.b) Hold(held, kKeyLeft);
+  } else if (mode == PadMode::kYesNo) {
     if (pad.a) Hold(held, kKeyY);
     if (pad.b) Hold(held, kKeyN);
   } else {

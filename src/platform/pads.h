@@ -7,9 +7,10 @@ namespace platform {
 
 // Which keys the pads stand for. The game says which as its screens come up.
 enum class PadMode {
-  kMenu,   // D-pad and stick as the arrows, A as Enter, B as Esc
-  kPlay,   // the pad's player's ship keys (also the shop and the stage score's "Press Fire")
-  kYesNo,  // a Y/N prompt: A as Y, B as N
+  kMenu,       // D-pad and stick as the arrows, A as Enter, B as Esc
+  kPlay,       // the pad's player's ship keys (also the shop and the stage score's "Press Fire")
+  kYesNo,      // a Y/N prompt: A as Y, B as N
+  kNameEntry,  // the arrows pick letters: A as Right (add), B as Left (take back), Start as Enter
 };
 void SetPadMode(PadMode mode);
 PadMode CurrentPadMode();
@@ -34,7 +35,7 @@ struct PadState {
 };
 
 // Adds to held the keys this pad holds in this mode when it drives player (1 or 2; 0: nobody):
-// Start is always Esc.
+// Start is Esc, except at the name entry.
 void PadKeys(const PadState& pad, PadMode mode, int player, bool (&held)[kKeyCount]);
 
 }  // namespace platform

@@ -333,10 +333,17 @@ TEST(ArtFiles, PalettesKeepTheRampsTheGameReliesOn) {
     platform::Rgb black = PalEntry(pal, 0);
     EXPECT_EQ(black.r + black.g + black.b, 0);
     EXPECT_EQ(Luma(PalEntry(pal, 15)), 2550) << "grey 15 is white";
+    // Shade 15 of the six minimap ramps is the mark, not a shade of the ramp.
+    auto is_mark = [](int index) {
+      for (int mark : {47, 79, 111, 127, 143, 175})
+        if (index == mark) return true;
+      return false;
+    };
     for (int ramp = 0; ramp < 16; ++ramp)
       for (int s = 1; s < 16; ++s)
-        EXPECT_GE(Luma(PalEntry(pal, ramp * 16 + s)), Luma(PalEntry(pal, ramp * 16 + s - 1)))
-            << "ramp " << ramp << " shade " << s << " must not be darker than the one before";
+        if (!is_mark(ramp * 16 + s))
+          EXPECT_GE(Luma(PalEntry(pal, ramp * 16 + s)), Luma(PalEntry(pal, ramp * 16 + s - 1)))
+              << "ramp " << ramp << " shade " << s << " must not be darker than the one before";
     // The hue of each ramp the game names, tested at a middle shade.
     auto mid = [&](int ramp) { return PalEntry(pal, ramp * 16 + 9); };
     platform::Rgb grey = mid(0), red = mid(2), green = mid(4), cyan = mid(6), yellow = mid(7),
@@ -363,24 +370,24 @@ TEST(ArtFiles, PalettesKeepTheRampsTheGameReliesOn) {
 }
 
 // The minimap marks enemies 47, planets 143, suns 127, the vortex 175, the other ship 111 and the
-// centre 79: shade 15 of six ramps. Pale tints of them would all read as the same white dot.
-TEST(ArtFiles, MinimapShadesAreBrightSaturatedHues) {
+// centre 79: shade 15 of six ramps, each in its ramp's hue (how far apart they are, for every
+// player, is ArtReadability's test). The art never uses them, so a mark is never mistaken for art.
+TEST(ArtFiles, MinimapMarksKeepTheirHuesAndNoSpriteUsesThem) {
   struct Mark {
     const char* what;
     int index;
     bool (*ok)(double r, double g, double b);
   };
   const Mark kMarks[] = {
-      {"enemies (red)", 47, [](double r, double g, double b) { return r >= 1.6 * g && r >= 1.6 * b; }},
+      {"enemies (red)", 47, [](double r, double g, double b) { return r >= 2 * g && r >= 2 * b && r > 100; }},
       {"planets (orange)", 143,
-       [](double r, double g, double b) { return r > 180 && g >= 0.35 * r && g <= 0.85 * r && b < 0.6 * g; }},
+       [](double r, double g, double b) { return r > 150 && g >= 0.35 * r && g <= 0.7 * r && b < 0.5 * g; }},
       {"suns (yellow)", 127,
-       [](double r, double g, double b) { return r > 180 && g > 160 && b < 0.75 * (r < g ? r : g); }},
-      {"vortex (sky blue)", 175,
-       [](double r, double g, double b) { return b > 170 && b >= g && g > 100 && r < b; }},
+       [](double r, double g, double b) { return r > 180 && g > 180 && b < 0.5 * (r < g ? r : g); }},
+      {"vortex (sky blue)", 175, [](double r, double g, double b) { return b > 200 && b > g && g > 2 * r; }},
       {"other ship (cyan)", 111,
-       [](double r, double g, double b) { return g > 150 && b > 150 && r < 0.8 * (g < b ? g : b); }},
-      {"centre (green)", 79, [](double r, double g, double b) { return g >= 1.3 * r && g >= 1.3 * b; }},
+       [](double r, double g, double b) { return g > 2 * r && b > 2 * r && b >= g; }},
+      {"centre (green)", 79, [](double r, double g, double b) { return g >= 1.2 * r && g >= 1.2 * b; }},
   };
   for (const char* file : {"normal.pal", "bright.pal"}) {
     std::vector<uint8_t> pal = Read(kGraphics + file);
@@ -389,18 +396,16 @@ TEST(ArtFiles, MinimapShadesAreBrightSaturatedHues) {
       platform::Rgb c = PalEntry(pal, m.index);
       EXPECT_TRUE(m.ok(c.r, c.g, c.b)) << file << ": " << m.what << " colour " << m.index << " is ("
                                        << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
-      // Still the top of its ramp: no shade below it is brighter.
-      int ramp = m.index & 0xF0;
-      for (int s = 0; s < 15; ++s)
-        EXPECT_LE(Luma(PalEntry(pal, ramp + s)), Luma(c)) << file << ": " << m.what << " shade " << s;
     }
-    // The marks differ from each other at a glance: no two closer than 80 in every component.
-    for (size_t i = 0; i < std::size(kMarks); ++i)
-      for (size_t j = i + 1; j < std::size(kMarks); ++j) {
-        platform::Rgb a = PalEntry(pal, kMarks[i].index), b = PalEntry(pal, kMarks[j].index);
-        int far = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-        EXPECT_GE(far, 80) << file << ": " << kMarks[i].what << " and " << kMarks[j].what;
-      }
+  }
+  for (const char* file : {"main.spr", "misc1.spr", "misc2.spr", "ships.spr", "projs.spr", "planets.spr",
+                           "pickups.spr", "charset1.fnt"}) {
+    render::SpriteSheet sheet = Open(file);
+    for (int n = 1; n <= render::SheetFrameCount(sheet); ++n) {
+      Frame f = View(render::SheetFrame(sheet, n));
+      for (int i = 0; f.px && i < f.w * f.h; ++i)
+        for (const Mark& m : kMarks) ASSERT_NE(f.px[i], m.index) << file << " frame " << n << ": " << m.what;
+    }
   }
 }
 

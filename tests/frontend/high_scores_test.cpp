@@ -9,6 +9,9 @@
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
 #include "platform/files.h"
+#include "platform/key_events.h"
+#include "platform/pads.h"
+#include "render/images.h"
 #include "state/world.h"
 
 namespace frontend_test {
@@ -253,6 +256,110 @@ TEST_F(FrontendNameEntry, TakesUpToEightLettersInUpperCase) {
     frontend::RunNameEntry();
     EXPECT_EQ(front.entered_name, c.name);
   }
+}
+
+// A pad's buttons over time, turned into the key events the pads would make at the name entry.
+struct PadAt {
+  int ms;
+  platform::PadState pad;
+};
+std::vector<platform::KeyEvent> PadEvents(const std::vector<PadAt>& steps) {
+  std::vector<platform::KeyEvent> events;
+  bool was[platform::kKeyCount] = {};
+  for (const PadAt& step : steps) {
+    bool held[platform::kKeyCount] = {};
+    platform::PadKeys(step.pad, platform::PadMode::kNameEntry, 1, held);
+    for (int k = 1; k < platform::kKeyCount; ++k)
+      if (held[k] != was[k]) {
+        events.push_back(
+            {step.ms / 1000.0, held[k] ? platform::KeyEvent::kDown : platform::KeyEvent::kUp, k, ""});
+        was[k] = held[k];
+      }
+  }
+  return events;
+}
+
+platform::PadMode mode_at_event = platform::PadMode::kMenu;
+bool other_mode_seen = false;
+void NoteModeAtEvent(const platform::KeyEvent&) {
+  if (platform::CurrentPadMode() != mode_at_event) other_mode_seen = true;
+}
+
+TEST_F(FrontendNameEntry, APadAloneSpellsAName) {
+  using platform::PadState;
+  auto button = [](void (*set)(PadState&)) {
+    PadState s;
+    set(s);
+    return s;
+  };
+  const PadState none,
+      up = button([](PadState&s) { s.up = true; }), down = button([](PadState&s) { s.down = true; }),
+      a = button([](PadState&s) { s.a = true; }), b = button([](PadState&s) { s.b = true; }),
+      right = button([](PadState&s) { s.right = true; }), start = button([](PadState&s) { s.start = true; });
+  // Up three times (A, B, C), A adds C; Down three times (B, A, Z), right adds Z, B takes it back;
+  // Up (A), A adds it; Start ends the name.
+  std::vector<PadAt> steps;
+  int t = 1000;
+  for (const PadState& p : {up, up, up, a, down, down, down, right, b, up, a, start}) {
+    steps.push_back({t, p});
+    steps.push_back({t + 100, none});
+    t += 200;
+  }
+  platform::SetPadMode(platform::PadMode::kYesNo);  // as the record prompt leaves it
+  platform::ResetKeyboard();
+  render::presentation.transition_pending = 1;
+  platform::SetKeyScript(PadEvents(steps));
+  platform::ShiftKeyScript(platform::Now());
+  mode_at_event = platform::PadMode::kNameEntry;
+  other_mode_seen = false;
+  platform::SetKeyEventListener(NoteModeAtEvent);
+  frontend::RunNameEntry();
+  platform::SetKeyEventListener(nullptr);
+  EXPECT_EQ(front.entered_name, "CA");
+  EXPECT_FALSE(other_mode_seen) << "the pads were not in the name entry's mode";
+  EXPECT_EQ(platform::CurrentPadMode(), platform::PadMode::kYesNo);
+}
+
+class FrontendTopScores : public FrontendTest {
+ protected:
+  void SetUp() override {
+    FrontendTest::SetUp();
+    render::sheets.charset1 = BlockFont();
+    for (render::MenuStar& star : state::world.menu_stars) star.x = star.y = 1e6f;  // out of sight
+  }
+  // The first and last lit column of a row of the last frame shown (kept by the slide-out).
+  std::pair<int, int> LitColumns(int y) {
+    const platform::ImageBuffer& frame = render::images.backgrounds[4];
+    int first = -1, last = -1;
+    for (int x = 0; x < 640; ++x)
+      if (frame.bytes[4 + static_cast<size_t>(y) * 640 + x]) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return {first, last};
+  }
+};
+
+TEST_F(FrontendTopScores, EscLeavesAsEnterDoes) {
+  Script("1500 down Esc\n1600 up Esc\n60000 down Enter\n");
+  frontend::RunTopScores();
+  EXPECT_LT(platform::Now(), 10.0);
+}
+
+TEST_F(FrontendTopScores, AnEmptyTableSaysSoOnOneLine) {
+  // The line is centred on row 94 (188 once enlarged), 4 pixels a character in the block font.
+  const int width = 4 * static_cast<int>(std::string(frontend::kNoScoresText).size());
+  const std::pair<int, int> centred = {2 * ((320 - width) / 2), 2 * ((320 - width) / 2 + width) - 1};
+  Script("1500 down Enter\n1600 up Enter\n");
+  frontend::RunTopScores();
+  EXPECT_EQ(LitColumns(189), centred);
+
+  SetTable({500});
+  ASSERT_TRUE(frontend::WriteHighScoreLines());
+  Script("1500 down Enter\n1600 up Enter\n");
+  frontend::RunTopScores();
+  EXPECT_NE(LitColumns(189), centred);
+  EXPECT_EQ(LitColumns(165).first, 2 * 103) << "rank 1 is shown instead";
 }
 
 class FrontendFinalScore : public FrontendTest {};

@@ -4,7 +4,9 @@
 
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
+#include "platform/controls.h"
 #include "platform/draw.h"
+#include "platform/key_names.h"
 #include "render/images.h"
 
 namespace frontend_test {
@@ -36,6 +38,40 @@ TEST(FrontendInstructionPages, TurnWithinOneToTwelveOncePerPress) {
   EXPECT_EQ(frontend::InstructionPageAt(13).count, 0);
 }
 
+TEST(FrontendInstructionPages, TheControlsPageNamesTheKeysInEffectInItsLayout) {
+  platform::Controls keys;
+  keys.Reset();
+  // The default keys give the page as it always read.
+  const frontend::InstructionPage& page = frontend::InstructionPageAt(3);
+  std::vector<frontend::PageLine> lines = frontend::ControlsPageLines(keys);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(page.count));
+  for (int i = 0; i < page.count; ++i) {
+    EXPECT_EQ(lines[i].x, page.lines[i].x);
+    EXPECT_EQ(lines[i].y, page.lines[i].y);
+    EXPECT_EQ(lines[i].text, page.lines[i].text);
+  }
+  // Moved keys: their names, the continuation lines indented under the words.
+  keys.keys[1][platform::kActionThrust] = platform::ScanCodeOfKeyName("W");
+  keys.keys[1][platform::kActionLeft] = platform::ScanCodeOfKeyName("A");
+  keys.keys[2][platform::kActionLeft] = platform::kKeyLeft;
+  keys.keys[2][platform::kActionFire] = platform::ScanCodeOfKeyName("Space");
+  lines = frontend::ControlsPageLines(keys);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(page.count));
+  auto at = [&](float y) {
+    for (const frontend::PageLine& line : lines)
+      if (line.y == y) return line.text;
+    return std::string("(none)");
+  };
+  EXPECT_EQ(at(40), "W - forward engines");
+  EXPECT_EQ(at(50), "DOWN ARROW KEY - backward engines");
+  EXPECT_EQ(at(60), "A - rotate the ship");
+  EXPECT_EQ(at(70), "    counter-clockwise");
+  EXPECT_EQ(at(150), "LEFT ARROW KEY - rotate the ship");
+  EXPECT_EQ(at(160), "                 counter-clockwise");
+  EXPECT_EQ(at(180), "SPACE - fire cannon(s)");
+  EXPECT_EQ(at(200), "ESC - abort game/pause");
+}
+
 class FrontendInstructions : public FrontendTest {
  protected:
   void SetUp() override {
@@ -64,6 +100,22 @@ class FrontendInstructions : public FrontendTest {
     frontend::RunInstructions();
   }
 };
+
+TEST_F(FrontendInstructions, TheControlsPageShowsTheKeysOfTheControlsFile) {
+  // The last lit column of the row at y = 40 (player 1's thrust) on page 3.
+  auto thrust_line_end = [this] {
+    int last = -1;
+    for (int x = 0; x < 640; ++x)
+      if (LastFrameAt(x, 2 * 40 + 1)) last = x;
+    return last;
+  };
+  Visit(2);
+  EXPECT_EQ(thrust_line_end(), 2 * (5 + 4 * 30) - 1);  // "UP ARROW KEY - forward engines"
+  platform::controls.keys[1][platform::kActionThrust] = platform::ScanCodeOfKeyName("W");
+  Visit(2);
+  platform::controls.Reset();
+  EXPECT_EQ(thrust_line_end(), 2 * (5 + 4 * 19) - 1);  // "W - forward engines"
+}
 
 TEST_F(FrontendInstructions, PageNineShowsTheMiniMapAndNoPageNumber) {
   Visit(8);

@@ -5,6 +5,7 @@
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
+#include "platform/controls.h"
 #include "state/world.h"
 
 namespace frontend_test {
@@ -12,23 +13,27 @@ namespace {
 
 using frontend::front;
 
-TEST(FrontendGlow, SelectedLineRisesInSevenFramesOthersFallToRest) {
+TEST(FrontendGlow, SelectedLineRisesByFivesOthersFallToRest) {
+  using frontend::kRestingGlow;
+  using frontend::kSelectedGlow;
   frontend::front.Reset();
   front.menu_selection = 2;
-  front.glow_levels[1] = 42;
-  front.glow_levels[2] = 10;
+  front.glow_levels[1] = kSelectedGlow;
+  front.glow_levels[2] = kRestingGlow;
   front.glow_levels[3] = 7;
   std::vector<int> selected, other;
-  for (int frame = 0; frame < 8; ++frame) {
+  for (int frame = 0; frame < 5; ++frame) {
     frontend::StepGlow(3);
     selected.push_back(front.glow_levels[2]);
     other.push_back(front.glow_levels[1]);
     if (frame == 0) {
-      EXPECT_EQ(front.glow_levels[3], 10);  // lifted from 7 at once
+      EXPECT_EQ(front.glow_levels[3], kRestingGlow);  // lifted from 7 at once
     }
   }
-  EXPECT_EQ(selected, (std::vector<int>{15, 20, 25, 30, 35, 40, 42, 42}));
-  EXPECT_EQ(other, (std::vector<int>{37, 32, 27, 22, 17, 12, 10, 10}));
+  EXPECT_EQ(selected, (std::vector<int>{kRestingGlow + 5, kRestingGlow + 10, kSelectedGlow, kSelectedGlow,
+                                        kSelectedGlow}));
+  EXPECT_EQ(other, (std::vector<int>{kSelectedGlow - 5, kSelectedGlow - 10, kRestingGlow, kRestingGlow,
+                                     kRestingGlow}));
 }
 
 class FrontendMainMenu : public FrontendTest {};
@@ -69,6 +74,32 @@ TEST_F(FrontendMainMenu, KeysMoveOneLinePerPressWithinTheMenu) {
   }
 }
 
+TEST_F(FrontendMainMenu, ARejectedControlsFileIsNamedUnderTheMenuUntilAKeyIsPressed) {
+  render::sheets.charset1 = BlockFont();
+  for (render::MenuStar& star : state::world.menu_stars) star.x = star.y = 1e6f;  // out of sight
+  WriteBytes(dir_ / "data/controls.cfg", {'f', 'i', 'r', 'e', ' ', '=', ' ', 'X', 'X', '\n'});
+  platform::LoadControlsFile(false);
+  ASSERT_FALSE(platform::ControlsFileProblem().empty());
+  // Whether the row under the menu (y = 215) is lit on the page shown before Enter chose a line.
+  auto note_shown = [] {
+    const uint8_t* shown = platform::Page(platform::VisiblePageIndex());
+    for (int x = 0; x < 640; ++x)
+      if (shown[(2 * 215 + 1) * 640 + x]) return true;
+    return false;
+  };
+  for (bool first_visit : {true, false}) {
+    SCOPED_TRACE(first_visit ? "first" : "after a key");
+    render::presentation.transition_pending = 0;
+    frontend::RestartMainMenu();
+    Script("1500 down Enter\n1600 up Enter\n");
+    frontend::RunMainMenuFrames();
+    EXPECT_EQ(note_shown(), first_visit);
+  }
+  std::filesystem::remove(dir_ / "data/controls.cfg");
+  platform::LoadControlsFile(false);
+  EXPECT_TRUE(platform::ControlsFileProblem().empty());
+}
+
 TEST_F(FrontendMainMenu, MusicRestartsOnlyWhenLineOneOrTwoIsSelected) {
   for (int line = 1; line <= 6; ++line) {
     platform::RecordSoundCalls(true);
@@ -76,7 +107,7 @@ TEST_F(FrontendMainMenu, MusicRestartsOnlyWhenLineOneOrTwoIsSelected) {
     front.glow_levels[4] = 42;
     frontend::RestartMainMenu();
     EXPECT_EQ(CountSound("music Sound/atmosphere.mp3"), line <= 2 ? 1 : 0) << line;
-    EXPECT_EQ(front.glow_levels[4], 10);
+    EXPECT_EQ(front.glow_levels[4], frontend::kRestingGlow);
   }
 }
 

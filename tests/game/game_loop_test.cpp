@@ -11,6 +11,8 @@
 #include "frontend/story_session.h"
 #include "game/game.h"
 #include "game_fixture.h"
+#include "platform/key_events.h"
+#include "platform/keyboard.h"
 #include "record/trace.h"
 
 namespace {
@@ -190,6 +192,34 @@ TEST(GameLoopTest, PausePromptResumesWithNAndFreezesTheGame) {
   }
   EXPECT_GT(resumed, 0u);
   EXPECT_GE(frames.back()["clock"](), 2.515);
+}
+
+// What the window does when it loses the focus, done as Q goes down: tap the focus-loss key.
+void LoseFocusOnQ(const platform::KeyEvent& e) {
+  if (e.kind != platform::KeyEvent::kDown || e.scan_code != platform::kKeyQ) return;
+  if (const int key = platform::FocusLossKey()) {
+    platform::QueueLiveKeyEvent(platform::KeyEvent::kDown, key);
+    platform::QueueLiveKeyEvent(platform::KeyEvent::kUp, key);
+  }
+}
+
+TEST(GameLoopTest, EscAnswersThePausePromptAsNAndAFocusLossThereChangesNothing) {
+  // Esc opens the prompt; the focus is lost at 1.5 s while it is open; Esc at 2.015 goes on as
+  // its release comes; Esc at 3.015 opens the prompt again and Y quits.
+  platform::SetKeyEventListener(LoseFocusOnQ);
+  const auto frames = PlayStory(
+      "0 down Up\n1015 down Esc\n1115 up Esc\n1500 down Q\n1550 up Q\n2015 down Esc\n2115 up Esc\n"
+      "3015 down Esc\n3115 up Esc\n3215 down Y\n");
+  platform::SetKeyEventListener(nullptr);
+  std::vector<size_t> gaps;
+  for (size_t k = 1; k < frames.size(); ++k)
+    if (frames[k]["clock"]() - frames[k - 1]["clock"]() > 0.5) gaps.push_back(k);
+  ASSERT_EQ(gaps.size(), 1u) << "one pause, ended by Esc";
+  EXPECT_LT(frames[gaps[0] - 1]["clock"](), 1.06);
+  EXPECT_GE(frames[gaps[0]]["clock"](), 2.115);
+  // Play went on until the second Esc, which opened the prompt again.
+  EXPECT_GE(frames.back()["clock"](), 3.015);
+  EXPECT_LT(frames.back()["clock"](), 3.06);
 }
 
 TEST(GameLoopTest, EscIsIgnoredOnceTheShipIsGoneAndTheGameEndsAt120) {

@@ -1,6 +1,7 @@
 #include "canvas.h"
 
 #include "detmath.h"
+#include "palette.h"
 
 namespace artgen {
 
@@ -68,6 +69,7 @@ Canvas ShadeBuf::Quantize() const {
       double s = shade[i];
       if (dither[i]) s += (kBayer[y & 3][x & 3] + 0.5) / 16.0 - 0.5;
       int v = static_cast<int>(Clamp(RoundInt(s), 0, 15));
+      if (IsMarkShade(ramp[i], v)) --v;
       int c = ramp[i] * 16 + v;
       out.px[i] = static_cast<uint8_t>(c == 0 ? 1 : c);
     }

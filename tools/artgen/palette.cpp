@@ -37,6 +37,21 @@ constexpr RampDef kRamps[16] = {
     {{{0, 0, 14, 10}, {6, 12, 100, 84}, {11, 64, 194, 164}, {15, 204, 255, 238}}, 4},   // teal
 };
 
+// Shade 15 of six ramps is not part of the ramp: it is the colour the minimap marks a class of
+// things with (enemies red, you green, the other ship cyan, suns yellow, planets orange, the
+// vortex blue), and the art never uses it (see IsMarkShade). The six sit on three steps of
+// lightness, two a step, so that they stay apart for the colour-blind as well: under protanopia,
+// deuteranopia and tritanopia (simulated) no two are closer than a CIEDE2000 of 20, in both
+// palettes.
+struct Mark {
+  int ramp;
+  int r, g, b;
+};
+constexpr Mark kMarks[] = {
+    {kRed, 151, 0, 9},       {kGreen, 138, 232, 185}, {kCyan, 0, 66, 88},
+    {kYellow, 234, 236, 37}, {kOrange, 212, 115, 0},  {kSky, 43, 134, 255},
+};
+
 uint8_t To6(double v) { return static_cast<uint8_t>(Clamp(RoundInt(v * 63.0 / 255.0), 0, 63)); }
 
 Palette MakeNormal() {
@@ -52,6 +67,7 @@ Palette MakeNormal() {
       pal[ramp * 16 + shade] = {To6(Lerp(a.r, b.r, t)), To6(Lerp(a.g, b.g, t)), To6(Lerp(a.b, b.b, t))};
     }
   }
+  for (const Mark& m : kMarks) pal[m.ramp * 16 + 15] = {To6(m.r), To6(m.g), To6(m.b)};
   pal[0] = {0, 0, 0};
   return pal;
 }
@@ -72,6 +88,13 @@ Palette MakeBright() {
 }
 
 }  // namespace
+
+bool IsMarkShade(int ramp, int shade) {
+  if (shade != 15) return false;
+  for (const Mark& m : kMarks)
+    if (m.ramp == ramp) return true;
+  return false;
+}
 
 const Palette& NormalPalette() {
   static const Palette pal = MakeNormal();

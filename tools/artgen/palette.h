@@ -32,6 +32,9 @@ struct Rgb6 {
 };
 using Palette = std::array<Rgb6, 256>;
 
+// True for shade 15 of the ramps whose top is a minimap mark, not a shade of the ramp: the art
+// stops one shade below it.
+bool IsMarkShade(int ramp, int shade);
 // Normal palette: colour 0 pure black, every ramp from a dark tint to its brightest shade.
 // Returns the same table on every call.
 const Palette& NormalPalette();

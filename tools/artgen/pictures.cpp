@@ -27,7 +27,7 @@ void Stars(Canvas& c, int x0, int y0, int x1, int y1, int count, uint32_t seed) 
       c.Set(x + 1, y, col - 4);
       c.Set(x, y - 1, col - 4);
       c.Set(x, y + 1, col - 4);
-      c.Set(x, y, col + 3);
+      c.Set(x, y, col + 2);
     } else {
       int shade = 4 + static_cast<int>(rng.Uniform() * rng.Uniform() * 10);
       c.Set(x, y, (pick < 0.25 ? kSilver : kSky) * 16 + shade);

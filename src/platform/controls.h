@@ -47,6 +47,8 @@ namespace platform {
 // folder cannot be written). A file at fault leaves the defaults and prints one line naming the
 // line and the fault on stderr.
 void LoadControlsFile(bool write_default);
+// The controls file's path in the data folder in use (outputs are checked against it).
+std::string ControlsFilePath();
 // Why the controls file was refused at the last LoadControlsFile, in a few words for the main menu
 // ("line 3: unknown key name"); empty when the file was read or is absent.
 const std::string& ControlsFileProblem();

@@ -87,6 +87,12 @@ class Outputs : public ::testing::Test {
 TEST_F(Outputs, AnOutputNamingAnyInputOrAnotherOutputIsRefusedAndNothingIsTouched) {
   fs::create_directories(dir_ / "keep" / "data");
   fs::create_directories(dir_ / "Sound");
+  // The art file named is a copy of its own: a build that fails this test must not write into
+  // the build's art through the link.
+  const fs::path art_file = dir_ / "Graphics/main.spr";
+  const fs::path original = fs::read_symlink(art_file);
+  fs::remove(art_file);
+  fs::copy_file(original, art_file);
   struct Named {
     std::string file;    // relative to dir_
     std::string option;  // what makes it an input or output of the run ("" for the game's own)
@@ -131,10 +137,8 @@ TEST_F(Outputs, AnOutputNamingAnyInputOrAnotherOutputIsRefusedAndNothingIsTouche
       {
         const std::string name = spelling(t.file);
         SCOPED_TRACE(std::string(output) + " " + name + " with " + t.option + " (" + t.file + ")");
-        // A link from the game's own name to the file: the art is linked in this way already.
         const bool art = t.file.rfind("Graphics/", 0) == 0;
-        const std::string was = art ? "" : "precious " + t.file + "\n";
-        if (!art) Put(dir_ / t.file, was);
+        if (!art) Put(dir_ / t.file, "precious " + t.file + "\n");
         const std::string before = Get(dir_ / t.file);
         const RunResult run = Run(t.option + " " + output + " " + name + " --quit-after 1");
         EXPECT_EQ(run.code, 2) << run.err;

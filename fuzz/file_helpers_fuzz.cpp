@@ -2,8 +2,9 @@
 // at the target and at the temporary names (files, folders, FIFOs, a device, links out of the
 // folder), which call fails and how, how short reads and writes are, and how full the disk is.
 // Whatever happens: nothing outside the folder changes, a replaced file is the old one or the whole
-// new one, a new file never replaces anything, a read gives the whole file or nothing, and every
-// descriptor is closed again.
+// new one, a new file never replaces anything, a read gives the whole file or nothing, an output
+// is opened only as a regular file of its own (never through a link, never waiting on a FIFO,
+// never over anything when it must be new), and every descriptor is closed again.
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -253,7 +254,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fail_errno = kErrors[data[4] % 6];
   chunk = data[5] % 8;
   capacity = data[6] < 200 ? size_t{1} << 20 : data[6] - 200u;
-  const int op = data[7] % 4;
+  const int op = data[7] % 5;
+  const bool fresh = (data[9] & 1) != 0;
   const size_t cap = data[8];
   const std::vector<uint8_t> bytes(data + 10, data + size);
   calls = 0;
@@ -263,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           DoFsync, DoRename, DoLink, DoUnlink, DoMkdir, DoFlock, DoSuffix};
   const std::map<std::string, Node> before = nodes;
   const bool had_target = before.count(target) != 0;
-  bool write_ok = false, written_new = false;
+  bool write_ok = false, written_new = false, opened = false;
   platform::FileRead read;
   switch (op) {
     case 0:
@@ -280,6 +282,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case 3: {
       platform::FileLock lock(target);
+      break;
+    }
+    case 4: {
+      const int fd = platform::OpenOutputDescriptor(target, fresh);
+      opened = fd >= 0;
+      if (opened) platform::file_calls.close(fd);
       break;
     }
   }
@@ -306,7 +314,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool whole_new = now != nodes.end() && now->second.kind == Kind::kFile && now->second.bytes == bytes;
   if (op == 0 && !(write_ok ? whole_new : unchanged)) std::abort();
   if (op == 1 && !(written_new ? whole_new && !had_target : unchanged)) std::abort();
-  if (op >= 2 && !unchanged) std::abort();
+  if ((op == 2 || op == 3) && !unchanged) std::abort();
+  if (op == 4) {
+    const bool empty_file =
+        now != nodes.end() && now->second.kind == Kind::kFile && now->second.bytes.empty();
+    // Opened: the target is an emptied regular file of its own, or a device left as it is.
+    if (opened && !(empty_file || (unchanged && now->second.kind == Kind::kZero))) std::abort();
+    if (opened && fresh && had_target) std::abort();
+    if (!opened && !unchanged) std::abort();
+  }
   if (op == 2) {
     const auto file = Follow(target);
     const bool regular = file != nodes.end() && file->second.kind == Kind::kFile;

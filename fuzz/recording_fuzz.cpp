@@ -1,5 +1,6 @@
-// The recording reader (--play), then the writer's own rules on what it accepted: the header
-// written again reads back the same, and every event's time written again lands at its wait.
+// The recording reader (--play), then the writer's own rules on what it accepted: no time past the
+// longest game, the header written again reads back the same (after a byte order mark as well),
+// and every event's time written again lands at its wait.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,7 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (!record::ParseRecording(std::string(reinterpret_cast<const char*>(data), size), recording, error))
     return 0;
-  std::string text = record::HeaderText(recording.header);
+  // A replay never waits for a moment no game reaches.
+  if (recording.end_time > 1e7) std::abort();
+  for (const platform::KeyEvent& event : recording.events)
+    if (!(event.time >= 0 && event.time <= 1e7)) std::abort();
+  std::string text = "\xEF\xBB\xBF" + record::HeaderText(recording.header);
   double wait = -1, previous_wait = -1;
   bool checked = true;
   for (const platform::KeyEvent& event : recording.events) {

@@ -7,8 +7,10 @@
 
 #include "platform/audio_device.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
+#include "platform/printable.h"
 #include "platform/sound.h"
 #include "sound/command_queue.h"
 #include "sound/format.h"
@@ -42,7 +44,11 @@ class GameSink : public platform::SoundSink {
   // The clock moved: the file catches up, and sound held for the browser's start goes out.
   void Tick(double now) {
     SyncVolumes();
-    if (recorder) recorder->AdvanceTo(sound::SampleAt(now));
+    if (recorder) {
+      recorder->AdvanceTo(sound::SampleAt(now));
+      // A sound file cut short is no record of the run: end now; the shutdown reports it.
+      if (recorder->Error() != 0) platform::RequestQuit();
+    }
     if (device_mixer && platform::AudioDeviceStarted()) ReleaseHeld();
   }
 
@@ -94,6 +100,17 @@ class GameSink : public platform::SoundSink {
 };
 
 std::unique_ptr<GameSink> sink;
+std::unique_ptr<sound::Library> prepared;  // built before the window opens
+std::string sound_file;
+int sound_file_error = 0;
+
+std::unique_ptr<sound::Library> BuildLibrary() {
+  std::vector<std::string> warnings;
+  auto library = std::make_unique<sound::Library>(sound::BuildLibrary(platform::MusicFolder(platform::folders), warnings));
+  for (const std::string& w : warnings)
+    std::fprintf(stderr, "quellmar: %s\n", platform::Printable(w).c_str());
+  return library;
+}
 
 void FillFromMixer(void* user, int16_t* out, int frames) {
   GameSink& s = *static_cast<GameSink*>(user);
@@ -108,17 +125,20 @@ void OnClock(double now) {
 
 }  // namespace
 
+void PrepareAudio(const AudioOptions& options) {
+  if (options.speakers || !options.wav_file.empty()) prepared = BuildLibrary();
+}
+
 bool StartAudio(const AudioOptions& options, std::string& error) {
   if (!options.speakers && options.wav_file.empty()) return true;
   auto s = std::make_unique<GameSink>();
-  std::vector<std::string> warnings;
-  s->library = std::make_unique<sound::Library>(
-      sound::BuildLibrary(platform::MusicFolder(platform::folders), warnings));
-  for (const std::string& w : warnings) std::fprintf(stderr, "quellmar: %s\n", w.c_str());
+  s->library = prepared ? std::move(prepared) : BuildLibrary();
   if (!options.wav_file.empty()) {
     s->recorder = std::make_unique<sound::Recorder>(*s->library);
+    sound_file = options.wav_file;
     if (!s->recorder->Open(options.wav_file, sound::SampleAt(platform::Now()))) {
-      error = "cannot write the sound file " + options.wav_file;
+      error = "cannot write the sound file " + platform::Printable(options.wav_file) + ": " +
+              platform::OutputFailureText(s->recorder->Error());
       return false;
     }
   }
@@ -126,7 +146,8 @@ bool StartAudio(const AudioOptions& options, std::string& error) {
     s->device_mixer = std::make_unique<sound::Mixer>(*s->library);
     std::string why;
     if (!platform::OpenAudioDevice(sound::kSampleRate, kDeviceBufferFrames, FillFromMixer, s.get(), why)) {
-      std::fprintf(stderr, "quellmar: no sound (%s); playing on silently\n", why.c_str());
+      std::fprintf(stderr, "quellmar: no sound (%s); playing on silently\n",
+                   platform::Printable(why).c_str());
       s->device_mixer.reset();
     }
   }
@@ -150,8 +171,13 @@ void FinishAudio() {
   platform::SetClockListener(nullptr);
   platform::CloseAudioDevice();
   if (sink->recorder && !sink->recorder->Finish(sound::SampleAt(platform::Now())))
-    std::fprintf(stderr, "quellmar: the sound file could not be written whole\n");
+    sound_file_error = sink->recorder->Error();
   sink.reset();
+}
+
+int SoundFileError(std::string& path) {
+  path = sound_file;
+  return sound_file_error;
 }
 
 }  // namespace app

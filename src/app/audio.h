@@ -10,8 +10,11 @@ struct AudioOptions {
   std::string wav_file;   // --audio-out; empty: none
 };
 
-// Builds the sounds, opens the file and the device and installs the hooks' sink. False (with a
-// one-line reason) only when the file cannot be written; a missing audio device is one warning
+// Builds the sounds and decodes the player's music files (bounded in size, length and memory), so
+// that a slow file never holds up an open window: call before the window opens.
+void PrepareAudio(const AudioOptions& options);
+// Builds the sounds (unless PrepareAudio did), opens the file and the device and installs the hooks' sink.
+// False (with a one-line reason) only when the file cannot be written; a missing audio device is one warning
 // on stderr and silence. Call once the clock has been chosen.
 bool StartAudio(const AudioOptions& options, std::string& error);
 // A resumed game has set its clock: the file begins here instead of at the start-up clock.
@@ -19,5 +22,7 @@ void AlignAudioWithClock();
 // Finishes the file up to the present clock, stops the device and removes the sink. Harmless
 // when nothing was started; called by the shutdown.
 void FinishAudio();
+// After FinishAudio: the errno of the sound file's first failed write (0 when none) and its path.
+int SoundFileError(std::string& path);
 
 }  // namespace app

@@ -1,15 +1,13 @@
 #include "app/command_line.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "net/address.h"
+#include "platform/printable.h"
 
 namespace app {
 namespace {
@@ -41,87 +39,9 @@ bool LooksLikeOption(const std::string& arg) {
          (arg[1] == '-' || std::isalpha(static_cast<unsigned char>(arg[1])));
 }
 
-// The length of the well-formed UTF-8 sequence of a printable character at text[at], or 0.
-size_t Utf8Length(const std::string& text, size_t at) {
-  const auto byte = [&](size_t i) { return i < text.size() ? static_cast<uint8_t>(text[i]) : 0; };
-  const uint8_t b = byte(at);
-  const auto follows = [&](size_t i) { return (byte(i) & 0xC0) == 0x80; };
-  if (b >= 0xC2 && b <= 0xDF) return follows(at + 1) && !(b == 0xC2 && byte(at + 1) < 0xA0) ? 2 : 0;  // no C1
-  if (b >= 0xE0 && b <= 0xEF) {
-    const uint8_t c = byte(at + 1);
-    if ((b == 0xE0 && c < 0xA0) || (b == 0xED && c >= 0xA0)) return 0;  // overlong, surrogate
-    return follows(at + 1) && follows(at + 2) ? 3 : 0;
-  }
-  if (b >= 0xF0 && b <= 0xF4) {
-    const uint8_t c = byte(at + 1);
-    if ((b == 0xF0 && c < 0x90) || (b == 0xF4 && c >= 0x90)) return 0;
-    return follows(at + 1) && follows(at + 2) && follows(at + 3) ? 4 : 0;
-  }
-  return 0;
-}
-
-// True when a and b name the same file: the same file on disk, or the same place once links and
-// ".." are resolved. Character devices (/dev/null) are never "the same" as a file.
-bool SameFile(const std::string& a, const std::string& b) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  struct stat sa {
-  }, sb{};
-  const bool a_there = ::stat(a.c_str(), &sa) == 0, b_there = ::stat(b.c_str(), &sb) == 0;
-  if (a_there && b_there) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && !S_ISCHR(sa.st_mode);
-  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
-  if (ec) return false;
-  const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-  return !ec && pa == pb;
-}
-
 }  // namespace
 
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const uint8_t b = static_cast<uint8_t>(text[i]);
-    if (b == '\\') {
-      out += "\\\\";
-      ++i;
-    } else if (b >= 0x20 && b < 0x7F) {
-      out += static_cast<char>(b);
-      ++i;
-    } else if (const size_t n = b >= 0x80 ? Utf8Length(text, i) : 0; n > 0) {
-      out.append(text, i, n);
-      i += n;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", b);
-      out += escaped;
-      ++i;
-    }
-  }
-  return out;
-}
-
-bool CheckFileRoles(const CommandLine& cl, const std::string& table_file, std::string& error) {
-  struct Named {
-    const char* option;
-    const std::string& file;
-  };
-  const Named outputs[] = {{"--trace", cl.trace_file}, {"--snapshot", cl.snapshot_file}};
-  const Named others[] = {{"--script", cl.script_file},
-                          {"--replay-from", cl.replay_from},
-                          {"--trace", cl.trace_file},
-                          {"--snapshot", cl.snapshot_file},
-                          {"the high-score table", table_file}};
-  for (const Named& out : outputs) {
-    if (out.file.empty()) continue;
-    for (const Named& other : others) {
-      if (&other.file == &out.file || other.file.empty() || !SameFile(out.file, other.file)) continue;
-      error = std::string(out.option) + " " + out.file + " names the same file as " + other.option +
-              "; give it a file of its own";
-      return false;
-    }
-  }
-  return true;
-}
+std::string Printable(const std::string& text) { return platform::Printable(text); }
 
 const char* UsageText() {
   return "Quellmar: a top-down space shooter for one or two players, in a window or full screen.\n"
@@ -154,6 +74,7 @@ const char* UsageText() {
          "  --invulnerable        shields never drop below 1\n"
          "  --audio-out FILE.wav  write the sound, in step with the program clock, to FILE.wav\n"
          "  --net-delay MS        network play: the input delay (default: from the round trip)\n"
+         "  --screenshots         with --play: write the screenshots the recording's F1 presses take\n"
          "  --simd-path NAME      force the pixel loops' paths instead of timing them at start-up:\n"
          "                        scalar, sse2, avx2, avx2loads or avx512 for every loop, or pairs like\n"
          "                        rotate=sse2,scale2x=avx2,palette=sse2 (also QUELLMAR_SIMD_PATH)\n"
@@ -275,6 +196,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
       }
       cl.display = display;
+    } else if (a == "--screenshots") {
+      cl.screenshots = true;
     } else if (a == "--print-controls") {
       cl.print_controls = true;
     } else if (a == "--version") {

@@ -21,8 +21,9 @@ struct CommandLine {
   std::string simd_path;  // forces pixel-loop paths (platform::ForcePaths); empty: measure
   std::string audio_out;  // --audio-out FILE.wav: the mix written to a file
   bool help = false;
-  std::string record_file;  // --record: the run written as a recording
-  std::string play_file;    // --play: a recording played back
+  std::string record_file;   // --record: the run written as a recording
+  std::string play_file;     // --play: a recording played back
+  bool screenshots = false;  // --screenshots: a replay writes the pictures its F1 presses take
   bool version = false;
   bool print_controls = false;
   int display = -1;      // --window 0, --fullscreen 1; -1: as data/setup.dat says
@@ -36,13 +37,8 @@ struct CommandLine {
 
 // Parses argv. On a mistake returns false with a one-line message naming the problem.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
-// Refuses (false, a one-line message) an output (--trace, --snapshot) that names an input
-// (--script, --replay-from), the other output, or the high-score table table_file: one would
-// overwrite the other. Names are compared as files (links and ".." resolved); a device such as
-// /dev/null may serve as both outputs.
-bool CheckFileRoles(const CommandLine& cl, const std::string& table_file, std::string& error);
-// text fit for a one-line message on a terminal: control bytes, NUL, DEL and bytes that are not
-// UTF-8 become \xNN, and a backslash becomes "\\"; printable text and UTF-8 stay as they are.
+// text fit for a one-line message on a terminal (platform::Printable: control bytes escaped, a
+// long text cut in its middle with "...").
 std::string Printable(const std::string& text);
 // The usage text for --help.
 const char* UsageText();

@@ -9,6 +9,7 @@
 #include "platform/bmp.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/printable.h"
 #include "platform/screen.h"
 #include "render/palette.h"
 #include "state/world.h"
@@ -42,7 +43,7 @@ void LoadRawPicture(const std::vector<uint8_t>& file, size_t header_size, size_t
 void WarnMissingFile(const std::string& file_name) {
   static std::set<std::string> warned;
   if (warned.insert(file_name).second)
-    std::fprintf(stderr, "quellmar: warning: cannot read %s\n", file_name.c_str());
+    std::fprintf(stderr, "quellmar: warning: cannot read %s\n", platform::Printable(file_name).c_str());
 }
 
 void LoadSheet(render::SpriteSheet& sheet) {

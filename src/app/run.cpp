@@ -10,6 +10,7 @@
 
 #include "app/audio.h"
 #include "app/net_play.h"
+#include "app/output_roles.h"
 #include "app/resources.h"
 #include "app/startup.h"
 #include "app/version.h"
@@ -24,12 +25,14 @@
 #include "platform/folders.h"
 #include "platform/key_script.h"
 #include "platform/platform.h"
+#include "platform/printable.h"
 #include "platform/simd.h"
 #include "record/playback.h"
 #include "record/recorder.h"
 #include "record/snapshot.h"
 #include "record/trace.h"
 #include "render/fastest_paths.h"
+#include "render/present.h"
 #include "state/switches.h"
 #include "state/world.h"
 
@@ -38,13 +41,13 @@ namespace {
 
 bool print_stats = false;
 std::chrono::steady_clock::time_point wall_start;
-std::string trace_name, snapshot_name;  // for the message when one cannot be written
+std::string trace_name, snapshot_name, record_name;  // for the message when one cannot be written
 
 // Prints one line naming an output that could not be written; true when there was one.
 bool ReportOutputError(const char* what, const std::string& file, int error) {
   if (error == 0) return false;
   std::fprintf(stderr, "quellmar: cannot write the %s %s: %s\n", what, Printable(file).c_str(),
-               std::strerror(error));
+               platform::OutputFailureText(error).c_str());
   return true;
 }
 
@@ -66,6 +69,9 @@ int FinishOutputs() {
   }
   failed = ReportOutputError("trace", trace_name, record::CloseTrace()) || failed;
   failed = ReportOutputError("snapshot", snapshot_name, record::CloseSnapshot()) || failed;
+  std::string sound_file;
+  const int sound_error = SoundFileError(sound_file);
+  failed = ReportOutputError("sound file", sound_file, sound_error) || failed;
   return failed ? 2 : 0;
 }
 
@@ -120,8 +126,9 @@ bool TakeResumeLine(const std::vector<uint8_t>& bytes, std::string& line, std::s
 
 // At shutdown: the recording's last line, then the --stats line and the outputs checked.
 int ReportExit() {
-  record::FinishRecording(platform::InWaitEnd());
-  const int code = FinishOutputs();
+  const int record_error = record::FinishRecording(platform::InWaitEnd());
+  int code = FinishOutputs();
+  if (ReportOutputError("recording", record_name, record_error)) code = 2;
   EndNetworkPlay();
   return code;
 }
@@ -143,7 +150,7 @@ bool SetUpFolders(const CommandLine& cl) {
   }
   std::string error;
   if (platform::PrepareDataFolder(platform::folders, error)) return true;
-  std::fprintf(stderr, "quellmar: %s\n", error.c_str());
+  std::fprintf(stderr, "quellmar: %s\n", Printable(error).c_str());
   // Without its XDG folder an installed copy still plays; it keeps nothing.
   return cl.data_dir.empty();
 }
@@ -157,7 +164,7 @@ int RunProgram(const CommandLine& cl) {
   const std::string paths = !cl.simd_path.empty() ? cl.simd_path : env_paths ? env_paths : "";
   if (std::string error; !platform::ForcePaths(paths, error)) {
     std::fprintf(stderr, "quellmar: %s: %s\n", cl.simd_path.empty() ? "QUELLMAR_SIMD_PATH" : "--simd-path",
-                 error.c_str());
+                 Printable(error).c_str());
     return 2;
   }
   if (!SetUpFolders(cl)) return 2;
@@ -169,8 +176,8 @@ int RunProgram(const CommandLine& cl) {
   }
   std::vector<platform::KeyEvent> events;
   std::string error;
-  if (!CheckFileRoles(cl, frontend::kHighScoreFile, error)) {
-    std::fprintf(stderr, "quellmar: %s\n", Printable(error).c_str());
+  if (!CheckOutputRoles(cl, error)) {
+    std::fprintf(stderr, "quellmar: %s\n", error.c_str());
     return 2;
   }
   if (!cl.script_file.empty()) {
@@ -192,9 +199,14 @@ int RunProgram(const CommandLine& cl) {
                    Printable(error).c_str());
       return 2;
     }
+    if (recording.header.game_version != VersionText())
+      std::fprintf(stderr, "quellmar: %s was recorded by version %s, this is %s: it may play differently\n",
+                   Printable(cl.play_file).c_str(), Printable(recording.header.game_version).c_str(),
+                   VersionText());
   }
+  record_name = cl.record_file;
   if (!cl.record_file.empty() && !record::OpenRecordingFile(cl.record_file)) {
-    std::fprintf(stderr, "quellmar: cannot write the recording %s\n", Printable(cl.record_file).c_str());
+    ReportOutputError("recording", cl.record_file, errno);
     return 2;
   }
   const bool resuming = !cl.replay_from.empty();
@@ -212,13 +224,11 @@ int RunProgram(const CommandLine& cl) {
   trace_name = cl.trace_file;
   snapshot_name = cl.snapshot_file;
   if (!cl.trace_file.empty() && !record::OpenTrace(cl.trace_file)) {
-    std::fprintf(stderr, "quellmar: cannot write the trace %s: %s\n", Printable(cl.trace_file).c_str(),
-                 std::strerror(errno));
+    ReportOutputError("trace", cl.trace_file, errno);
     return 2;
   }
   if (!cl.snapshot_file.empty() && !record::OpenSnapshot(cl.snapshot_file)) {
-    std::fprintf(stderr, "quellmar: cannot write the snapshot %s: %s\n", Printable(cl.snapshot_file).c_str(),
-                 std::strerror(errno));
+    ReportOutputError("snapshot", cl.snapshot_file, errno);
     return 2;
   }
   // The pixel loops not forced are timed now, before the program clock starts.
@@ -237,12 +247,18 @@ int RunProgram(const CommandLine& cl) {
   }
   if (playing) {
     playing_back = true;
+    render::SetScreenshotsWritten(cl.screenshots);  // F1 in a recording is a key, not a picture
     seed = recording.header.seed;
     UseRecordedSettings(recording.header.display_flags);
     frontend::KeepHighScoresInMemory(recording.header.high_scores);
   }
   platform::LoadControlsFile(true);
   SetDisplayOverride(cl.display);
+  // The sound is made and the music files decoded before the window opens.
+  AudioOptions audio;
+  audio.speakers = !cl.headless;
+  audio.wav_file = cl.audio_out;
+  PrepareAudio(audio);
   // Without a window the program would run unseen: stop with the backend's line naming the cause.
   if (!OpenGame()) return 2;
   // Network play agrees on the seed, the table and the switches before the clock starts (the
@@ -269,9 +285,6 @@ int RunProgram(const CommandLine& cl) {
   if (state::switches.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
   SeedGame(seed);
   // The sound starts once the window is open: a program that cannot show itself says only that.
-  AudioOptions audio;
-  audio.speakers = !cl.headless;
-  audio.wav_file = cl.audio_out;
   if (!StartAudio(audio, error)) {
     std::fprintf(stderr, "quellmar: %s\n", error.c_str());
     return 2;

@@ -10,6 +10,7 @@
 #include "frontend/screen_common.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/printable.h"
 
 namespace frontend {
 namespace {
@@ -178,7 +179,7 @@ bool SaveHighScore(float score, const std::string& name) {
     std::fprintf(stderr,
                  "quellmar: warning: the high-score table %s cannot be read; the score is not saved, so "
                  "the table is not lost\n",
-                 kHighScoreFile);
+                 platform::Printable(platform::GamePath(kHighScoreFile)).c_str());
     return false;
   }
   TakeHighScoreNumbers();
@@ -187,7 +188,7 @@ bool SaveHighScore(float score, const std::string& name) {
   InsertHighScore(rank, score, name);
   if (WriteHighScoreLines()) return true;
   std::fprintf(stderr, "quellmar: warning: cannot write the high-score table %s; it stays as it was\n",
-               kHighScoreFile);
+               platform::Printable(platform::GamePath(kHighScoreFile)).c_str());
   return false;
 }
 

@@ -61,6 +61,8 @@ namespace platform {
 // permission, not a regular file, over the size cap), leaves the defaults and prints one line on
 // stderr naming the file and why.
 void LoadControlsFile(bool write_default);
+// The controls file's path in the data folder in use (outputs are checked against it).
+std::string ControlsFilePath();
 // Why the controls file was refused at the last LoadControlsFile, in a few words for the main menu
 // ("line 3: unknown key name"); empty when the file was read or is absent.
 const std::string& ControlsFileProblem();

@@ -14,8 +14,10 @@ std::string controls_file_problem;
 
 const std::string& ControlsFileProblem() { return controls_file_problem; }
 
+std::string ControlsFilePath() { return GamePath("data/controls.cfg"); }
+
 void LoadControlsFile(bool write_default) {
-  const std::string path = GamePath("data/controls.cfg");
+  const std::string path = ControlsFilePath();
   controls.Reset();
   controls_file_problem.clear();
   const FileRead read = ReadFile(path, kMaxSettingsBytes);

@@ -112,26 +112,41 @@ constinit FileCalls file_calls = kRealCalls;
 
 void FileCalls::Reset() { *this = kRealCalls; }
 
-FileRead ReadFile(const std::string& path, size_t max_bytes) {
-  FileRead result;
+int OpenInputFile(const std::string& path, size_t max_bytes, uint64_t& size, FileRead& failure) {
+  failure = FileRead{};
   const int fd = file_calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) {
-    result.error = errno;
-    result.status = errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kUnreadable;
-    return result;
+    failure.error = errno;
+    failure.status = errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kUnreadable;
+    return -1;
   }
-  result.status = ReadStatus::kUnreadable;
+  failure.status = ReadStatus::kUnreadable;
   struct stat info {};
   if (file_calls.fstat(fd, &info) != 0) {
-    result.error = errno;
+    failure.error = errno;
   } else if (!S_ISREG(info.st_mode)) {
-    result.error = EINVAL;
+    failure.error = EINVAL;
   } else if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > max_bytes) {
-    result.error = EFBIG;
+    failure.error = EFBIG;
   } else {
+    size = static_cast<uint64_t>(info.st_size);
+    failure.status = ReadStatus::kOk;
+    return fd;
+  }
+  CloseKeepingErrno(fd);
+  return -1;
+}
+
+FileRead ReadFile(const std::string& path, size_t max_bytes) {
+  FileRead result;
+  uint64_t size = 0;
+  const int fd = OpenInputFile(path, max_bytes, size, result);
+  if (fd < 0) return result;
+  result.status = ReadStatus::kUnreadable;
+  {
     // Read to the end, not to the size stat gave: the file may change meanwhile. One byte past
     // the cap tells a file that grew beyond it.
-    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size) + 1);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size) + 1);
     size_t got = 0;
     for (;;) {
       if (got == bytes.size()) {
@@ -213,8 +228,20 @@ NewFileResult WriteNewFile(const std::string& path, const std::vector<uint8_t>& 
   return NewFileResult::kWritten;
 }
 
-std::FILE* OpenOutputFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+int OpenOutputDescriptor(const std::string& path, bool fresh) {
+  const int how = fresh ? O_EXCL : O_TRUNC;
+  return file_calls.open(path.c_str(),
+                         O_WRONLY | O_CREAT | how | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+}
+
+std::string OutputFailureText(int error) {
+  if (error == ELOOP) return "it is a link, and outputs are never written through one";
+  if (error == ENXIO) return "nobody reads from it (a FIFO or a device without its driver)";
+  return std::strerror(error);
+}
+
+std::FILE* OpenOutputFile(const std::string& path, bool fresh) {
+  const int fd = OpenOutputDescriptor(path, fresh);
   if (fd < 0) return nullptr;
   // Blocking again from here: a reader that is slow to read only slows the game down.
   const int flags = fcntl(fd, F_GETFL);

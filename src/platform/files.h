@@ -21,6 +21,8 @@ constexpr size_t kMaxSettingsBytes = size_t{64} << 10;
 constexpr size_t kMaxHighScoreBytes = size_t{1} << 20;
 constexpr size_t kMaxScriptBytes = size_t{64} << 20;
 constexpr size_t kMaxSnapshotBytes = size_t{4} << 20;
+// A player's own music file: ten minutes of 48 kHz stereo FLAC stay far below it.
+constexpr size_t kMaxMusicBytes = size_t{64} << 20;
 
 enum class ReadStatus {
   kOk,
@@ -60,9 +62,22 @@ enum class NewFileResult { kWritten, kExists, kFailed };
 // is written.
 NewFileResult WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// Opens path for writing from the start, emptied (like fopen "w"), without ever blocking: a FIFO
-// nobody reads from fails at once instead of waiting. nullptr with errno set on failure.
-std::FILE* OpenOutputFile(const std::string& path);
+// Opens a regular file of at most max_bytes for reading, without blocking (as ReadFile does), and
+// gives its descriptor and size; -1 with failure's status and error filled in when it cannot be.
+// The caller closes the descriptor.
+int OpenInputFile(const std::string& path, size_t max_bytes, uint64_t& size, FileRead& failure);
+
+// Opens path for writing from the start, emptied (like fopen "w"), without ever blocking (a FIFO
+// nobody reads from fails at once instead of waiting) and never through a link (a link in its
+// place is refused, not followed). fresh: only where nothing stands yet (O_EXCL). A descriptor,
+// or -1 with errno set.
+int OpenOutputDescriptor(const std::string& path, bool fresh = false);
+// OpenOutputDescriptor as a stdio stream that blocks again once open (a slow reader only slows
+// the game). nullptr with errno set on failure.
+std::FILE* OpenOutputFile(const std::string& path, bool fresh = false);
+// The reason an output could not be opened or written, for a message: the system's text, with
+// the safe opening's own refusals told plainly.
+std::string OutputFailureText(int error);
 
 // An exclusive lock on path + ".lock" (flock), held until destruction. Two copies of the game
 // that lock the same file run their locked stretches one after the other. When the lock file

@@ -96,7 +96,7 @@ Folders ChooseFolders(const FolderEnvironment& env) {
     // The XDG rule: a relative $XDG_DATA_HOME is ignored.
     if (!env.xdg_data_home.empty() && env.xdg_data_home.front() == '/')
       f.data = WithSlash(env.xdg_data_home) + "quellmar";
-    else if (!env.home.empty())
+    else if (!env.home.empty() && env.home.front() == '/')  // a relative or empty $HOME is no home
       f.data = WithSlash(env.home) + ".local/share/quellmar";
     else
       f.data = "data";  // no home at all: the working folder, as a build copy does
@@ -153,6 +153,7 @@ FolderEnvironment ReadFolderEnvironment(const std::string& data_dir_option) {
   env.data_dir_option = data_dir_option;
   env.xdg_data_home = Env("XDG_DATA_HOME");
   env.home = Env("HOME");
+  if (env.home.empty() || env.home.front() != '/') env.home.clear();  // relative: as if unset (XDG)
   std::error_code ec;
 #ifdef __EMSCRIPTEN__
   // The page starts the program in its own folder, where it put the art (platform/web/pre.js).

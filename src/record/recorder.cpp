@@ -1,6 +1,10 @@
 #include "record/recorder.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -9,12 +13,19 @@
 #include "platform/folders.h"
 #include "platform/key_events.h"
 #include "platform/platform.h"
+#include "platform/printable.h"
 
 namespace record {
 namespace {
 
-std::vector<std::FILE*> files;
-std::string record_path;  // the first file opened
+struct Output {
+  std::FILE* file = nullptr;
+  std::string path;
+  bool last_game = false;  // data/last.rec: a keepsake, not something the player asked for
+};
+std::vector<Output> files;
+std::string record_path;  // --record's file
+int record_error = 0;     // errno of --record's first failed write; 0 while all went well
 bool recording = false;
 // The program clock at the wait that is ending and at the wait before it that moved the clock:
 // an event's time is written between the two, so a replay applies it at the same wait.
@@ -30,10 +41,31 @@ void NoteWait(double now) {
   this_wait = now;
 }
 
+// The last game's recording that cannot be written stops, with one line; the game plays on.
+void DropLastGame(Output& out, int error) {
+  std::fprintf(stderr,
+               "quellmar: cannot write the last game's recording %s: %s; the rest of this game is not kept\n",
+               platform::Printable(out.path).c_str(), platform::OutputFailureText(error).c_str());
+  std::fclose(out.file);
+  out.file = nullptr;
+}
+
 void WriteLine(const std::string& line) {
-  for (std::FILE* f : files) {
-    std::fputs(line.c_str(), f);
-    std::fflush(f);
+  for (Output& out : files) {
+    if (!out.file) continue;
+    errno = 0;
+    const bool written = std::fputs(line.c_str(), out.file) >= 0 && std::fflush(out.file) == 0;
+    if (written && !std::ferror(out.file)) continue;
+    const int error = errno ? errno : EIO;
+    if (out.last_game) {
+      DropLastGame(out, error);
+    } else {
+      // A recording cut short is no record of the run: the run ends at this wait's end, and the
+      // shutdown reports it.
+      record_error = error;
+      std::fclose(out.file);
+      out.file = nullptr;
+    }
   }
 }
 
@@ -50,27 +82,47 @@ void OnKeyEvent(const platform::KeyEvent& event) {
 bool OnWaitEnd(double now) {
   NoteWait(now);
   if (now - last_line >= kClockLineSeconds) WriteTimed(now, "clock");
-  return false;
+  return record_error != 0;
+}
+
+bool Open(const std::string& path, bool last_game, bool fresh) {
+  std::FILE* f = platform::OpenOutputFile(path, fresh);
+  if (!f) return false;
+  files.push_back({f, path, last_game});
+  return true;
 }
 
 }  // namespace
 
 bool OpenRecordingFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return false;
-  files.push_back(f);
-  if (record_path.empty()) record_path = path;
+  if (!Open(path, false, false)) return false;
+  record_path = path;
   return true;
 }
 
 void OpenLastGameRecording() {
-  // --record data/last.rec already writes it.
   // In the data folder, which for an installed copy is the XDG one, as the high-score table.
   const std::string last = platform::GamePath("data/last.rec");
+  const std::string before = platform::GamePath("data/last-1.rec");
+  // --record data/last.rec already writes it.
   std::error_code ec;
   if (!record_path.empty() && std::filesystem::equivalent(record_path, last, ec)) return;
-  if (platform::FileExists(last)) std::rename(last.c_str(), platform::GamePath("data/last-1.rec").c_str());
-  OpenRecordingFile(last);
+  const auto not_kept = [&](const std::string& why) {
+    std::fprintf(stderr, "quellmar: this game is not kept in %s: %s\n", platform::Printable(last).c_str(),
+                 why.c_str());
+  };
+  struct stat info {};
+  if (::lstat(last.c_str(), &info) == 0) {
+    // Only a regular file of ours is moved on; a link, a FIFO or a folder there is left alone.
+    if (!S_ISREG(info.st_mode)) return not_kept("it is not a regular file, so it is left as it is");
+    if (std::rename(last.c_str(), before.c_str()) != 0)
+      return not_kept("the last game's recording cannot move to " + platform::Printable(before) + " (" +
+                      std::strerror(errno) + "), so it stays as it was");
+  } else if (errno != ENOENT) {
+    return not_kept(std::strerror(errno));
+  }
+  // Moved away just now: made anew, never opened through anything planted meanwhile.
+  if (!Open(last, true, true)) not_kept(platform::OutputFailureText(errno));
 }
 
 void StartRecording(const RecordingHeader& header) {
@@ -83,14 +135,27 @@ void StartRecording(const RecordingHeader& header) {
   platform::SetWaitEndHook(OnWaitEnd);
 }
 
-void FinishRecording(bool at_wait_end) {
-  if (!recording) return;
-  recording = false;
-  platform::SetKeyEventListener(nullptr);
-  platform::SetWaitEndHook(nullptr);
-  WriteTimed(platform::Now(), at_wait_end ? "end" : "exit");
-  for (std::FILE* f : files) std::fclose(f);
+int FinishRecording(bool at_wait_end) {
+  if (recording) {
+    recording = false;
+    platform::SetKeyEventListener(nullptr);
+    platform::SetWaitEndHook(nullptr);
+    WriteTimed(platform::Now(), at_wait_end ? "end" : "exit");
+  }
+  for (Output& out : files) {
+    if (out.file && std::fclose(out.file) != 0) {
+      if (out.last_game) {
+        out.file = nullptr;
+        std::fprintf(stderr, "quellmar: cannot write the last game's recording %s: %s\n",
+                     platform::Printable(out.path).c_str(), std::strerror(errno));
+      } else if (record_error == 0) {
+        record_error = errno ? errno : EIO;
+      }
+    }
+    out.file = nullptr;
+  }
   files.clear();
+  return record_error;
 }
 
 bool IsRecording() { return recording; }

@@ -7,18 +7,22 @@
 
 namespace record {
 
-// Opens a file the recording will go to (at most two: --record's and data/last.rec). False when
-// it cannot be written.
+// Opens --record's file through the safe output path (never blocking, never through a link).
+// False with errno set when it cannot be written.
 bool OpenRecordingFile(const std::string& path);
-// Keeps data/last.rec for a window run: the one before becomes data/last-1.rec. A data folder
-// that cannot be written just means no recording.
+// Keeps data/last.rec for a window run: the one before becomes data/last-1.rec. When that move
+// fails (last-1.rec a folder, the folder read-only) or something other than a regular file stands
+// at last.rec, it stays as it was and one line says the game is not kept; the game plays on. A
+// failed write later stops only this file, with one line.
 void OpenLastGameRecording();
 // Writes the header to every open file and starts taking down every applied key event; nothing
 // when no file is open. Call once the settings are read, before the first wait.
 void StartRecording(const RecordingHeader& header);
 // Writes the last line: "end" when the run stops at a wait's end (window closed, time up),
-// "exit" when the game ended itself, then closes the files. Called by the shutdown.
-void FinishRecording(bool at_wait_end);
+// "exit" when the game ended itself, then closes the files. Called by the shutdown. Returns the
+// errno of --record's first failed write or close (a failed write also ends the run at the wait
+// where it happened), or 0.
+int FinishRecording(bool at_wait_end);
 // True while a recording is being written.
 bool IsRecording();
 

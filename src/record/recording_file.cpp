@@ -16,6 +16,9 @@ namespace {
 // A high-score table longer than this is no table the game wrote.
 constexpr size_t kMaxTableBytes = 4096;
 constexpr size_t kMaxTimeDigits = 24;
+// No game runs longer than this (115 days): a later time is damage, and would keep a replay
+// waiting for it without end.
+constexpr double kLongestGameSeconds = 1e7;
 
 const char* KeyName(int scan_code) {
   struct Named {
@@ -166,6 +169,8 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& error)
   bool ended = false;
   double last_time = 0;
   size_t header_line = 0;
+  // A UTF-8 byte order mark, as some editors put first, is no part of the recording.
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) at = 3;
   while (at < text.size()) {
     const size_t newline = text.find('\n', at);
     const bool complete = newline != std::string::npos;
@@ -251,6 +256,12 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& error)
     }
     platform::KeyEvent event;
     event.time = SecondsOfTimeText(time_text);
+    if (!(event.time <= kLongestGameSeconds)) {
+      if (!refuse("the time " + time_text.substr(0, 30) + " ms is past the longest game (" +
+                  std::to_string(static_cast<long long>(kLongestGameSeconds)) + " s)"))
+        return false;
+      break;
+    }
     if (event.time < last_time) {
       if (!refuse("events must be in time order")) return false;
       break;

@@ -62,7 +62,8 @@ double SecondsOfTimeText(const std::string& text);
 // One event's line without its time ("down Enter", "type A", "char 32"); one per character.
 std::vector<std::string> EventLines(const platform::KeyEvent& event);
 
-// Reads a whole recording. On a fault returns false with "line N: what is wrong". A last line
+// Reads a whole recording (a leading UTF-8 byte order mark is skipped). On a fault returns false
+// with "line N: what is wrong"; a time past 10^7 s (no game lasts that long) is one. A last line
 // without its line break that does not read is the cut of a killed run and is left out.
 bool ParseRecording(const std::string& text, Recording& out, std::string& error);
 

@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #endif
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/keyboard.h"
+#include "platform/printable.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "render/images.h"
@@ -31,6 +34,7 @@ constexpr int kBandHeight = 5;
 constexpr int kTransitionStep = 10;
 // Names looked at for one screenshot before it is given up (the next press goes on from there).
 constexpr int kScreenshotTries = 100000;
+bool screenshots_written = true;
 constexpr double kTransitionPeriod = 0.01176470588235294;
 
 void EnsureBackgroundSlots() {
@@ -242,15 +246,21 @@ void SaveScreenshot() {
   // goes on.
   for (int tries = 0; tries < kScreenshotTries; ++tries) {
     const std::string name = "screenshot" + std::to_string(presentation.screenshot_counter++) + ".bmp";
-    if (platform::NameTaken(platform::ScreenshotPath(name))) continue;
-    if (platform::WriteNewFile(platform::ScreenshotPath(name), picture) != platform::NewFileResult::kExists)
-      return;
+    const std::string path = platform::ScreenshotPath(name);
+    if (platform::NameTaken(path)) continue;
+    const platform::NewFileResult written = platform::WriteNewFile(path, picture);
+    if (written == platform::NewFileResult::kFailed)
+      std::fprintf(stderr, "quellmar: cannot write the screenshot %s: %s\n",
+                   platform::Printable(path).c_str(), std::strerror(errno));
+    if (written != platform::NewFileResult::kExists) return;
   }
 }
 
+void SetScreenshotsWritten(bool written) { screenshots_written = written; }
+
 void TakeScreenshotIfAsked() {
   if (!platform::KeyDown(platform::kKeyF1)) return;
-  SaveScreenshot();
+  if (screenshots_written) SaveScreenshot();
   while (platform::KeyDown(platform::kKeyF1)) platform::SleepMs(1);
 }
 

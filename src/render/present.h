@@ -47,5 +47,8 @@ void PaceFrame(double period);
 // free (screenshots of earlier sessions are never replaced), and advances the counter past it
 // (even when the file cannot be written).
 void SaveScreenshot();
+// Whether F1 writes pictures (on unless a replay was started without --screenshots): when off, F1
+// is still waited out as usual, so the game goes on exactly as when the picture was taken.
+void SetScreenshotsWritten(bool written);
 
 }  // namespace render

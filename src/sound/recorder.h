@@ -30,6 +30,8 @@ class Recorder {
   void Apply(const Command& c, int64_t sample);
   // Mixes up to sample, writes the sizes and closes; false if a write failed.
   bool Finish(int64_t sample);
+  // The errno of the file's first failed open or write, or 0.
+  int Error() const { return wav_.Error(); }
 
  private:
   Mixer mixer_;

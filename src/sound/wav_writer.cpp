@@ -1,8 +1,10 @@
 #include "sound/wav_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
 #include "sound/format.h"
 
 namespace sound {
@@ -37,13 +39,17 @@ void WavHeader(int64_t frames, uint8_t out[44]) {
 
 bool WavWriter::Open(const std::string& path) {
   Close();
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) return false;
+  error_ = 0;
+  file_ = platform::OpenOutputFile(path);
+  if (file_ == nullptr) {
+    error_ = errno;
+    return false;
+  }
   frames_ = 0;
   failed_ = false;
   uint8_t header[44];
   WavHeader(0, header);
-  failed_ = std::fwrite(header, 1, 44, file_) != 44;
+  Check(std::fwrite(header, 1, 44, file_) == 44);
   return !failed_;
 }
 
@@ -54,20 +60,28 @@ void WavWriter::Write(const int16_t* stereo, int frames) {
   while (frames > 0) {
     const int n = std::min(frames, 256);
     for (int i = 0; i < 2 * n; ++i) Put16(bytes + 2 * i, static_cast<uint16_t>(stereo[i]));
-    failed_ |= std::fwrite(bytes, 4, static_cast<size_t>(n), file_) != static_cast<size_t>(n);
+    Check(std::fwrite(bytes, 4, static_cast<size_t>(n), file_) == static_cast<size_t>(n));
     stereo += 2 * n;
     frames -= n;
     frames_ += n;
   }
 }
 
+void WavWriter::Check(bool ok) {
+  if (ok) return;
+  if (!failed_) error_ = errno ? errno : EIO;
+  failed_ = true;
+}
+
 bool WavWriter::Close() {
   if (file_ == nullptr) return !failed_;
   uint8_t header[44];
   WavHeader(frames_, header);
-  failed_ |= std::fseek(file_, 0, SEEK_SET) != 0;
-  failed_ |= std::fwrite(header, 1, 44, file_) != 44;
-  failed_ |= std::fclose(file_) != 0;
+  // A file that is not seekable (a pipe) keeps the streamed header's sizes.
+  const bool flushed = std::fflush(file_) == 0;
+  Check(flushed);
+  if (flushed && std::fseek(file_, 0, SEEK_SET) == 0) Check(std::fwrite(header, 1, 44, file_) == 44);
+  Check(std::fclose(file_) == 0);
   file_ = nullptr;
   return !failed_;
 }

@@ -13,7 +13,8 @@ class WavWriter {
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
   ~WavWriter() { Close(); }
-  // Creates (empties) the file and writes a header; false when it cannot be written.
+  // Creates (empties) the file through the safe output path (never blocking, never through a
+  // link) and writes a header; false when it cannot be written.
   bool Open(const std::string& path);
   bool IsOpen() const { return file_ != nullptr; }
   // Appends frames of interleaved stereo.
@@ -21,11 +22,15 @@ class WavWriter {
   // Writes the final sizes and closes; false if any write failed.
   bool Close();
   int64_t Frames() const { return frames_; }
+  // The errno of the first failed open or write, or 0 while all went well.
+  int Error() const { return error_; }
 
  private:
+  void Check(bool ok);
   std::FILE* file_ = nullptr;
   int64_t frames_ = 0;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 // The 44-byte header of a 16-bit stereo PCM file at kSampleRate holding frames frames.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/audio_device.h"
 #include "platform/clock.h"
@@ -13,6 +15,7 @@
 #include "sound/format.h"
 #include "sound/library.h"
 #include "sound/mixer.h"
+#include "sound/pan.h"
 #include "sound/recorder.h"
 #include "state/world.h"
 
@@ -27,7 +30,16 @@ constexpr int kDeviceBufferFrames = 512;
 // and before each call, so a change on the options screen takes effect at the moment it is made.
 class GameSink : public platform::SoundSink {
  public:
-  void Effect(platform::Sound s) override { Send({sound::Command::Kind::kEffect, static_cast<int>(s)}); }
+  void Effect(platform::Sound s, const platform::SoundFrom& from) override {
+    sound::Listeners l;
+    l.players = state::world.player_count == 2 ? 2 : 1;
+    for (int p = 1; p <= 2; ++p) {
+      l.alive[p] = state::world.players[p].alive != 0;
+      l.x[p] = state::world.players[p].x;
+      l.y[p] = state::world.players[p].y;
+    }
+    Send({sound::Command::Kind::kEffect, static_cast<int>(s), 0, sound::PanFor(from, l)});
+  }
   void Music(const std::string& file_name) override {
     const std::optional<sound::Piece> piece = sound::PieceForName(file_name);
     if (piece) {
@@ -42,12 +54,14 @@ class GameSink : public platform::SoundSink {
   void Tick(double now) {
     SyncVolumes();
     if (recorder) recorder->AdvanceTo(sound::SampleAt(now));
+    for (auto& part : parts) part->AdvanceTo(sound::SampleAt(now));
     if (device_mixer && platform::AudioDeviceStarted()) ReleaseHeld();
   }
 
   std::unique_ptr<sound::Library> library;
   std::unique_ptr<sound::Recorder> recorder;
-  std::unique_ptr<sound::Mixer> device_mixer;  // the audio thread's
+  std::vector<std::unique_ptr<sound::Recorder>> parts;  // --audio-parts: the music, the effects
+  std::unique_ptr<sound::Mixer> device_mixer;           // the audio thread's
   sound::CommandQueue queue;
 
  private:
@@ -57,6 +71,7 @@ class GameSink : public platform::SoundSink {
   }
   void Deliver(const sound::Command& c) {
     if (recorder) recorder->Apply(c, sound::SampleAt(platform::Now()));
+    for (auto& part : parts) part->Apply(c, sound::SampleAt(platform::Now()));
     if (!device_mixer) return;
     if (!platform::AudioDeviceStarted()) {
       Hold(c);
@@ -93,6 +108,7 @@ class GameSink : public platform::SoundSink {
 };
 
 std::unique_ptr<GameSink> sink;
+int64_t dropped_effects = -1;  // kept for --stats when the speakers stop (-1: none played)
 
 void FillFromMixer(void* user, int16_t* out, int frames) {
   GameSink& s = *static_cast<GameSink*>(user);
@@ -119,6 +135,20 @@ bool StartAudio(const AudioOptions& options, std::string& error) {
       error = "cannot write the sound file " + options.wav_file;
       return false;
     }
+    const std::string stem = options.wav_file.size() > 4 && options.wav_file.ends_with(".wav")
+                                 ? options.wav_file.substr(0, options.wav_file.size() - 4)
+                                 : options.wav_file;
+    for (const bool music : {true, false}) {
+      if (!options.parts) break;
+      const std::string name = stem + (music ? ".music.wav" : ".effects.wav");
+      auto part = std::make_unique<sound::Recorder>(*s->library);
+      part->Keep(!music, music);
+      if (!part->Open(name, sound::SampleAt(platform::Now()))) {
+        error = "cannot write the sound file " + name;
+        return false;
+      }
+      s->parts.push_back(std::move(part));
+    }
   }
   if (options.speakers) {
     s->device_mixer = std::make_unique<sound::Mixer>(*s->library);
@@ -138,8 +168,15 @@ bool StartAudio(const AudioOptions& options, std::string& error) {
   return true;
 }
 
+std::string AudioStats() {
+  if (sink && sink->device_mixer) dropped_effects = static_cast<int64_t>(sink->queue.Dropped());
+  return dropped_effects < 0 ? "" : " sfx_dropped=" + std::to_string(dropped_effects);
+}
+
 void AlignAudioWithClock() {
   if (sink && sink->recorder) sink->recorder->Rebase(sound::SampleAt(platform::Now()));
+  if (sink)
+    for (auto& part : sink->parts) part->Rebase(sound::SampleAt(platform::Now()));
 }
 
 void FinishAudio() {
@@ -147,8 +184,12 @@ void FinishAudio() {
   platform::SetSoundSink(nullptr);
   platform::SetClockListener(nullptr);
   platform::CloseAudioDevice();
+  (void)AudioStats();
   if (sink->recorder && !sink->recorder->Finish(sound::SampleAt(platform::Now())))
     std::fprintf(stderr, "quellmar: the sound file could not be written whole\n");
+  for (auto& part : sink->parts)
+    if (!part->Finish(sound::SampleAt(platform::Now())))
+      std::fprintf(stderr, "quellmar: a sound part file could not be written whole\n");
   sink.reset();
 }
 

@@ -138,6 +138,8 @@ const char* UsageText() {
          "  --join HOST[:PORT]    network play: join the game hosted at HOST\n"
          "  --net-delay MS        network play: the input delay (default: from the round trip)\n"
          "  --audio-out FILE.wav  write the sound, in step with the program clock, to FILE.wav\n"
+         "  --audio-parts         with --audio-out: the music alone and the effects alone beside it,\n"
+         "                        in FILE.music.wav and FILE.effects.wav (to measure the balance)\n"
          "  --record FILE         write the run as a recording (window runs keep data/last.rec)\n"
          "  --play FILE           play a recording back (Esc twice within a second stops it)\n"
          "  --data-dir DIR        keep the high scores, controls.cfg and screenshots in DIR\n"
@@ -235,6 +237,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "--audio-out needs a file name";
         return false;
       }
+    } else if (a == "--audio-parts") {
+      cl.audio_parts = true;
     } else if (a == "--record") {
       if (!value(cl.record_file)) return false;
     } else if (a == "--play") {

@@ -30,6 +30,8 @@ class Recorder {
   void Apply(const Command& c, int64_t sample);
   // Mixes up to sample, writes the sizes and closes; false if a write failed.
   bool Finish(int64_t sample);
+  // Writes the effects alone or the music alone (for measuring the balance); both by default.
+  void Keep(bool effects, bool music) { mixer_.Keep(effects, music); }
 
  private:
   Mixer mixer_;

@@ -62,6 +62,14 @@ void Sequencer::Restart() {
   for (Voice& v : voices_) v.active = false;
 }
 
+void Sequencer::StartAtBarOf(int64_t sample) {
+  Restart();
+  int bar = 0;
+  while ((bar + 1) * 16 < song_.steps && StepSample(song_, (bar + 1) * 16) <= sample) ++bar;
+  position_ = StepSample(song_, bar * 16);
+  while (next_note_ < song_.notes.size() && song_.notes[next_note_].step < bar * 16) ++next_note_;
+}
+
 void Sequencer::Trigger(const Note& note) {
   // A free voice, otherwise the oldest.
   Voice* v = &voices_[0];

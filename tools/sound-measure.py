@@ -19,13 +19,14 @@ import sys
 
 
 def ebur128(path, start=None, length=None):
-    """(integrated LUFS, [(t, short-term LUFS) every 0.1 s]) of a stretch of the file."""
+    """(integrated LUFS, [(tenths of a second, short-term LUFS)]) of a stretch of the file."""
     cmd = ["ffmpeg", "-nostats", "-hide_banner"]
     if start is not None:
         cmd += ["-ss", f"{start:.3f}", "-t", f"{length:.3f}"]
     cmd += ["-i", path, "-af", "ebur128", "-f", "null", "-"]
     err = subprocess.run(cmd, capture_output=True, text=True).stderr
-    shorts = [(float(t), float(s)) for t, s in re.findall(r"t:\s*([\d.]+)\s.*?S:\s*(-?[\d.inf]+)", err)]
+    shorts = [(round(float(t) * 10), float(s))
+              for t, s in re.findall(r"t:\s*([\d.]+)\s+TARGET.*?S:\s*(-?[\d.]+|-?inf|nan)", err)]
     summary = err[err.rfind("Summary:"):]
     integrated = float(re.search(r"I:\s*(-?[\d.]+|-inf)\s*LUFS", summary).group(1))
     return integrated, shorts
@@ -92,10 +93,8 @@ def game(wav, trace):
         mi, ms = ebur128(music, lo, hi - lo)
         ei, es = ebur128(effects, lo, hi - lo)
         # Non-overlapping 3 s windows: the short-term value at each 3 s mark.
-        m_at = {round(t, 1): s for t, s in ms}
-        diffs = [s - m_at[round(t, 1)] for t, s in es
-                 if abs(t / 3 - round(t / 3)) < 1e-6 and t >= 3 and round(t, 1) in m_at
-                 and s > -70 and m_at[round(t, 1)] > -70]
+        m_at = dict(ms)
+        diffs = [s - m_at[t] for t, s in es if t % 30 == 0 and t in m_at and s > -70 and m_at[t] > -70]
         med = statistics.median(diffs) if diffs else float("nan")
         print(f"{stage:5}  {lo:6.1f}..{hi:6.1f}  {mi:10.1f}  {ei:12.1f}  {med:+6.1f} (max {max(diffs, default=0):+.1f}, {len(diffs)} windows)")
     dcl, dcr, peak, corr = play_stats(wav, spans)
@@ -105,7 +104,8 @@ def game(wav, trace):
 # The sections of the pieces in bars (four beats each), with their tempi.
 SECTIONS = {
     "battle": (138, [("intro", 0, 4), ("A", 4, 12), ("B", 12, 20), ("breakdown", 20, 24), ("C", 24, 32), ("A again", 32, 40)]),
-    "boss": (150, [("intro", 0, 4), ("A", 4, 12), ("B", 12, 20), ("breakdown", 20, 24), ("A again", 24, 32)]),
+    "boss": (150, [("intro", 0, 4), ("A", 4, 12), ("B", 12, 20), ("breakdown", 20, 24), ("A again", 24, 32),
+                   ("B again", 32, 40)]),
 }
 
 

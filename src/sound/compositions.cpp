@@ -45,8 +45,9 @@ class Composer {
     Note(track, step, length, pitch, velocity);
     song_.passing.push_back({step, pitch});
   }
-  Song Finish(const std::array<int, 7>& scale, const std::vector<Chord>& chords) {
+  Song Finish(const std::array<int, 7>& scale, const std::vector<Chord>& chords, float level) {
     song_.steps = static_cast<int>(chords.size()) * kBar;
+    song_.level = level;
     song_.scale = scale;
     for (const Chord& c : chords) song_.chords.push_back(ChordClasses(c));
     std::stable_sort(song_.notes.begin(), song_.notes.end(),
@@ -211,7 +212,7 @@ Song Atmosphere() {
     }
   }
   Melody(k, tune, chords, kDAeolian, 8, 16, 74, 11, 95, true);
-  return k.Finish(kDAeolian, chords);
+  return k.Finish(kDAeolian, chords, 0.75f);
 }
 
 // Driving, for play. E Aeolian, 138 beats a minute, 40 bars (69.6 s), in sections that differ in
@@ -222,12 +223,12 @@ Song Atmosphere() {
 // up), A again with the tune (32-39).
 Song Battle() {
   Composer k(138);
-  const int kick = k.AddTrack(Instrument::kKick, 0.42f, 0.0f);
-  const int snare = k.AddTrack(Instrument::kSnare, 0.36f, 0.05f);
-  const int hat = k.AddTrack(Instrument::kHat, 0.3f, -0.3f);
-  const int bass = k.AddTrack(Instrument::kBass, 0.26f, 0.0f);
-  const int arp = k.AddTrack(Instrument::kPluck, 0.14f, 0.4f);
-  const int lead = k.AddTrack(Instrument::kLead, 0.24f, -0.15f);
+  const int kick = k.AddTrack(Instrument::kKick, 0.3f, 0.0f);
+  const int snare = k.AddTrack(Instrument::kSnare, 0.4f, 0.05f);
+  const int hat = k.AddTrack(Instrument::kHat, 0.4f, -0.3f);
+  const int bass = k.AddTrack(Instrument::kBass, 0.2f, 0.0f);
+  const int arp = k.AddTrack(Instrument::kPluck, 0.18f, 0.4f);
+  const int lead = k.AddTrack(Instrument::kLead, 0.3f, -0.15f);
   const int pad = k.AddTrack(Instrument::kPad, 0.1f, 0.0f);
   const std::vector<Chord> verse = {C(40, kMinor), C(40, kMinor), C(36, kMajor), C(36, kMajor),
                                     C(38, kMajor), C(38, kMajor), C(35, kMinor), C(35, kMinor)};
@@ -311,7 +312,7 @@ Song Battle() {
     if (bar >= 2) {
       static constexpr int kArp[16] = {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2, 3, 1, 2, 0, 2};
       static constexpr int kClimb[16] = {0, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2, 3, 4, 5};
-      const int quiet = sec == kIntro || sec == kBreak ? 35 : 0;
+      const int quiet = sec == kIntro ? 35 : sec == kBreak ? 15 : 0;
       for (int i = 0; i < 16; ++i) {
         const int pattern = sec == kC ? kClimb[i] : kArp[i];
         k.Note(arp, s + i, 1, ToneAbove(c, 64, pattern % 4) + 12 * (pattern / 4),
@@ -319,12 +320,12 @@ Song Battle() {
       }
     }
     if (sec == kB || sec == kBreak || sec == kC || sec == kIntro)
-      for (int i = 0; i < 3; ++i) k.Note(pad, s, kBar, ToneAbove(c, 55, i), sec == kBreak ? 95 : 70);
+      for (int i = 0; i < 3; ++i) k.Note(pad, s, kBar, ToneAbove(c, 55, i), sec == kBreak ? 120 : 70);
   }
   Melody(k, lead, chords, kEAeolian, 12, 8, 71, 7, 105, false);
   Melody(k, lead, chords, kEAeolian, 24, 8, 76, 9, 100, true);
   Melody(k, lead, chords, kEAeolian, 32, 8, 71, 7, 105, false);
-  return k.Finish(kEAeolian, chords);
+  return k.Finish(kEAeolian, chords, 1.12f);
 }
 
 // Triumphant, for the ending: brass chords, timpani, a fanfare on the brass, bells and a shaker
@@ -371,35 +372,37 @@ Song Endgame() {
   }
   Melody(k, fanfare, chords, kCMajor, 4, 8, 67, 21, 110, true);
   Melody(k, fanfare, chords, kCMajor, 16, 12, 67, 23, 115, false);
-  return k.Finish(kCMajor, chords);
+  return k.Finish(kCMajor, chords, 1.0f);
 }
 
 // Menacing, for the boss stage: a sixteenth bass ostinato under brass stabs and timpani, the
 // dominant chord major (G sharp over E, the harmonic minor's pull home). A Aeolian, 150 beats a
-// minute, 32 bars (51.2 s): intro (0-3, timpani and the bass alone), A (4-11, full drums and the
+// minute, 40 bars (64 s): intro (0-3, timpani and the bass alone), A (4-11, full drums and the
 // stabs), B (12-19, a broken kick, the tune), breakdown (20-23, pads, timpani rolls, the bass
-// walking up chromatically into), A again with a long tune over it (24-31).
+// walking up chromatically into), A again with a long tune over it (24-31), B again (32-39).
 Song Boss() {
   Composer k(150);
-  const int kick = k.AddTrack(Instrument::kKick, 0.42f, 0.0f);
-  const int snare = k.AddTrack(Instrument::kSnare, 0.34f, -0.05f);
-  const int hat = k.AddTrack(Instrument::kHat, 0.28f, 0.3f);
-  const int bass = k.AddTrack(Instrument::kBass, 0.26f, 0.0f);
-  const int stab = k.AddTrack(Instrument::kBrass, 0.16f, -0.25f);
-  const int lead = k.AddTrack(Instrument::kLead, 0.22f, 0.15f);
-  const int timp = k.AddTrack(Instrument::kTimpani, 0.45f, 0.0f);
+  const int kick = k.AddTrack(Instrument::kKick, 0.3f, 0.0f);
+  const int snare = k.AddTrack(Instrument::kSnare, 0.4f, -0.05f);
+  const int hat = k.AddTrack(Instrument::kHat, 0.4f, 0.3f);
+  const int bass = k.AddTrack(Instrument::kBass, 0.18f, 0.0f);
+  const int stab = k.AddTrack(Instrument::kBrass, 0.2f, -0.25f);
+  const int lead = k.AddTrack(Instrument::kLead, 0.3f, 0.15f);
+  const int timp = k.AddTrack(Instrument::kTimpani, 0.35f, 0.0f);
   const int pad = k.AddTrack(Instrument::kPad, 0.1f, 0.0f);
   const std::vector<Chord> cycle = {C(45, kMinor), C(45, kMinor), C(41, kMajor), C(41, kMajor),
                                     C(38, kMinor), C(38, kMinor), C(40, kMajor), C(40, kMajor)};
   const std::vector<Chord> answer = {C(41, kMajor), C(43, kMajor), C(45, kMinor), C(45, kMinor),
                                      C(38, kMinor), C(40, kMajor), C(45, kMinor), C(40, kMajor)};
   std::vector<Chord> chords;
-  for (int bar = 0; bar < 32; ++bar)
-    chords.push_back(bar >= 12 && bar < 20 ? answer[bar - 12] : cycle[bar % 8]);
-  for (int bar = 0; bar < 32; ++bar) {
+  for (int bar = 0; bar < 40; ++bar)
+    chords.push_back(bar >= 12 && bar < 20 ? answer[bar - 12]
+                     : bar >= 32           ? answer[bar - 32]
+                                           : cycle[bar % 8]);
+  for (int bar = 0; bar < 40; ++bar) {
     const Chord& c = chords[bar];
     const int s = bar * kBar;
-    const bool intro = bar < 4, b_part = bar >= 12 && bar < 20, brk = bar >= 20 && bar < 24;
+    const bool intro = bar < 4, b_part = (bar >= 12 && bar < 20) || bar >= 32, brk = bar >= 20 && bar < 24;
     const int low = c.root - 12 + 12 * (c.root < 40);
     if (!brk) {
       static constexpr int kOstinato[16] = {0, 0, 12, 0, 0, 7, 0, 12, 0, 0, 12, 0, 7, 0, 12, 7};
@@ -440,7 +443,8 @@ Song Boss() {
   }
   Melody(k, lead, chords, kAAeolian, 12, 8, 69, 31, 108, false);
   Melody(k, lead, chords, kAAeolian, 24, 8, 72, 37, 104, true);
-  return k.Finish(kAAeolian, chords);
+  Melody(k, lead, chords, kAAeolian, 32, 8, 69, 31, 108, false);
+  return k.Finish(kAAeolian, chords, 1.5f);
 }
 
 }  // namespace

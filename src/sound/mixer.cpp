@@ -12,9 +12,10 @@ constexpr int kChunk = 256;
 // A volume change glides over 10 ms: heard at once, without a zipper noise.
 constexpr float kVolumeStep = 1.0f / (0.01f * kSampleRate);
 constexpr int kStealFadeFrames = 96;  // 2 ms
-// Headroom: a crowded scene rarely reaches the limiter.
-constexpr float kEffectsGain = 0.7f;
-constexpr float kMusicGain = 0.8f;
+// The balance, at the default volumes: the music alone near -22 LUFS, busy play's effects 3 to 5
+// LU above it; the limiter takes the loudest bursts.
+constexpr float kEffectsGain = 1.37f;
+constexpr float kMusicGain = 1.6f;
 constexpr float kDcPole = 1.0f - kTwoPi * 5.0f / kSampleRate;
 
 // How much each entry may vary from one play to the next (a fraction of its pitch): the sounds
@@ -224,7 +225,7 @@ void Mixer::RenderMusic(MusicSlot& m, float* out, int frames) {
       if (++m.file_at >= frames_in_file) m.file_at = static_cast<int64_t>(file->loop_start);
     }
   } else {
-    m.sequencers[m.piece].Render(buf, frames, 1.0f);
+    m.sequencers[m.piece].Render(buf, frames, Composition(static_cast<Piece>(m.piece)).level);
   }
   for (int i = 0; i < frames; ++i) {
     m.gain = m.fading ? std::max(0.0f, m.gain - fade_step) : std::min(1.0f, m.gain + in_step);

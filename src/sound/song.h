@@ -26,7 +26,8 @@ struct Note {
 
 struct Song {
   float bpm = 120;
-  int steps = 0;  // the length of the piece in sixteenths; it loops from there to step 0
+  int steps = 0;    // the length of the piece in sixteenths; it loops from there to step 0
+  float level = 1;  // the piece's gain in the mix (the boss's piece louder, the calm one softer)
   std::vector<Track> tracks;
   std::vector<Note> notes;  // sorted by step
   // The harmony the notes are written in, for checking them: the key's seven pitch classes

@@ -377,9 +377,9 @@ Song Endgame() {
 
 // Menacing, for the boss stage: a sixteenth bass ostinato under brass stabs and timpani, the
 // dominant chord major (G sharp over E, the harmonic minor's pull home). A Aeolian, 150 beats a
-// minute, 40 bars (64 s): intro (0-3, timpani and the bass alone), A (4-11, full drums and the
-// stabs), B (12-19, a broken kick, the tune), breakdown (20-23, pads, timpani rolls, the bass
-// walking up chromatically into), A again with a long tune over it (24-31), B again (32-39).
+// minute, 40 bars (64 s): intro (0-3, timpani, kick, a brass blow on each bar, the bass), A (4-11, full drums
+// and the stabs), B (12-19, a broken kick, the tune), breakdown (20-23, pads, timpani rolls, the bass walking
+// up chromatically into), A again with a long tune over it (24-31), B again (32-39).
 Song Boss() {
   Composer k(150);
   const int kick = k.AddTrack(Instrument::kKick, 0.3f, 0.0f);
@@ -421,8 +421,12 @@ Song Boss() {
         k.Note(bass, s + 15, 1, low + 4, 110);
         for (int r = 0; r < 16; ++r) k.Note(snare, s + r, 1, 38, 40 + 5 * r);
       }
-      if (intro)
-        for (int h = 0; h < 16; h += 2) k.Note(hat, s + h, 1, 42, h % 4 ? 50 : 75);
+      if (intro) {
+        // The boss arrives with a blow on every bar and the kick already pounding.
+        for (int h = 0; h < 16; h += 2) k.Note(hat, s + h, 1, 42, h % 4 ? 60 : 85);
+        for (int b = 0; b < 4; ++b) k.Note(kick, s + 4 * b, 1, 36, b == 0 ? 122 : 108);
+        for (int i = 0; i < 3; ++i) k.Note(stab, s, 3, ToneAbove(c, 57, i), 118);
+      }
       continue;
     }
     if (b_part) {
@@ -444,7 +448,7 @@ Song Boss() {
   Melody(k, lead, chords, kAAeolian, 12, 8, 69, 31, 108, false);
   Melody(k, lead, chords, kAAeolian, 24, 8, 72, 37, 104, true);
   Melody(k, lead, chords, kAAeolian, 32, 8, 69, 31, 108, false);
-  return k.Finish(kAAeolian, chords, 1.5f);
+  return k.Finish(kAAeolian, chords, 1.6f);
 }
 
 }  // namespace

@@ -16,6 +16,12 @@ constexpr int kStealFadeFrames = 96;  // 2 ms
 // LU above it; the limiter takes the loudest bursts.
 constexpr float kEffectsGain = 1.37f;
 constexpr float kMusicGain = 1.6f;
+// The effects' compression: above a level of the two channels' summed power of 0.03 (about -16
+// LUFS of effects in the mix), each dB more becomes 0.4 dB.
+constexpr float kCompressAbove = 0.03f;
+constexpr float kCompressPower = -0.3f;  // power^-0.3 is amplitude^-0.6: 2.5 : 1
+const float kLevelAttack = 1.0f - std::exp(-1.0f / (0.02f * kSampleRate));
+const float kLevelRelease = 1.0f - std::exp(-1.0f / (0.4f * kSampleRate));
 constexpr float kDcPole = 1.0f - kTwoPi * 5.0f / kSampleRate;
 
 // How much each entry may vary from one play to the next (a fraction of its pitch): the sounds
@@ -245,7 +251,13 @@ void Mixer::MixFloat(float* out, int frames) {
     for (int i = 0; i < n; ++i) {
       sfx_gain_ = Toward(sfx_gain_, sfx_target_, kVolumeStep);
       music_gain_ = Toward(music_gain_, music_target_, kVolumeStep);
-      const float e = sfx_gain_ * keep_e, m = music_gain_ * keep_m;
+      float e = sfx_gain_ * keep_e;
+      const float m = music_gain_ * keep_m;
+      // The effects' level, followed quickly up and slowly down: in the thick of a fight the
+      // effects are held down above the threshold (2.5 : 1), so the music is still heard.
+      const float power = (fx[2 * i] * fx[2 * i] + fx[2 * i + 1] * fx[2 * i + 1]) * e * e;
+      fx_level_ += (power > fx_level_ ? kLevelAttack : kLevelRelease) * (power - fx_level_);
+      if (fx_level_ > kCompressAbove) e *= std::pow(fx_level_ / kCompressAbove, kCompressPower);
       for (int c = 0; c < 2; ++c) {
         // Pulse waves and the effects' sweeps carry a slow offset; a 5 Hz high-pass on the whole
         // mix takes it off and leaves the limiter the full range.

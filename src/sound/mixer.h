@@ -94,6 +94,7 @@ class Mixer {
   uint64_t serial_ = 0;
   float sfx_target_, music_target_, sfx_gain_, music_gain_;
   float dc_in_[2] = {0, 0}, dc_out_[2] = {0, 0};  // the whole mix's 5 Hz high-pass
+  float fx_level_ = 0;                            // the effects' recent power, for their compression
   bool keep_effects_ = true, keep_music_ = true;
   Random random_{0x5EED50D0ull};
   Limiter limiter_;

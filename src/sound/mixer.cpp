@@ -14,13 +14,13 @@ constexpr float kVolumeStep = 1.0f / (0.01f * kSampleRate);
 constexpr int kStealFadeFrames = 96;  // 2 ms
 // The balance, at the default volumes: the music alone near -22 LUFS, busy play's effects 3 to 5
 // LU above it; the limiter takes the loudest bursts.
-constexpr float kEffectsGain = 1.37f;
+constexpr float kEffectsGain = 1.45f;
 constexpr float kMusicGain = 1.6f;
-// The effects' compression: above a level of the two channels' summed power of 0.03 (about -16
-// LUFS of effects in the mix), each dB more becomes 0.4 dB.
-constexpr float kCompressAbove = 0.03f;
+// The effects' compression: above a level of the two channels' summed power of 0.12 (reached in
+// the thick of a fight, seldom in a quiet stretch), each dB more becomes 0.4 dB.
+constexpr float kCompressAbove = 0.12f;
 constexpr float kCompressPower = -0.3f;  // power^-0.3 is amplitude^-0.6: 2.5 : 1
-const float kLevelAttack = 1.0f - std::exp(-1.0f / (0.02f * kSampleRate));
+const float kLevelAttack = 1.0f - std::exp(-1.0f / (0.03f * kSampleRate));
 const float kLevelRelease = 1.0f - std::exp(-1.0f / (0.4f * kSampleRate));
 constexpr float kDcPole = 1.0f - kTwoPi * 5.0f / kSampleRate;
 
@@ -251,6 +251,15 @@ void Mixer::MixFloat(float* out, int frames) {
     for (int i = 0; i < n; ++i) {
       sfx_gain_ = Toward(sfx_gain_, sfx_target_, kVolumeStep);
       music_gain_ = Toward(music_gain_, music_target_, kVolumeStep);
+      // Pulse waves and the effects' sweeps carry a slow offset; a 5 Hz high-pass on each part
+      // takes it off the whole mix and leaves the limiter the full range. It comes before the
+      // volumes, so a volume of 0 is true silence at once.
+      for (int k = 0; k < 4; ++k) {
+        float& x = k < 2 ? fx[2 * i + k] : mu[2 * i + k - 2];
+        dc_out_[k] = x - dc_in_[k] + kDcPole * dc_out_[k];
+        dc_in_[k] = x;
+        x = dc_out_[k];
+      }
       float e = sfx_gain_ * keep_e;
       const float m = music_gain_ * keep_m;
       // The effects' level, followed quickly up and slowly down: in the thick of a fight the
@@ -258,14 +267,7 @@ void Mixer::MixFloat(float* out, int frames) {
       const float power = (fx[2 * i] * fx[2 * i] + fx[2 * i + 1] * fx[2 * i + 1]) * e * e;
       fx_level_ += (power > fx_level_ ? kLevelAttack : kLevelRelease) * (power - fx_level_);
       if (fx_level_ > kCompressAbove) e *= std::pow(fx_level_ / kCompressAbove, kCompressPower);
-      for (int c = 0; c < 2; ++c) {
-        // Pulse waves and the effects' sweeps carry a slow offset; a 5 Hz high-pass on the whole
-        // mix takes it off and leaves the limiter the full range.
-        const float x = fx[2 * i + c] * e + mu[2 * i + c] * m;
-        dc_out_[c] = x - dc_in_[c] + kDcPole * dc_out_[c];
-        dc_in_[c] = x;
-        out[2 * i + c] = dc_out_[c];
-      }
+      for (int c = 0; c < 2; ++c) out[2 * i + c] = fx[2 * i + c] * e + mu[2 * i + c] * m;
     }
     limiter_.Process(out, n);
     out += 2 * n;

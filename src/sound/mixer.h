@@ -93,8 +93,8 @@ class Mixer {
   int current_ = 0;                               // the music slot of the newest piece
   uint64_t serial_ = 0;
   float sfx_target_, music_target_, sfx_gain_, music_gain_;
-  float dc_in_[2] = {0, 0}, dc_out_[2] = {0, 0};  // the whole mix's 5 Hz high-pass
-  float fx_level_ = 0;                            // the effects' recent power, for their compression
+  float dc_in_[4] = {}, dc_out_[4] = {};  // the 5 Hz high-pass: effects left, right, music left, right
+  float fx_level_ = 0;                    // the effects' recent power, for their compression
   bool keep_effects_ = true, keep_music_ = true;
   Random random_{0x5EED50D0ull};
   Limiter limiter_;

@@ -1,7 +1,7 @@
-// Mixing one second of a crowded scene: the battle music and sixteen effect voices kept busy
-// (cannon, guns, explosions restarted every 50 ms, so voices are stolen all the time), through the
-// volumes and the limiter into 16-bit frames. "realtime" is seconds of sound made per second of
-// processor time.
+// Mixing one second of a crowded scene: the battle music and effect voices kept busy (cannon, guns,
+// explosions restarted every 50 ms and placed around the stereo field, so voices are stolen all the
+// time), through the volumes, the high-pass and the limiter into 16-bit frames. "realtime" is
+// seconds of sound made per second of processor time.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,7 +23,8 @@ void BM_MixBusySecond(benchmark::State& state) {
   int next = 0;
   for (auto _ : state) {
     for (int block = 0; block < 20; ++block) {  // 20 x 50 ms
-      for (int v = 0; v < 4; ++v) mixer.Apply({Kind::kEffect, 1 + (next++ % 8)});
+      for (int v = 0; v < 4; ++v)
+        mixer.Apply({Kind::kEffect, 1 + (next++ % 8), 0, 0.4f * (static_cast<float>(v) - 1.5f)});
       mixer.Mix(out.data(), 2400);
     }
     benchmark::DoNotOptimize(out.data());

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/audio_device.h"
 #include "platform/clock.h"
@@ -16,6 +18,7 @@
 #include "sound/format.h"
 #include "sound/library.h"
 #include "sound/mixer.h"
+#include "sound/pan.h"
 #include "sound/recorder.h"
 #include "state/world.h"
 
@@ -30,7 +33,16 @@ constexpr int kDeviceBufferFrames = 512;
 // and before each call, so a change on the options screen takes effect at the moment it is made.
 class GameSink : public platform::SoundSink {
  public:
-  void Effect(platform::Sound s) override { Send({sound::Command::Kind::kEffect, static_cast<int>(s)}); }
+  void Effect(platform::Sound s, const platform::SoundFrom& from) override {
+    sound::Listeners l;
+    l.players = state::world.player_count == 2 ? 2 : 1;
+    for (int p = 1; p <= 2; ++p) {
+      l.alive[p] = state::world.players[p].alive != 0;
+      l.x[p] = state::world.players[p].x;
+      l.y[p] = state::world.players[p].y;
+    }
+    Send({sound::Command::Kind::kEffect, static_cast<int>(s), 0, sound::PanFor(from, l)});
+  }
   void Music(const std::string& file_name) override {
     const std::optional<sound::Piece> piece = sound::PieceForName(file_name);
     if (piece) {
@@ -49,12 +61,14 @@ class GameSink : public platform::SoundSink {
       // A sound file cut short is no record of the run: end now; the shutdown reports it.
       if (recorder->Error() != 0) platform::RequestQuit();
     }
+    for (auto& part : parts) part->AdvanceTo(sound::SampleAt(now));
     if (device_mixer && platform::AudioDeviceStarted()) ReleaseHeld();
   }
 
   std::unique_ptr<sound::Library> library;
   std::unique_ptr<sound::Recorder> recorder;
-  std::unique_ptr<sound::Mixer> device_mixer;  // the audio thread's
+  std::vector<std::unique_ptr<sound::Recorder>> parts;  // --audio-parts: the music, the effects
+  std::unique_ptr<sound::Mixer> device_mixer;           // the audio thread's
   sound::CommandQueue queue;
 
  private:
@@ -64,6 +78,7 @@ class GameSink : public platform::SoundSink {
   }
   void Deliver(const sound::Command& c) {
     if (recorder) recorder->Apply(c, sound::SampleAt(platform::Now()));
+    for (auto& part : parts) part->Apply(c, sound::SampleAt(platform::Now()));
     if (!device_mixer) return;
     if (!platform::AudioDeviceStarted()) {
       Hold(c);
@@ -103,6 +118,7 @@ std::unique_ptr<GameSink> sink;
 std::unique_ptr<sound::Library> prepared;  // built before the window opens
 std::string sound_file;
 int sound_file_error = 0;
+std::vector<std::string> part_files;  // the --audio-parts files, in the order of the sink's parts
 
 std::unique_ptr<sound::Library> BuildLibrary() {
   std::vector<std::string> warnings;
@@ -111,6 +127,7 @@ std::unique_ptr<sound::Library> BuildLibrary() {
     std::fprintf(stderr, "quellmar: %s\n", platform::Printable(w).c_str());
   return library;
 }
+int64_t dropped_effects = -1;  // kept for --stats when the speakers stop (-1: none played)
 
 void FillFromMixer(void* user, int16_t* out, int frames) {
   GameSink& s = *static_cast<GameSink*>(user);
@@ -141,6 +158,22 @@ bool StartAudio(const AudioOptions& options, std::string& error) {
               platform::OutputFailureText(s->recorder->Error());
       return false;
     }
+    const std::string stem = options.wav_file.size() > 4 && options.wav_file.ends_with(".wav")
+                                 ? options.wav_file.substr(0, options.wav_file.size() - 4)
+                                 : options.wav_file;
+    for (const bool music : {true, false}) {
+      if (!options.parts) break;
+      const std::string name = stem + (music ? ".music.wav" : ".effects.wav");
+      auto part = std::make_unique<sound::Recorder>(*s->library);
+      part->Keep(!music, music);
+      if (!part->Open(name, sound::SampleAt(platform::Now()))) {
+        error = "cannot write the sound file " + platform::Printable(name) + ": " +
+                platform::OutputFailureText(part->Error());
+        return false;
+      }
+      s->parts.push_back(std::move(part));
+      part_files.push_back(name);
+    }
   }
   if (options.speakers) {
     s->device_mixer = std::make_unique<sound::Mixer>(*s->library);
@@ -161,8 +194,15 @@ bool StartAudio(const AudioOptions& options, std::string& error) {
   return true;
 }
 
+std::string AudioStats() {
+  if (sink && sink->device_mixer) dropped_effects = static_cast<int64_t>(sink->queue.Dropped());
+  return dropped_effects < 0 ? "" : " sfx_dropped=" + std::to_string(dropped_effects);
+}
+
 void AlignAudioWithClock() {
   if (sink && sink->recorder) sink->recorder->Rebase(sound::SampleAt(platform::Now()));
+  if (sink)
+    for (auto& part : sink->parts) part->Rebase(sound::SampleAt(platform::Now()));
 }
 
 void FinishAudio() {
@@ -170,8 +210,14 @@ void FinishAudio() {
   platform::SetSoundSink(nullptr);
   platform::SetClockListener(nullptr);
   platform::CloseAudioDevice();
+  (void)AudioStats();
   if (sink->recorder && !sink->recorder->Finish(sound::SampleAt(platform::Now())))
     sound_file_error = sink->recorder->Error();
+  for (size_t i = 0; i < sink->parts.size(); ++i)
+    if (!sink->parts[i]->Finish(sound::SampleAt(platform::Now())) && sound_file_error == 0) {
+      sound_file = part_files[i];
+      sound_file_error = sink->parts[i]->Error();
+    }
   sink.reset();
 }
 

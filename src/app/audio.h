@@ -8,6 +8,7 @@ namespace app {
 struct AudioOptions {
   bool speakers = false;  // the window: play through the audio device
   std::string wav_file;   // --audio-out; empty: none
+  bool parts = false;     // --audio-parts: also FILE.music.wav and FILE.effects.wav, each alone
 };
 
 // Builds the sounds and decodes the player's music files (bounded in size, length and memory), so
@@ -19,6 +20,9 @@ void PrepareAudio(const AudioOptions& options);
 bool StartAudio(const AudioOptions& options, std::string& error);
 // A resumed game has set its clock: the file begins here instead of at the start-up clock.
 void AlignAudioWithClock();
+// " sfx_dropped=N" for --stats when the speakers play: the effects the audio thread never got
+// because it had stalled; empty otherwise.
+std::string AudioStats();
 // Finishes the file up to the present clock, stops the device and removes the sink. Harmless
 // when nothing was started; called by the shutdown.
 void FinishAudio();

@@ -73,6 +73,8 @@ const char* UsageText() {
          "  --autopilot           the built-in pilot flies every ship\n"
          "  --invulnerable        shields never drop below 1\n"
          "  --audio-out FILE.wav  write the sound, in step with the program clock, to FILE.wav\n"
+         "  --audio-parts         with --audio-out: the music alone and the effects alone beside it,\n"
+         "                        in FILE.music.wav and FILE.effects.wav (to measure the balance)\n"
          "  --net-delay MS        network play: the input delay (default: from the round trip)\n"
          "  --screenshots         with --play: write the screenshots the recording's F1 presses take\n"
          "  --simd-path NAME      force the pixel loops' paths instead of timing them at start-up:\n"
@@ -179,6 +181,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "--audio-out needs a file name";
         return false;
       }
+    } else if (a == "--audio-parts") {
+      cl.audio_parts = true;
     } else if (a == "--record") {
       if (!file_value(cl.record_file)) return false;
     } else if (a == "--play") {

@@ -18,8 +18,9 @@ struct CommandLine {
   std::string replay_from;
   bool autopilot = false;
   bool invulnerable = false;
-  std::string simd_path;  // forces pixel-loop paths (platform::ForcePaths); empty: measure
-  std::string audio_out;  // --audio-out FILE.wav: the mix written to a file
+  std::string simd_path;     // forces pixel-loop paths (platform::ForcePaths); empty: measure
+  std::string audio_out;     // --audio-out FILE.wav: the mix written to a file
+  bool audio_parts = false;  // --audio-parts: the music and the effects alone beside it
   bool help = false;
   std::string record_file;   // --record: the run written as a recording
   std::string play_file;     // --play: a recording played back

@@ -60,10 +60,10 @@ int FinishOutputs() {
     // A window run names the stalls its clock gave up (stretches the machine fell behind).
     const std::string stalls =
         platform::ClockIsVirtual() ? "" : " stalls=" + std::to_string(platform::ClockStalls());
-    std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s paths=%s%s%s\n",
+    std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s paths=%s%s%s%s\n",
                 platform::FramesShown(), platform::Now(), wall, cpu, platform::LongestFrameGap(),
                 state::switches.invulnerable ? " invulnerable=1" : "", platform::DescribePaths().c_str(),
-                stalls.c_str(), NetworkStats().c_str());
+                stalls.c_str(), NetworkStats().c_str(), AudioStats().c_str());
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
       failed = ReportOutputError("--stats line to", "the standard output", errno ? errno : EIO) || failed;
   }
@@ -258,6 +258,7 @@ int RunProgram(const CommandLine& cl) {
   AudioOptions audio;
   audio.speakers = !cl.headless;
   audio.wav_file = cl.audio_out;
+  audio.parts = cl.audio_parts;
   PrepareAudio(audio);
   // Without a window the program would run unseen: stop with the backend's line naming the cause.
   if (!OpenGame()) return 2;

@@ -112,7 +112,7 @@ void Fire(const EnemyRecord& e, const Salvo& salvo, float h, platform::Sound sou
     const float y = e.y + shot.right * sh - shot.ahead * ch;
     SpawnShot(x, y, shot.kind, e.heading + shot.turn, bonus, shot.life, e.shot_damage + shot.damage_delta);
   }
-  if (sound != platform::Sound::kNone) platform::PlaySound(sound);
+  if (sound != platform::Sound::kNone) platform::PlaySound(sound, platform::SoundAt(e.x, e.y));
 }
 
 void RunDiver(EnemyRecord& e, const Diver& d, EnemyStep& s) {

@@ -124,8 +124,8 @@ void SpawnExplosion(float x, float y, int size, int duration) {
       for (int k = 0; k < 4; ++k) SpawnDebris(x + 10, y + 10, heading + 45.0f + 90.0f * k, 1);
     if (size == 4) duration = 3;  // a spark lasts 3 steps whatever its caller passed
     ex.duration = static_cast<float>(duration);
-    if (size == 1) platform::PlaySound(platform::Sound::kSmallExplosion);
-    if (size == 2) platform::PlaySound(platform::Sound::kLargeExplosion);
+    if (size == 1) platform::PlaySound(platform::Sound::kSmallExplosion, platform::SoundAt(x, y));
+    if (size == 2) platform::PlaySound(platform::Sound::kLargeExplosion, platform::SoundAt(x, y));
     return;
   }
 }

@@ -88,7 +88,7 @@ void UpdateModules() {
                               ship_picture) == 0)
       continue;
     m.active = 0;
-    platform::PlaySound(platform::Sound::kModuleCollected);
+    platform::PlaySound(platform::Sound::kModuleCollected, platform::PlayerSound(cp));
     if (world.game_mode == state::kStoryGame) ship.reserve_energy += 75;  // story: currency for the shop
     if (world.game_mode == state::kHeadOnHead) ApplyModule(ship, m.type);
   }

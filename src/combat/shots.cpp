@@ -180,7 +180,7 @@ void SpawnShot(float x, float y, int kind, float heading, int speed_bonus, int l
       s.heading = heading;
     }
     if (kind == kMissileShot) s.turn_rate = 3.0f;
-    if (k.sound != platform::Sound::kNone) platform::PlaySound(k.sound);
+    if (k.sound != platform::Sound::kNone) platform::PlaySound(k.sound, platform::SoundAt(x, y));
     return;
   }
 }

@@ -249,13 +249,14 @@ bool TryPurchase(int line) {
     s.reserve_energy -= kRepairPrice;
     s.shield += 1.0f;
     if (s.shield > static_cast<float>(s.shield_max)) s.shield = static_cast<float>(s.shield_max);
-    platform::PlaySound(platform::Sound::kShieldRepairBought);
+    platform::PlaySound(platform::Sound::kShieldRepairBought,
+                        platform::PlayerSound(state::world.current_player));
     return true;
   }
   const Upgrade& upgrade = *UpgradeOfLine(line);
   upgrade.fit(s);
   s.reserve_energy -= upgrade.price;
-  platform::PlaySound(platform::Sound::kEquipmentBought);
+  platform::PlaySound(platform::Sound::kEquipmentBought, platform::PlayerSound(state::world.current_player));
   return true;
 }
 

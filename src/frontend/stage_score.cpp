@@ -54,7 +54,7 @@ void RunPlayerStageScore(int player) {
     for (const Label& label : kLabels) render::DrawTextDim(label.text, 20, label.y, 0, 0, 0);
     platform::DrawLine(148, 113, 288, 113, 15);
     for (int start : kValueFrames)
-      if (t == start) platform::PlaySound(platform::Sound::kScoreLine);
+      if (t == start) platform::PlaySound(platform::Sound::kScoreLine, platform::kScreenSound);
     const float half = static_cast<float>(seconds) / 2.0f;
     const float quarter = static_cast<float>(shots) / 4.0f;
     if (t >= 31) render::DrawTextDim("+ " + std::to_string(ship.score), kValueX, 40, 0, 0, 0);

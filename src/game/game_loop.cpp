@@ -81,7 +81,7 @@ void ViewPass(int p) {
   }
   if (ShieldPercent(p) < 20 && world.low_shield_armed[p] == 1) {
     world.low_shield_armed[p] = 0;
-    platform::PlaySound(platform::Sound::kLowShieldAlarm);
+    platform::PlaySound(platform::Sound::kLowShieldAlarm, platform::PlayerSound(p));
   }
   if (world.player_count == 2) CaptureShownPart(p);
 }
@@ -259,7 +259,8 @@ FrameEnd PlayFrame() {
 
 FrameEnd PlayUntilOutcome() {
   platform::StopMusic();
-  platform::PlayMusic("Sound/battle.mp3");
+  const bool boss = world.game_mode == state::kStoryGame && world.stage == state::kBossStage;
+  platform::PlayMusic(boss ? "Sound/boss.mp3" : "Sound/battle.mp3");
   FrameEnd end;
   do {
     end = PlayFrame();

@@ -90,7 +90,7 @@ void FireAndRecharge(int p) {
     // An empty battery never stops a shot; it only makes the next one wait longer.
     if (ship.battery_drain >= ship.battery_max) ship.fire_delay = kEmptyFireDelay;
     if (ship.battery_drain > ship.battery_max) ship.battery_drain = ship.battery_max;
-    platform::PlaySound(platform::Sound::kPlayerCannon);
+    platform::PlaySound(platform::Sound::kPlayerCannon, platform::PlayerSound(p));
     FireShots(p);
   }
   if (!fire && ship.fire_delay == 0) ship.battery_drain -= kRecharge;

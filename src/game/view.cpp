@@ -112,7 +112,7 @@ void DrawCelestials(int p) {
       world.exit_timer[p] = 131;
       world.vortex_x = body.x;
       world.vortex_y = body.y;
-      platform::PlaySound(platform::Sound::kVortexCapture);
+      platform::PlaySound(platform::Sound::kVortexCapture, platform::PlayerSound(p));
     }
   }
 }

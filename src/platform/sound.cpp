@@ -10,11 +10,11 @@ std::vector<std::string> recorded;
 
 void SetSoundSink(SoundSink* s) { sink = s; }
 
-void PlaySound(Sound sound) {
+void PlaySound(Sound sound, const SoundFrom& from) {
   const int entry = static_cast<int>(sound);
   if (entry < 1 || entry > kSoundCount) return;
   if (recording) recorded.push_back("sfx " + std::to_string(entry));
-  if (sink) sink->Effect(sound);
+  if (sink) sink->Effect(sound, from);
 }
 
 void PlayMusic(const std::string& file_name) {

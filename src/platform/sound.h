@@ -27,12 +27,26 @@ enum class Sound : int {
 };
 constexpr int kSoundCount = 14;  // entries 1..kSoundCount
 
+// Where a sound comes from, so the mix can place it between the speakers: a player's own sound
+// (their ship, their purchase), a point of the play field, or nowhere in particular (centre).
+struct SoundFrom {
+  int player = 0;       // 1 or 2: that player's own sound; 0: not a player's
+  bool placed = false;  // true: it happens at the world position x, y
+  float x = 0, y = 0;
+};
+// A sound of the screen as a whole (menus, transitions, the score lines).
+constexpr SoundFrom kScreenSound{};
+// Player p's own sound.
+constexpr SoundFrom PlayerSound(int p) { return {p, false, 0, 0}; }
+// A sound at the world position (x, y) of the play field.
+constexpr SoundFrom SoundAt(float x, float y) { return {0, true, x, y}; }
+
 // Where the hooks send their calls; start-up installs one when sound is to be played or written.
 class SoundSink {
  public:
   virtual ~SoundSink() = default;
-  // A sound effect starts now.
-  virtual void Effect(Sound sound) = 0;
+  // A sound effect starts now, coming from `from`.
+  virtual void Effect(Sound sound, const SoundFrom& from) = 0;
   // The named piece of music plays from now on (the sink decides what a repeated name means).
   virtual void Music(const std::string& file_name) = 0;
   // The music stops now.
@@ -41,8 +55,9 @@ class SoundSink {
 // Installs the sink (null: the hooks do nothing). The sink must outlive its installation.
 void SetSoundSink(SoundSink* sink);
 
-// Sound-effect hook; kNone and values outside 1..14 do nothing.
-void PlaySound(Sound sound);
+// Sound-effect hook; kNone and values outside 1..14 do nothing. `from` only places the sound in
+// the stereo mix.
+void PlaySound(Sound sound, const SoundFrom& from);
 // Music hook: the music file name.
 void PlayMusic(const std::string& file_name);
 // Music-stop hook.

@@ -216,7 +216,7 @@ void TransitionOut() {
     SelectPages();
     ClearScreen(0);
     d += kTransitionStep;
-    if (d == 80) platform::PlaySound(platform::Sound::kTransitionSweep);
+    if (d == 80) platform::PlaySound(platform::Sound::kTransitionSweep, platform::kScreenSound);
     DrawBandsAt(d);
     presentation.work_page ^= 1;
     PaceFrame(kTransitionPeriod);
@@ -232,7 +232,7 @@ void TransitionIn() {
     SelectPages();
     ClearScreen(0);
     d -= kTransitionStep;
-    if (d == 580) platform::PlaySound(platform::Sound::kTransitionSweep);
+    if (d == 580) platform::PlaySound(platform::Sound::kTransitionSweep, platform::kScreenSound);
     DrawBandsAt(d);
     presentation.work_page ^= 1;
     PaceFrame(kTransitionPeriod);

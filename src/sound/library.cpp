@@ -7,7 +7,8 @@
 namespace sound {
 namespace {
 
-constexpr const char* kNames[kPieceCount] = {"Sound/atmosphere", "Sound/battle", "Sound/endgame"};
+constexpr const char* kNames[kPieceCount] = {"Sound/atmosphere", "Sound/battle", "Sound/endgame",
+                                             "Sound/boss"};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sound/pan.h"
+
 namespace sound {
 namespace {
 
@@ -10,15 +12,26 @@ constexpr int kChunk = 256;
 // A volume change glides over 10 ms: heard at once, without a zipper noise.
 constexpr float kVolumeStep = 1.0f / (0.01f * kSampleRate);
 constexpr int kStealFadeFrames = 96;  // 2 ms
-// Headroom: a crowded scene rarely reaches the limiter.
-constexpr float kEffectsGain = 0.7f;
-constexpr float kMusicGain = 0.8f;
+// The balance, at the default volumes: the music alone near -22 LUFS, busy play's effects 3 to 5
+// LU above it; the limiter takes the loudest bursts.
+constexpr float kEffectsGain = 1.45f;
+constexpr float kMusicGain = 1.6f;
+// The effects' compression: above a level of the two channels' summed power of 0.12 (reached in
+// the thick of a fight, seldom in a quiet stretch), each dB more becomes 0.4 dB.
+constexpr float kCompressAbove = 0.12f;
+constexpr float kCompressPower = -0.3f;  // power^-0.3 is amplitude^-0.6: 2.5 : 1
+const float kLevelAttack = 1.0f - std::exp(-1.0f / (0.03f * kSampleRate));
+const float kLevelRelease = 1.0f - std::exp(-1.0f / (0.4f * kSampleRate));
 constexpr float kDcPole = 1.0f - kTwoPi * 5.0f / kSampleRate;
 
 // How much each entry may vary from one play to the next (a fraction of its pitch): the sounds
 // heard many times a second vary most, the signals of the screens not at all.
 constexpr float kPitchVariation[platform::kSoundCount + 1] = {
     0, 0.04f, 0.06f, 0.04f, 0.05f, 0.03f, 0, 0.04f, 0.03f, 0, 0, 0, 0, 0, 0};
+// By entry: cannon, small and large explosion, light gun, salvo, module, heavy gun, missile,
+// vortex, transition, repair, equipment, score line, alarm.
+constexpr int kCap[platform::kSoundCount + 1] = {0, 2, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+constexpr int kRank[platform::kSoundCount + 1] = {0, 1, 1, 2, 0, 0, 2, 0, 1, 3, 2, 3, 3, 2, 3};
 
 float Toward(float from, float to, float step) {
   return from < to ? std::min(to, from + step) : std::max(to, from - step);
@@ -31,10 +44,14 @@ float VolumeGain(int level) {
   return std::exp2(static_cast<float>(std::min(level, 4) - 4));
 }
 
+int VoiceCap(int entry) { return entry >= 1 && entry <= platform::kSoundCount ? kCap[entry] : 0; }
+int VoiceRank(int entry) { return entry >= 1 && entry <= platform::kSoundCount ? kRank[entry] : 0; }
+float MergedGain(int n) { return n >= 3 ? Db(3.0f) : n == 2 ? Db(1.5f) : 1.0f; }
+
 Mixer::MusicSlot Mixer::MakeSlot() {
-  return MusicSlot{.sequencers = {Sequencer(Composition(Piece::kAtmosphere)),
-                                  Sequencer(Composition(Piece::kBattle)),
-                                  Sequencer(Composition(Piece::kEndgame))}};
+  return MusicSlot{
+      .sequencers = {Sequencer(Composition(Piece::kAtmosphere)), Sequencer(Composition(Piece::kBattle)),
+                     Sequencer(Composition(Piece::kEndgame)), Sequencer(Composition(Piece::kBoss))}};
 }
 
 Mixer::Mixer(const Library& lib)
@@ -59,13 +76,13 @@ int64_t Mixer::MusicPosition() const {
 void Mixer::Apply(const Command& c) {
   switch (c.kind) {
     case Command::Kind::kEffect:
-      StartEffect(c.a);
+      StartEffect(c.a, c.pan);
       break;
     case Command::Kind::kMusic:
       StartMusic(c.a);
       break;
     case Command::Kind::kStopMusic:
-      for (MusicSlot& m : music_) m.fading = true;
+      for (MusicSlot& m : music_) FadeOut(m);
       break;
     case Command::Kind::kVolumes:
       sfx_target_ = VolumeGain(c.a);
@@ -74,18 +91,45 @@ void Mixer::Apply(const Command& c) {
   }
 }
 
-void Mixer::StartEffect(int entry) {
-  if (entry < 1 || entry > platform::kSoundCount || lib_.effects[entry].empty()) return;
-  // A free voice; otherwise the oldest of the same entry; otherwise the oldest of all.
-  Voice* v = nullptr;
+Mixer::Voice* Mixer::VoiceFor(int entry) {
+  // At its cap, the entry's oldest voice gives way; otherwise a free voice; otherwise the oldest
+  // of the lowest rank below or at the entry's own (none: the new sound is not heard).
+  int count = 0;
+  Voice* oldest_same = nullptr;
   for (Voice& c : voices_)
-    if (c.entry == 0) {
-      v = &c;
-      break;
+    if (c.entry == entry) {
+      ++count;
+      if (oldest_same == nullptr || c.serial < oldest_same->serial) oldest_same = &c;
     }
-  for (int pass = 0; pass < 2 && v == nullptr; ++pass)
-    for (Voice& c : voices_)
-      if ((pass == 1 || c.entry == entry) && (v == nullptr || c.serial < v->serial)) v = &c;
+  if (count >= VoiceCap(entry)) return oldest_same;
+  for (Voice& c : voices_)
+    if (c.entry == 0) return &c;
+  Voice* v = nullptr;
+  for (Voice& c : voices_) {
+    const int rank = VoiceRank(c.entry);
+    if (rank > VoiceRank(entry)) continue;
+    if (v == nullptr || rank < VoiceRank(v->entry) || (rank == VoiceRank(v->entry) && c.serial < v->serial))
+      v = &c;
+  }
+  return v;
+}
+
+void Mixer::StartEffect(int entry, float pan) {
+  if (entry < 1 || entry > platform::kSoundCount || lib_.effects[entry].empty()) return;
+  // Starts of one effect in the same moment (a death pattern's blasts) make one voice, a little
+  // louder, placed at their mean.
+  for (Voice& c : voices_)
+    if (c.entry == entry && c.fresh) {
+      ++c.starts;
+      c.pan += (pan - c.pan) / static_cast<float>(c.starts);
+      const PanGains g = PanLaw(c.pan);
+      c.left = g.left;
+      c.right = g.right;
+      c.gain = c.gain / MergedGain(c.starts - 1) * MergedGain(c.starts);
+      return;
+    }
+  Voice* v = VoiceFor(entry);
+  if (v == nullptr) return;
   if (v->entry != 0) {
     // The stolen sound dies away in a tail slot (the oldest tail gives way).
     Voice* tail = &tails_[0];
@@ -95,12 +139,24 @@ void Mixer::StartEffect(int entry) {
     tail->fade = kStealFadeFrames;
   }
   const float vary = kPitchVariation[entry];
+  const PanGains g = PanLaw(pan);
   v->entry = entry;
   v->at = 0;
   v->rate = vary > 0 ? random_.Between(1.0f - vary, 1.0f + vary) : 1.0f;
   v->gain = vary > 0 ? random_.Between(0.85f, 1.0f) : 1.0f;
+  v->pan = pan;
+  v->left = g.left;
+  v->right = g.right;
+  v->starts = 1;
+  v->fresh = true;
   v->serial = ++serial_;
   v->fade = 0;
+}
+
+void Mixer::FadeOut(MusicSlot& m) {
+  if (!m.active || m.fading) return;
+  m.fading = true;
+  resume_at_[m.piece] = lib_.files[m.piece] ? m.file_at : m.sequencers[m.piece].Position();
 }
 
 void Mixer::StartMusic(int piece) {
@@ -108,24 +164,37 @@ void Mixer::StartMusic(int piece) {
     Apply({Command::Kind::kStopMusic});
     return;
   }
-  // The same piece goes on as it is; any other change fades the old one out under the new.
-  if (MusicPiece() == piece) return;
-  MusicSlot& old = music_[current_];
-  old.fading = true;
+  MusicSlot& now = music_[current_];
+  MusicSlot& other = music_[current_ ^ 1];
+  // The piece playing, or still fading out (a stop and a start in the same moment), goes on.
+  if (now.active && now.piece == piece) {
+    now.fading = false;
+    return;
+  }
+  FadeOut(now);
   current_ ^= 1;
-  MusicSlot& m = music_[current_];
+  if (other.active && other.piece == piece) {
+    other.fading = false;  // fading out under the other piece: it comes back
+    return;
+  }
+  // Any other piece carries on from the bar where it last stopped.
+  MusicSlot& m = other;
   m.active = true;
   m.fading = false;
   m.piece = piece;
   m.gain = lib_.files[piece] ? 0.0f : 1.0f;  // a file may start loud: a short fade-in
   m.file_at = 0;
-  m.dc_in[0] = m.dc_in[1] = m.dc_out[0] = m.dc_out[1] = 0;
-  m.sequencers[piece].Restart();
+  if (lib_.files[piece]) {
+    m.file_at = resume_at_[piece];
+  } else {
+    m.sequencers[piece].StartAtBarOf(resume_at_[piece]);
+  }
 }
 
 void Mixer::RenderEffects(float* out, int frames) {
   auto play = [&](Voice& v) {
     if (v.entry == 0) return;
+    v.fresh = false;
     const std::vector<float>& s = lib_.effects[v.entry];
     const double last = static_cast<double>(s.size() - 1);
     for (int i = 0; i < frames; ++i) {
@@ -140,8 +209,8 @@ void Mixer::RenderEffects(float* out, int frames) {
         x *= static_cast<float>(v.fade) / kStealFadeFrames;
         if (--v.fade == 0) v.fade = -1;
       }
-      out[2 * i] += x;
-      out[2 * i + 1] += x;
+      out[2 * i] += x * v.left;
+      out[2 * i + 1] += x * v.right;
       v.at += v.rate;
     }
   };
@@ -162,18 +231,12 @@ void Mixer::RenderMusic(MusicSlot& m, float* out, int frames) {
       if (++m.file_at >= frames_in_file) m.file_at = static_cast<int64_t>(file->loop_start);
     }
   } else {
-    m.sequencers[m.piece].Render(buf, frames, 1.0f);
+    m.sequencers[m.piece].Render(buf, frames, Composition(static_cast<Piece>(m.piece)).level);
   }
   for (int i = 0; i < frames; ++i) {
     m.gain = m.fading ? std::max(0.0f, m.gain - fade_step) : std::min(1.0f, m.gain + in_step);
-    for (int c = 0; c < 2; ++c) {
-      // Pulse waves carry a constant offset; taking it off (before the fade and the volume, so
-      // that both reach true silence) leaves the limiter the full range.
-      const float x = buf[2 * i + c];
-      m.dc_out[c] = x - m.dc_in[c] + kDcPole * m.dc_out[c];
-      m.dc_in[c] = x;
-      out[2 * i + c] += m.dc_out[c] * m.gain;
-    }
+    out[2 * i] += buf[2 * i] * m.gain;
+    out[2 * i + 1] += buf[2 * i + 1] * m.gain;
   }
   if (m.fading && m.gain <= 0.0f) m.active = false;
 }
@@ -184,12 +247,27 @@ void Mixer::MixFloat(float* out, int frames) {
     float fx[2 * kChunk] = {}, mu[2 * kChunk] = {};
     RenderEffects(fx, n);
     for (MusicSlot& m : music_) RenderMusic(m, mu, n);
+    const float keep_e = keep_effects_ ? kEffectsGain : 0.0f, keep_m = keep_music_ ? kMusicGain : 0.0f;
     for (int i = 0; i < n; ++i) {
       sfx_gain_ = Toward(sfx_gain_, sfx_target_, kVolumeStep);
       music_gain_ = Toward(music_gain_, music_target_, kVolumeStep);
-      const float e = sfx_gain_ * kEffectsGain, m = music_gain_ * kMusicGain;
-      out[2 * i] = fx[2 * i] * e + mu[2 * i] * m;
-      out[2 * i + 1] = fx[2 * i + 1] * e + mu[2 * i + 1] * m;
+      // Pulse waves and the effects' sweeps carry a slow offset; a 5 Hz high-pass on each part
+      // takes it off the whole mix and leaves the limiter the full range. It comes before the
+      // volumes, so a volume of 0 is true silence at once.
+      for (int k = 0; k < 4; ++k) {
+        float& x = k < 2 ? fx[2 * i + k] : mu[2 * i + k - 2];
+        dc_out_[k] = x - dc_in_[k] + kDcPole * dc_out_[k];
+        dc_in_[k] = x;
+        x = dc_out_[k];
+      }
+      float e = sfx_gain_ * keep_e;
+      const float m = music_gain_ * keep_m;
+      // The effects' level, followed quickly up and slowly down: in the thick of a fight the
+      // effects are held down above the threshold (2.5 : 1), so the music is still heard.
+      const float power = (fx[2 * i] * fx[2 * i] + fx[2 * i + 1] * fx[2 * i + 1]) * e * e;
+      fx_level_ += (power > fx_level_ ? kLevelAttack : kLevelRelease) * (power - fx_level_);
+      if (fx_level_ > kCompressAbove) e *= std::pow(fx_level_ / kCompressAbove, kCompressPower);
+      for (int c = 0; c < 2; ++c) out[2 * i + c] = fx[2 * i + c] * e + mu[2 * i + c] * m;
     }
     limiter_.Process(out, n);
     out += 2 * n;

@@ -32,6 +32,8 @@ class Recorder {
   bool Finish(int64_t sample);
   // The errno of the file's first failed open or write, or 0.
   int Error() const { return wav_.Error(); }
+  // Writes the effects alone or the music alone (for measuring the balance); both by default.
+  void Keep(bool effects, bool music) { mixer_.Keep(effects, music); }
 
  private:
   Mixer mixer_;

@@ -62,6 +62,14 @@ void Sequencer::Restart() {
   for (Voice& v : voices_) v.active = false;
 }
 
+void Sequencer::StartAtBarOf(int64_t sample) {
+  Restart();
+  int bar = 0;
+  while ((bar + 1) * 16 < song_.steps && StepSample(song_, (bar + 1) * 16) <= sample) ++bar;
+  position_ = StepSample(song_, bar * 16);
+  while (next_note_ < song_.notes.size() && song_.notes[next_note_].step < bar * 16) ++next_note_;
+}
+
 void Sequencer::Trigger(const Note& note) {
   // A free voice, otherwise the oldest.
   Voice* v = &voices_[0];
@@ -120,7 +128,7 @@ float Sequencer::VoiceSample(Voice& v) {
     case Instrument::kLead: {
       const float vibrato = 1.0f + 0.006f * std::min(1.0f, t / 0.4f) * v.osc[2].Sine(5.5f);
       const float x = v.osc[0].Saw(v.hz * vibrato) + 0.6f * v.osc[1].Pulse(v.hz * vibrato * 1.003f, 0.4f);
-      v.filter.Step(x, 2400.0f + 1500.0f * env, 0.25f);
+      v.filter.Step(x, 3200.0f + 2600.0f * env, 0.3f);
       s = 0.45f * v.filter.low;
       break;
     }
@@ -151,8 +159,10 @@ float Sequencer::VoiceSample(Voice& v) {
       break;
     }
     case Instrument::kHat: {
-      v.filter.Step(v.noise.Next(), 7500.0f, 0.1f);
-      s = 0.4f * v.filter.high * std::exp(-t / (v.hz > 500.0f ? 0.12f : 0.025f));
+      // A high-passed hiss with a resonant band at 3.8 kHz for the stick's "tick", so the hats cut
+      // through the mix instead of living above it.
+      v.filter.Step(v.noise.Next(), 3800.0f, 0.55f);
+      s = (0.3f * v.filter.high + 0.35f * v.filter.band) * std::exp(-t / (v.hz > 500.0f ? 0.12f : 0.03f));
       break;
     }
     case Instrument::kTimpani: {

@@ -15,6 +15,9 @@ class Sequencer {
   explicit Sequencer(const Song& song);
   // Back to the start of the piece with no note sounding.
   void Restart();
+  // From the start of the bar (sixteen steps) that holds the sample position, with no note
+  // sounding: a piece taken up again where it was left.
+  void StartAtBarOf(int64_t sample);
   // Adds frames of the piece, times gain, onto the interleaved stereo buffer out.
   void Render(float* out, int frames, float gain);
   // The sample position inside the loop (0 .. loop length - 1).

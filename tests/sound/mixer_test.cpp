@@ -1,12 +1,15 @@
-// The mixer: volumes, voice stealing, the music's switches and fades, the limiter's ceiling.
+// The mixer: volumes, merging, caps and ranks of the voices, stereo, the music's switches, resumes
+// and fades, the offset of the whole mix, the command ring, the limiter's ceiling.
 #include "sound/mixer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "sound/compositions.h"
 #include "sound/library.h"
 
 namespace sound_test {
@@ -76,7 +79,11 @@ TEST(SoundMixer, VolumeZeroIsSilenceAndEachStepUpDoublesTheLevel) {
     }
     level.push_back(Rms(out));
   }
-  for (int v = 2; v <= 4; ++v) EXPECT_NEAR(level[v] / level[v - 1], 2.0, 0.02) << v;
+  for (int v = 2; v <= 3; ++v) EXPECT_NEAR(level[v] / level[v - 1], 2.0, 0.02) << v;
+  // At full volume the mix runs hot enough for the limiter to hold its peaks: louder still, by
+  // less than the doubling.
+  EXPECT_GT(level[4] / level[3], 1.4);
+  EXPECT_LE(level[4] / level[3], 2.0 + 0.02);
   // A change is heard at once: within 10 ms the new volume holds.
   sound::Mixer m(Lib());
   m.Apply({Kind::kMusic, static_cast<int>(sound::Piece::kBattle)});
@@ -86,21 +93,42 @@ TEST(SoundMixer, VolumeZeroIsSilenceAndEachStepUpDoublesTheLevel) {
   EXPECT_TRUE(Silent(m, 4800));
 }
 
-TEST(SoundMixer, ANewEffectTakesAFreeVoiceThenTheOldestOfItsEntryThenTheOldest) {
+int VoicesOf(const sound::Mixer& m, int entry) {
+  int n = 0;
+  for (int v = 0; v < sound::kVoices; ++v) n += m.VoiceEntry(v) == entry;
+  return n;
+}
+
+// The voice playing entry that started as the serial-th sound, or -1.
+int VoiceWith(const sound::Mixer& m, int entry, uint64_t serial) {
+  for (int v = 0; v < sound::kVoices; ++v)
+    if (m.VoiceEntry(v) == entry && m.VoiceSerial(v) == serial) return v;
+  return -1;
+}
+
+TEST(SoundMixer, StartsOfOneEffectInOneMomentMergeAndEachEffectKeepsToItsCap) {
+  // Sixteen large explosions in one frame: one voice, at most 3 dB louder than one alone.
+  sound::Mixer one(Lib()), many(Lib());
+  for (sound::Mixer* m : {&one, &many}) m->Apply({Kind::kVolumes, 2, 0});
+  one.Apply({Kind::kEffect, 3});
+  for (int i = 0; i < 16; ++i) many.Apply({Kind::kEffect, 3, 0, i % 2 ? 0.5f : -0.5f});
+  EXPECT_EQ(VoicesOf(many, 3), 1);
+  const double ratio = Rms(Mix(many, 24000)) / Rms(Mix(one, 24000));
+  EXPECT_GT(ratio, 1.1);
+  EXPECT_LE(ratio, std::pow(10.0, 3.0 / 20.0) + 1e-3);
+  // Sixteen in sixteen frames: never more voices than the cap, the newest kept.
   sound::Mixer m(Lib());
-  // Voice 0 plays entry 2; the others entry 3 (long explosions, so nothing ends meanwhile).
-  m.Apply({Kind::kEffect, 2});
-  for (int i = 1; i < sound::kVoices; ++i) m.Apply({Kind::kEffect, 3});
-  for (int v = 0; v < sound::kVoices; ++v) EXPECT_EQ(m.VoiceEntry(v), v == 0 ? 2 : 3);
-  Mix(m, 100);
-  // A third: the oldest entry-3 voice (voice 1), not the oldest of all (voice 0).
-  m.Apply({Kind::kEffect, 3});
-  EXPECT_EQ(m.VoiceEntry(0), 2);
-  EXPECT_EQ(m.VoiceSerial(1), 17u);
-  // An entry with no voice of its own takes the oldest of all: voice 0.
-  m.Apply({Kind::kEffect, 9});
-  EXPECT_EQ(m.VoiceEntry(0), 9);
-  EXPECT_EQ(m.VoiceSerial(0), 18u);
+  for (int i = 0; i < 16; ++i) {
+    m.Apply({Kind::kEffect, 3});
+    m.Apply({Kind::kEffect, 1});
+    Mix(m, 800);
+    EXPECT_LE(VoicesOf(m, 3), 3);
+    EXPECT_LE(VoicesOf(m, 1), 2);
+  }
+  EXPECT_EQ(VoicesOf(m, 3), 3);
+  EXPECT_GE(VoiceWith(m, 3, 31), 0);  // the last explosion started is playing
+  EXPECT_EQ(sound::VoiceCap(3), 3);
+  EXPECT_EQ(sound::VoiceCap(1), 2);
   // The stolen sounds die away instead of stopping dead: no jump in the wave.
   const std::vector<float> out = Mix(m, 4800);
   float jump = 0;
@@ -111,10 +139,117 @@ TEST(SoundMixer, ANewEffectTakesAFreeVoiceThenTheOldestOfItsEntryThenTheOldest) 
   for (int v = 0; v < sound::kVoices; ++v) EXPECT_EQ(m.VoiceEntry(v), 0) << v;
 }
 
-TEST(SoundMixer, MusicRestartsOnlyWhenTheNameChangesAndFadesOutQuickly) {
+TEST(SoundMixer, ABurstNeverCutsTheAlarmTheVortexOrAPurchase) {
+  using platform::Sound;
+  for (Sound kept :
+       {Sound::kLowShieldAlarm, Sound::kVortexCapture, Sound::kShieldRepairBought, Sound::kEquipmentBought}) {
+    sound::Mixer m(Lib());
+    const int entry = static_cast<int>(kept);
+    m.Apply({Kind::kEffect, entry});
+    // Every frame of a heavy fight, for as long as the sound lasts: every other effect, twice.
+    const int frames = static_cast<int>(Lib().effects[entry].size()) / 960 - 1;
+    for (int frame = 0; frame < frames; ++frame) {
+      for (int e = 1; e <= platform::kSoundCount; ++e)
+        if (e != entry) m.Apply({Kind::kEffect, e, 0, frame % 2 ? 0.7f : -0.7f});
+      Mix(m, 480);
+      EXPECT_GE(VoiceWith(m, entry, 1), 0) << entry << " frame " << frame;
+      for (int e = 1; e <= platform::kSoundCount; ++e)
+        if (e != entry) m.Apply({Kind::kEffect, e});
+      Mix(m, 480);
+      EXPECT_GE(VoiceWith(m, entry, 1), 0) << entry << " frame " << frame;
+    }
+  }
+  // The lowest ranks give way first: a gun for a purchase, never the other way round.
+  EXPECT_LT(sound::VoiceRank(static_cast<int>(Sound::kLightEnemyGun)),
+            sound::VoiceRank(static_cast<int>(Sound::kEquipmentBought)));
+}
+
+TEST(SoundMixer, APannedEffectIsLouderOnItsSideAndTheCentreIsEqual) {
+  const struct {
+    float pan;
+    double low, high;  // right over left, in RMS
+  } kCases[] = {{0, 1, 1}, {0.7f, 4, 5}, {1, 4, 5}, {-0.7f, 0.2, 0.25}};
+  for (const auto& c : kCases) {
+    sound::Mixer m(Lib());
+    m.Apply({Kind::kVolumes, 2, 0});
+    m.Apply({Kind::kEffect, 9, 0, c.pan});
+    const std::vector<float> out = Mix(m, 24000);
+    double l = 0, r = 0;
+    for (size_t i = 0; i < out.size(); i += 2) {
+      l += out[i] * out[i];
+      r += out[i + 1] * out[i + 1];
+    }
+    const double ratio = std::sqrt(r / l);
+    EXPECT_GE(ratio, c.low - 1e-6) << c.pan;
+    EXPECT_LE(ratio, c.high + 1e-6) << c.pan;
+  }
+}
+
+TEST(SoundMixer, TheWholeMixCarriesNoOffset) {
+  // The alarm's pulse wave, the cannon and the explosions over the battle music, as in play.
+  sound::Mixer m(Lib());
+  m.Apply({Kind::kMusic, static_cast<int>(sound::Piece::kBattle)});
+  double sum[2] = {0, 0};
+  int64_t frames = 0;
+  for (int k = 0; k < 40; ++k) {
+    m.Apply({Kind::kEffect, static_cast<int>(platform::Sound::kLowShieldAlarm), 0, 0.35f});
+    if (k % 2 == 0) m.Apply({Kind::kEffect, static_cast<int>(platform::Sound::kPlayerCannon), 0, -0.35f});
+    if (k % 5 == 0) m.Apply({Kind::kEffect, static_cast<int>(platform::Sound::kLargeExplosion), 0, 0.2f});
+    const std::vector<float> out = Mix(m, 12000);
+    if (k < 4) continue;  // the high-pass settles in the first second
+    for (size_t i = 0; i < out.size(); i += 2) {
+      sum[0] += out[i];
+      sum[1] += out[i + 1];
+    }
+    frames += 12000;
+  }
+  EXPECT_LT(std::fabs(sum[0] / static_cast<double>(frames)), 0.0005);
+  EXPECT_LT(std::fabs(sum[1] / static_cast<double>(frames)), 0.0005);
+}
+
+TEST(SoundMixer, AFullRingDropsOnlyEffectsAndCountsThem) {
+  auto queue = std::make_unique<sound::CommandQueue>();
+  int pushed = 0;
+  while (queue->Push({Kind::kEffect, 1})) ++pushed;  // the first refused is counted
+  EXPECT_EQ(queue->Dropped(), 1u);
+  EXPECT_TRUE(queue->Push({Kind::kVolumes, 1, 2}));
+  EXPECT_TRUE(queue->Push({Kind::kStopMusic}));
+  EXPECT_TRUE(queue->Push({Kind::kMusic, 2}));
+  EXPECT_FALSE(queue->Push({Kind::kEffect, 3}));
+  EXPECT_EQ(queue->Dropped(), 2u);
+  // The reader takes one; the next music change still goes after the waiting one.
+  sound::Command c;
+  ASSERT_TRUE(queue->Pop(c));
+  EXPECT_TRUE(queue->Push({Kind::kMusic, 1}));
+  int effects = 0;
+  std::vector<Command> rest;
+  while (queue->Pop(c)) {
+    if (c.kind == Kind::kEffect) {
+      ++effects;
+      EXPECT_TRUE(rest.empty());  // the ring's effects come first
+    } else {
+      rest.push_back(c);
+    }
+  }
+  EXPECT_EQ(effects, pushed - 1);
+  ASSERT_EQ(rest.size(), 2u);
+  EXPECT_EQ(rest[0].kind, Kind::kMusic);
+  EXPECT_EQ(rest[0].a, 1);  // the newest music
+  EXPECT_EQ(rest[1].kind, Kind::kVolumes);
+  EXPECT_EQ(rest[1].a, 1);
+  EXPECT_EQ(rest[1].b, 2);
+  // Then the ring is used again.
+  EXPECT_TRUE(queue->Push({Kind::kMusic, 0}));
+  ASSERT_TRUE(queue->Pop(c));
+  EXPECT_EQ(c.kind, Kind::kMusic);
+  EXPECT_FALSE(queue->Pop(c));
+}
+
+TEST(SoundMixer, MusicGoesOnWhileItsNameStaysAndAPieceIsTakenUpAtTheBarItLeft) {
   sound::Mixer m(Lib());
   const int battle = static_cast<int>(sound::Piece::kBattle);
   const int calm = static_cast<int>(sound::Piece::kAtmosphere);
+  const sound::Song& battle_song = sound::Composition(sound::Piece::kBattle);
   EXPECT_EQ(m.MusicPiece(), -1);
   m.Apply({Kind::kMusic, battle});
   Mix(m, 24000);
@@ -122,15 +257,26 @@ TEST(SoundMixer, MusicRestartsOnlyWhenTheNameChangesAndFadesOutQuickly) {
   m.Apply({Kind::kMusic, battle});  // the same name: it goes on
   Mix(m, 24000);
   EXPECT_EQ(m.MusicPosition(), 48000);
-  m.Apply({Kind::kMusic, calm});  // another: from its start
+  // A stop and the same name in one moment (a new stage): it goes on.
+  m.Apply({Kind::kStopMusic});
+  m.Apply({Kind::kMusic, battle});
+  Mix(m, 200000);
+  EXPECT_EQ(m.MusicPosition(), 248000);
+  m.Apply({Kind::kMusic, calm});  // another: from its start, the first time
   EXPECT_EQ(m.MusicPiece(), calm);
   EXPECT_EQ(m.MusicPosition(), 0);
-  Mix(m, 24000);
-  // Stop: the same name afterwards starts from the beginning again.
+  Mix(m, 100000);
+  // The battle again: from the start of the bar where it was left (bar 2 holds sample 248000).
+  m.Apply({Kind::kMusic, battle});
+  ASSERT_LE(sound::StepSample(battle_song, 32), 248000);
+  ASSERT_GT(sound::StepSample(battle_song, 48), 248000);
+  EXPECT_EQ(m.MusicPosition(), sound::StepSample(battle_song, 32));
+  // The calm piece again while it still fades out: it comes back where it is.
   m.Apply({Kind::kStopMusic});
   EXPECT_EQ(m.MusicPiece(), -1);
   m.Apply({Kind::kMusic, calm});
-  EXPECT_EQ(m.MusicPosition(), 0);
+  EXPECT_EQ(m.MusicPiece(), calm);
+  EXPECT_EQ(m.MusicPosition(), 100000);
   Mix(m, 48000);
   // The stop fades: still heard at first, silent within 0.3 s.
   m.Apply({Kind::kStopMusic});

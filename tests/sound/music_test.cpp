@@ -1,4 +1,4 @@
-// The three pieces: long enough before they repeat, looping without a click, never short of
+// The four pieces: long enough before they repeat, looping without a click, never short of
 // voices, and louder than silence.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 using sound::Piece;
 
-const Piece kPieces[] = {Piece::kAtmosphere, Piece::kBattle, Piece::kEndgame};
+const Piece kPieces[] = {Piece::kAtmosphere, Piece::kBattle, Piece::kEndgame, Piece::kBoss};
 
 double SongSeconds(const sound::Song& s) {
   return static_cast<double>(sound::StepSample(s, s.steps)) / sound::kSampleRate;

@@ -41,30 +41,38 @@ class ProgramSound : public ::testing::Test {
   test_support::GameRun run;
 };
 
-// Left-channel RMS of the file between two clock times.
+// RMS of the file (both channels) between two clock times.
 double Rms(const std::string& wav, double from, double to) {
   const size_t frames = (wav.size() - 44) / 4;
   const size_t a = std::min(frames, static_cast<size_t>(from * 48000)),
                b = std::min(frames, static_cast<size_t>(to * 48000));
   double e = 0;
-  for (size_t i = a; i < b; ++i) {
-    const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(wav[44 + 4 * i]) |
-                                           static_cast<uint8_t>(wav[45 + 4 * i]) << 8);
-    e += static_cast<double>(v) * v;
-  }
-  return b > a ? std::sqrt(e / static_cast<double>(b - a)) / 32768.0 : 0;
+  for (size_t i = a; i < b; ++i)
+    for (size_t c = 0; c < 2; ++c) {  // both speakers: a sound may sit to one side
+      const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(wav[44 + 4 * i + 2 * c]) |
+                                             static_cast<uint8_t>(wav[45 + 4 * i + 2 * c]) << 8);
+      e += static_cast<double>(v) * v;
+    }
+  return b > a ? std::sqrt(e / static_cast<double>(2 * (b - a))) / 32768.0 : 0;
 }
 
 TEST_F(ProgramSound, TheFileSoundsWhereTheTraceShowsShotsAndExplosions) {
   // A two-player story game flown by the pilot (ships that cannot die), the battle music playing.
   const std::string script =
       "10000 down Enter\n10100 up Enter\n12500 down Down\n12600 up Down\n13000 down Enter\n13100 up Enter\n";
-  ASSERT_EQ(
-      Run(script, "--autopilot --invulnerable --trace trace.jsonl --audio-out game.wav --quit-after 60"), 0)
+  ASSERT_EQ(Run(script,
+                "--autopilot --invulnerable --trace trace.jsonl --audio-out game.wav --audio-parts "
+                "--quit-after 60"),
+            0)
       << run.err;
   EXPECT_EQ(run.err, "");
   const std::string wav = ReadText("game.wav");
   ASSERT_GE(wav.size(), 44u + 60u * 48000u * 4u);  // to the clock's last moment, just past 60 s
+  // The effects alone (the same mixer leaving the music out), where each sound's start stands out
+  // however loud the music is at that moment; the whole mix is their sum with the music.
+  const std::string effects = ReadText("game.effects.wav");
+  ASSERT_EQ(effects.size(), wav.size());
+  ASSERT_EQ(ReadText("game.music.wav").size(), wav.size());
   std::vector<Frame> frames;
   std::istringstream trace(ReadText("trace.jsonl"));
   for (std::string line; std::getline(trace, line);)
@@ -73,8 +81,10 @@ TEST_F(ProgramSound, TheFileSoundsWhereTheTraceShowsShotsAndExplosions) {
   ASSERT_GT(frames.size(), 1000u);
   // A frame's sounds start at the clock it began with (the line before's). An explosion after a
   // quiet moment, or a ship's first shot after a pause, makes the next moments louder than the
-  // last ones, over the music.
-  auto louder = [&](double t, double window) { return Rms(wav, t, t + window) / Rms(wav, t - window, t); };
+  // last ones.
+  auto louder = [&](double t, double window) {
+    return Rms(effects, t, t + window) / Rms(effects, t - window, t);
+  };
   std::vector<double> blasts, shots;
   double last_blast = -10, last_shot = -10;
   for (size_t i = 1; i < frames.size(); ++i) {

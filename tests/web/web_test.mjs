@@ -519,13 +519,16 @@ function checkFlew({first, last}, how) {
   if (last.shots_fired === first.shots_fired) throw new Error(`${how}: the ship never fired`);
 }
 
-// The browser shows another tab: the page hears visibilitychange with the document hidden (headless
-// Chromium never hides a page by itself, so the test sets what the page reads, as a browser would).
+// The browser shows another tab: the page hears visibilitychange with the document hidden, and
+// loses the focus (headless Chromium never hides a page by itself, so the test sets what the page
+// reads and sends the events, as a browser would). Both at once must pause the game once: a second
+// Esc would close the prompt.
 async function setHidden(page, hidden) {
   await page.evaluate((hidden) => {
     Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
     Object.defineProperty(document, 'visibilityState', {value: hidden ? 'hidden' : 'visible', configurable: true});
     document.dispatchEvent(new Event('visibilitychange'));
+    window.dispatchEvent(new FocusEvent(hidden ? 'blur' : 'focus'));
   }, hidden);
 }
 
@@ -575,7 +578,8 @@ async function testBar() {
     if (icon.join() !== '137,80,78,71') throw new Error(`the favicon is no PNG: ${icon}`);
     const legend = await page.locator('#legend').innerText();
     for (const key of ['thrust', 'fire', 'Esc', 'F1']) if (!legend.includes(key)) throw new Error(`legend: ${legend}`);
-    // Full screen: the canvas itself.
+    // Full screen: the canvas itself (only the window's front tab may take the screen).
+    await page.bringToFront();
     await page.locator('#fullscreen').click();
     await page.waitForFunction(() => document.fullscreenElement === document.getElementById('canvas'), null,
                                {timeout: 5000});
@@ -771,7 +775,7 @@ async function testExit() {
 // ---- the run --------------------------------------------------------------------------------
 
 const tests = [
-  ['exact', testExact], ['keys', testKeys], ['reload', testReload],
+  ['reload', testReload], ['exact', testExact], ['keys', testKeys],
   ['broken wasm', () => testBroken('broken')], ['missing wasm', () => testBroken('missing')],
   ['sound', () => testSound(0)], ['sound 44.1 kHz', () => testSound(44100)],
   ['messages', testMessages], ['load', testLoad], ['hidden', testHidden], ['bar', testBar], ['pad', testPad],
@@ -781,8 +785,23 @@ const tests = [
 const only = process.env.WEB_TESTS ? process.env.WEB_TESTS.split(',') : null;
 const chosen = only ? tests.filter(([name]) => only.includes(name.split(' ')[0])) : tests;
 let passed = 0, failed = 0;
-// Side by side: the two real-time runs wait on the page's clock most of the time.
-const results = await Promise.allSettled(chosen.map(([, run]) => run()));
+// Two side by side (WEB_JOBS to change it): the real-time ones wait on the page's clock most of
+// the time, but a page that cannot keep up with its clock fails them on a busy machine. The list
+// starts with the longest (reload, unpaced).
+const jobs = Math.max(1, Number(process.env.WEB_JOBS) || 2);
+const results = new Array(chosen.length);
+let nextTest = 0;
+async function worker() {
+  while (nextTest < chosen.length) {
+    const i = nextTest++;
+    try {
+      results[i] = {status: 'fulfilled', value: await chosen[i][1]()};
+    } catch (reason) {
+      results[i] = {status: 'rejected', reason};
+    }
+  }
+}
+await Promise.all(Array.from({length: jobs}, worker));
 results.forEach((result, i) => {
   if (result.status === 'fulfilled') {
     ++passed;

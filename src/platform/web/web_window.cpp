@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -91,12 +92,16 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 
 // A page that loses the focus never hears its keys let go: release the ones it held. A player who
 // turns to another tab or window in the middle of play finds the game paused, as on the desktop (a
-// tap of the key the game names, Esc during play; nothing in the menus).
+// tap of the key the game names, Esc during play; nothing in the menus). Going to another tab both
+// hides the page and takes its focus: one tap for both, or the second Esc would close the prompt.
+bool away = false;
+
 void LoseFocus() {
   for (int k = 1; k < kKeyCount; ++k) {
     if (held[k]) pending.push_back({k, false, 0});
     held[k] = false;
   }
+  if (std::exchange(away, true)) return;
   if (FocusLossKey() != 0) {
     pending.push_back({FocusLossKey(), true, 0});
     pending.push_back({FocusLossKey(), false, 0});
@@ -108,8 +113,16 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
   return false;
 }
 
+EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void*) {
+  away = false;
+  return false;
+}
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-  if (e->hidden) LoseFocus();
+  if (e->hidden)
+    LoseFocus();
+  else
+    away = false;
   return false;
 }
 
@@ -141,7 +154,9 @@ bool OpenWindow(int) {
   emscripten_set_keydown_callback(target, nullptr, true, OnKey);
   emscripten_set_keyup_callback(target, nullptr, true, OnKey);
   emscripten_set_blur_callback(target, nullptr, true, OnBlur);
+  emscripten_set_focus_callback(target, nullptr, true, OnFocus);
   emscripten_set_visibilitychange_callback(nullptr, true, OnVisibility);
+  away = false;
   open = true;
   must_present = true;
   return true;
@@ -153,6 +168,7 @@ void CloseWindow() {
   emscripten_set_keydown_callback(target, nullptr, true, nullptr);
   emscripten_set_keyup_callback(target, nullptr, true, nullptr);
   emscripten_set_blur_callback(target, nullptr, true, nullptr);
+  emscripten_set_focus_callback(target, nullptr, true, nullptr);
   emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
   pending.clear();
   open = false;

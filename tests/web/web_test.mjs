@@ -521,8 +521,7 @@ function checkFlew({first, last}, how) {
 
 // The browser shows another tab: the page hears visibilitychange with the document hidden, and
 // loses the focus (headless Chromium never hides a page by itself, so the test sets what the page
-// reads and sends the events, as a browser would). Both at once must pause the game once: a second
-// Esc would close the prompt.
+// reads and sends the events, as a browser would).
 async function setHidden(page, hidden) {
   await page.evaluate((hidden) => {
     Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});

@@ -93,7 +93,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 // A page that loses the focus never hears its keys let go: release the ones it held. A player who
 // turns to another tab or window in the middle of play finds the game paused, as on the desktop (a
 // tap of the key the game names, Esc during play; nothing in the menus). Going to another tab both
-// hides the page and takes its focus: one tap for both, or the second Esc would close the prompt.
+// hides the page and takes its focus: one tap for both, as the desktop window's one focus event.
 bool away = false;
 
 void LoseFocus() {

@@ -11,11 +11,12 @@
 //   hidden    a hidden page during play opens the pause prompt: the game's clock and the sound stop;
 //             the sound comes back with the page
 //   bar       full screen (the canvas), mute (nothing reaches the speakers, the game mixes on), the
-//             "fill the window" choice kept across a reload, the favicon, the legend
+//             picture's size (filling the window where whole multiples would give 1x; the crisp
+//             choice kept across a reload), the favicon, the legend
 //   pad       a gamepad (a navigator.getGamepads stand-in) plugged in during play flies the ship;
 //             unplugged, it lets go of its keys
 //   touch     in an emulated phone, two fingers at once on the on-screen controls fly the ship,
-//             and the page neither scrolls nor zooms
+//             and the page neither scrolls nor zooms (OUT_DIR gets a screenshot of the phone)
 //   screenshot F1 downloads a PNG with the canvas's pixels
 //   exit      EXIT in the menu brings the title back; the page goes on
 //   sound     no sound before the player acts; after a key press the page's AudioContext runs and
@@ -606,18 +607,19 @@ async function testBar() {
     await page.waitForTimeout(800);
     const again = await page.evaluate(() => window.quellmarState.audio.outputPeak());
     if (again < 0.01) throw new Error(`unmuted, no sound: ${again}`);
-    // Crisp whole multiples, or the whole window: 1280 x 960 less the bar takes 1x or 1.9x.
+    // The whole window, or crisp whole multiples: 1280 x 960 less the bar takes 1.9x or 1x. Whole
+    // multiples would show the picture at 1x here, so until the player chooses it fills the window.
     const size = () => page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().width);
-    const crisp = await size();
-    await page.locator('#scale').selectOption('fill');
     const filled = await size();
+    await page.locator('#scale').selectOption('crisp');
+    const crisp = await size();
     if (crisp !== 640 || !(filled > 1200 && filled <= 1280)) throw new Error(`crisp ${crisp} px, filled ${filled} px`);
     await page.reload();
     await page.waitForFunction(() => window.quellmarState && window.quellmarState.frames > 0, null, {timeout: 60000});
-    if (await size() !== filled || await page.locator('#scale').inputValue() !== 'fill')
-      throw new Error('the window-filling choice was forgotten');
+    if (await size() !== crisp || await page.locator('#scale').inputValue() !== 'crisp')
+      throw new Error('the crisp choice was forgotten');
     await page.close();
-    return `full screen on the canvas; output peak ${loud.toFixed(3)}, muted 0; ${crisp} px crisp, ${filled.toFixed(0)} px filled (kept)`;
+    return `full screen on the canvas; output peak ${loud.toFixed(3)}, muted 0; ${filled.toFixed(0)} px filled, ${crisp} px crisp (kept)`;
   } finally {
     server.close();
   }
@@ -679,6 +681,8 @@ async function testTouch() {
       await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
     };
     const page = await openInPlay(url, {setUp});
+    const screen = await page.evaluate(() => [window.innerWidth, window.innerHeight, navigator.maxTouchPoints]);
+    if (screen.join() !== '412,860,5') throw new Error(`not the phone's screen: ${screen}`);
     if (!(await page.locator('#touch').isVisible())) throw new Error('no touch controls on a touch screen');
     const centre = async (key) => {
       const box = await page.locator(`#touch button[data-key="${key}"]`).boundingBox();
@@ -698,6 +702,9 @@ async function testTouch() {
     await page.waitForTimeout(200);
     const flown = await shipSince(page, from);
     checkFlew(flown, 'touch');
+    // Through the same session, so that the phone's screen stays emulated for the picture.
+    const {data} = await cdp.send('Page.captureScreenshot', {format: 'png'});
+    fs.writeFileSync(path.join(outDir, 'touch-phone.png'), Buffer.from(data, 'base64'));
     // A swipe and a pinch over the picture move nothing.
     const middle = {x: 206, y: 300};
     await touch('touchStart', [{...middle, id: 4}, {x: 216, y: 310, id: 5}]);

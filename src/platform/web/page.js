@@ -47,29 +47,36 @@
   // ---- the picture's size --------------------------------------------------------------------
 
   var kScaleKey = 'quellmar.scale';
+  // The player's choice, or null before any.
   function storedScale() {
     try {
-      return window.localStorage.getItem(kScaleKey) === 'fill' ? 'fill' : 'crisp';
+      var choice = window.localStorage.getItem(kScaleKey);
+      return choice === 'fill' || choice === 'crisp' ? choice : null;
     } catch (e) {
-      return 'crisp';  // storage refused (a private window): the default each time
+      return null;  // storage refused (a private window): the default each time
     }
   }
   var scaleChoice = document.getElementById('scale');
-  scaleChoice.value = storedScale();
+  var chosen = storedScale();
   function fit() {
     var stage = document.getElementById('stage');
     var ratio = window.devicePixelRatio || 1;
     var width = stage.clientWidth, height = stage.clientHeight;
     var fits = Math.min(width * ratio / 640, height * ratio / 480);
+    // Until the player chooses: crisp where whole multiples show the picture at least twice its
+    // size, else (a laptop's window, a phone) as large as the window allows.
+    if (!chosen) scaleChoice.value = fits >= 2 ? 'crisp' : 'fill';
     // Crisp: whole multiples of the picture, each of its pixels the same block of the screen's. A
     // window smaller than the picture shrinks it rather than cutting it off.
     var scale = scaleChoice.value === 'fill' || fits < 1 ? fits : Math.floor(fits);
     canvas.style.width = (640 * scale / ratio) + 'px';
     canvas.style.height = (480 * scale / ratio) + 'px';
   }
+  if (chosen) scaleChoice.value = chosen;
   scaleChoice.addEventListener('change', function () {
+    chosen = scaleChoice.value;
     try {
-      window.localStorage.setItem(kScaleKey, scaleChoice.value);
+      window.localStorage.setItem(kScaleKey, chosen);
     } catch (e) {
       // Not remembered; it still applies now.
     }

@@ -75,20 +75,23 @@ deps-test:
 deps-bench:
 	@tools/install-deps.sh libbenchmark-dev libsdl2-gfx-dev python3
 
-# The browser build (Debian's emscripten): build-web/ holds index.html, quellmar.js, quellmar.wasm
-# and quellmar.data (the art from the native generator). Emscripten's optimizer needs Debian's node
-# modules.
+# The browser build (Debian's emscripten): build-web/ holds index.html, page.js, touch.js,
+# quellmar.js, quellmar.wasm and quellmar.data (the art from the native generator), the last two also
+# gzipped, and favicon.png. Emscripten's optimizer needs Debian's node modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 web: deps-web
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUELLMAR_TESTS=OFF
-	cmake --build build -j $(JOBS) --target art
+	cmake --build build -j $(JOBS) --target art icon
 	$(WEB_ENV) emcmake cmake -S . -B build-web-obj -DCMAKE_BUILD_TYPE=Release \
-	  -DQUELLMAR_ART_DIR=$(CURDIR)/build/game/Graphics -DQUELLMAR_WEB_DIR=$(CURDIR)/build-web
-	$(WEB_ENV) cmake --build build-web-obj -j $(JOBS) --target quellmar_web
+	  -DQUELLMAR_ART_DIR=$(CURDIR)/build/game/Graphics -DQUELLMAR_ICON=$(CURDIR)/build/quellmar.png \
+	  -DQUELLMAR_WEB_DIR=$(CURDIR)/build-web
+	$(WEB_ENV) cmake --build build-web-obj -j $(JOBS) --target quellmar_web web_page
 
-# The browser tests in Debian's headless Chromium, against the native headless game (same art).
-web-test: deps-web-test web sanitized
-	node tests/web/web_test.mjs build-web build-test/game/quellmar build/game/Graphics build-web-test
+# The browser tests in Debian's headless Chromium, against the native headless game of the Release
+# build (same art): only what they need is built.
+web-test: deps-web-test web
+	cmake --build build -j $(JOBS) --target quellmar
+	node tests/web/web_test.mjs build-web build/game/quellmar build/game/Graphics build-web-test
 
 # A two-player frame (the scene of BM_Frame2P) in Chromium and natively, with their ratio.
 web-bench: deps-web-test web

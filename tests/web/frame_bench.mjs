@@ -34,7 +34,10 @@ const line = new Promise((resolve) => page.on('console', (m) => {
   if (m.text().startsWith('frame2p_median_us=')) resolve(m.text());
 }));
 await page.goto(`http://127.0.0.1:${server.address().port}/frame_bench.html`);
-const browser = await Promise.race([line, new Promise((_, reject) => setTimeout(() => reject(new Error('no result in 5 minutes')), 300000))]);
+let timer;
+const timeout = new Promise((_, reject) => (timer = setTimeout(() => reject(new Error('no result in 5 minutes')), 300000)));
+// The timer must not keep node waiting once the result is in.
+const browser = await Promise.race([line, timeout]).finally(() => clearTimeout(timer));
 await context.close();
 server.close();
 fs.rmSync(profile, {recursive: true, force: true});

@@ -14,16 +14,26 @@
 // own rate), peak (the largest sample delivered, 0..1; a test may set it back to 0), aheadMs (how
 // far ahead of the context's clock the sound is scheduled), outputMs (the browser's own delay after
 // that, as it reports it), underruns (times the page fell behind and the sound began again after a
-// gap) and busyMs (the page's time spent making sound).
+// gap), busyMs (the page's time spent making sound), muted (the bar's Mute) and hidden (the page
+// is hidden: the context is suspended until it shows again). outputPeak() is the largest sample
+// reaching the speakers now (after the mute), 0..1.
 var quellmarAudio = (function () {
   var kAheadSeconds = 0.04;
   var kTimerMs = 5;
   var params = new URLSearchParams(window.location.search);
   var askedRate = Number(params.get('audiorate')) || 0;
   var stats = {state: 'off', rate: 0, frames: 0, mixed: 0, peak: 0, aheadMs: 0, outputMs: 0, underruns: 0,
-               busyMs: 0};
+               busyMs: 0, muted: !!(Module.quellmarShell && Module.quellmarShell.muted), hidden: false};
   window.quellmarState.audio = stats;
   var context = null, timer = null, next = 0, opened = false, mixerRate = 0, blockFrames = 0;
+  var output = null, meter = null, meterData = null;  // the mute's gain, then what reaches the speakers
+  stats.outputPeak = function () {
+    if (!meter) return 0;
+    meter.getFloatTimeDomainData(meterData);
+    var peak = 0;
+    for (var i = 0; i < meterData.length; ++i) peak = Math.max(peak, Math.abs(meterData[i]));
+    return peak;
+  };
 
   function makeContext() {
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -48,10 +58,25 @@ var quellmarAudio = (function () {
       stats.rate = context.sampleRate;
       stats.outputMs = ((context.baseLatency || 0) + (context.outputLatency || 0)) * 1000;
       context.onstatechange = noteState;
+      output = context.createGain();
+      output.gain.value = stats.muted ? 0 : 1;
+      meter = context.createAnalyser();
+      meter.fftSize = 2048;
+      meterData = new Float32Array(meter.fftSize);
+      output.connect(meter);
+      meter.connect(context.destination);
       timer = setInterval(pump, kTimerMs);
     }
-    if (context.state === 'suspended') context.resume();
+    if (context.state === 'suspended' && !stats.hidden) context.resume();
     noteState();
+  }
+
+  // A hidden page makes no sound (the game pauses itself when it is in play); it resumes on return.
+  function onVisibility() {
+    stats.hidden = document.visibilityState === 'hidden';
+    if (!context) return;
+    if (stats.hidden && context.state === 'running') context.suspend();
+    if (!stats.hidden && context.state === 'suspended') context.resume();
   }
 
   function schedule(at, rate) {
@@ -65,7 +90,7 @@ var quellmarAudio = (function () {
     buffer.copyToChannel(right, 1);
     var source = context.createBufferSource();
     source.buffer = buffer;
-    source.connect(context.destination);
+    source.connect(output);
     source.start(at);
     stats.frames += blockFrames;
     stats.mixed = Module._quellmar_audio_mixed();
@@ -100,8 +125,10 @@ var quellmarAudio = (function () {
       blockFrames = frames;
       opened = true;
       stats.state = 'waiting';
+      stats.hidden = document.visibilityState === 'hidden';
       window.addEventListener('keydown', start, true);
       window.addEventListener('pointerdown', start, true);
+      document.addEventListener('visibilitychange', onVisibility);
       return true;
     },
     // The game closes its device: the sound stops and the fill is asked for nothing more.
@@ -109,6 +136,7 @@ var quellmarAudio = (function () {
       opened = false;
       window.removeEventListener('keydown', start, true);
       window.removeEventListener('pointerdown', start, true);
+      document.removeEventListener('visibilitychange', onVisibility);
       if (timer !== null) clearInterval(timer);
       timer = null;
       if (context) {
@@ -116,8 +144,14 @@ var quellmarAudio = (function () {
         context.close();
       }
       context = null;
+      output = meter = null;
       next = 0;
       stats.state = 'closed';
+    },
+    // The bar's Mute: the game goes on mixing (its clock and its sounds are the same either way).
+    setMuted: function (muted) {
+      stats.muted = !!muted;
+      if (output) output.gain.value = stats.muted ? 0 : 1;
     },
   };
   return page;

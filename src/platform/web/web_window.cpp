@@ -6,14 +6,17 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/key_events.h"
 #include "platform/keyboard.h"
 #include "platform/palette_convert.h"
 #include "platform/platform.h"
 #include "platform/real_time_pacer.h"
+#include "platform/web/web_pads.h"
 
 // The page's side (pre.js sets up Module.quellmarPage): the canvas, the frame hook, the title.
 EM_JS(int, quellmar_open_canvas, (), { return Module.quellmarPage.openCanvas() ? 1 : 0; });
@@ -87,12 +90,39 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   return code != 0 && !browser_shortcut;
 }
 
-// A page that loses the focus never hears its keys let go: release the ones it held.
-EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+// A page that loses the focus never hears its keys let go: release the ones it held. A player who
+// turns to another tab or window in the middle of play finds the game paused, as on the desktop (a
+// tap of the key the game names, Esc during play; nothing in the menus). Going to another tab both
+// hides the page and takes its focus: one tap for both, as the desktop window's one focus event.
+bool away = false;
+
+void LoseFocus() {
   for (int k = 1; k < kKeyCount; ++k) {
     if (held[k]) pending.push_back({k, false, 0});
     held[k] = false;
   }
+  if (std::exchange(away, true)) return;
+  if (FocusLossKey() != 0) {
+    pending.push_back({FocusLossKey(), true, 0});
+    pending.push_back({FocusLossKey(), false, 0});
+  }
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+  LoseFocus();
+  return false;
+}
+
+EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void*) {
+  away = false;
+  return false;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (e->hidden)
+    LoseFocus();
+  else
+    away = false;
   return false;
 }
 
@@ -124,6 +154,9 @@ bool OpenWindow(int) {
   emscripten_set_keydown_callback(target, nullptr, true, OnKey);
   emscripten_set_keyup_callback(target, nullptr, true, OnKey);
   emscripten_set_blur_callback(target, nullptr, true, OnBlur);
+  emscripten_set_focus_callback(target, nullptr, true, OnFocus);
+  emscripten_set_visibilitychange_callback(nullptr, true, OnVisibility);
+  away = false;
   open = true;
   must_present = true;
   return true;
@@ -135,6 +168,8 @@ void CloseWindow() {
   emscripten_set_keydown_callback(target, nullptr, true, nullptr);
   emscripten_set_keyup_callback(target, nullptr, true, nullptr);
   emscripten_set_blur_callback(target, nullptr, true, nullptr);
+  emscripten_set_focus_callback(target, nullptr, true, nullptr);
+  emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
   pending.clear();
   open = false;
 }
@@ -174,9 +209,23 @@ bool PumpEvents() {
       QueueLiveKeyEvent(KeyEvent::kType, 0, std::string(1, static_cast<char>(e.character)));
   }
   pending.clear();
+  UpdatePads();
   return true;
 }
 
 void SetTitle(const char* title) { quellmar_set_title(title); }
 
 }  // namespace platform::web
+
+// The on-screen touch controls (touch.js): which is 0..4 for player 1's left, right, thrust,
+// reverse and fire (the keys player 1 has chosen), 5 for Enter, 6 for Esc; down 1 or 0.
+extern "C" EMSCRIPTEN_KEEPALIVE void quellmar_touch_key(int which, int down) {
+  using namespace platform;
+  int code = 0;
+  if (which >= 0 && which < kActionCount) code = controls.keys[1][which];
+  if (which == 5) code = kKeyEnter;
+  if (which == 6) code = kKeyEsc;
+  if (!web::open || code <= 0 || code >= kKeyCount) return;
+  web::pending.push_back({code, down != 0, 0});
+  web::held[code] = down != 0;
+}

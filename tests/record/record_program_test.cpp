@@ -79,13 +79,18 @@ TEST_F(RecordProgramTest, ARecordedRunPlaysBackExactlyAndAlike) {
   // leaves the file alone.
   const std::string table = "\x01\x02\r\nnot a table\r\n";
   folder.Write("data/hs.dat", table);
+  // The first replay plays the F1 presses as keys and writes no pictures; the second, with
+  // --screenshots, writes the recorded run's pictures. Both play the same game.
   for (int again = 1; again <= 2; ++again) {
     SCOPED_TRACE(again);
     fs::remove(dir / "play.jsonl");
-    ASSERT_EQ(Run("--play run.rec --trace play.jsonl --stats"), 0) << err;
+    ASSERT_EQ(
+        Run(std::string("--play run.rec --trace play.jsonl --stats") + (again == 2 ? " --screenshots" : "")),
+        0)
+        << err;
     EXPECT_EQ(err, "");
     EXPECT_TRUE(ReadFile(dir / "play.jsonl") == trace) << "the replay's trace differs";
-    EXPECT_TRUE(Screenshots() == pictures) << "the replay's screenshots differ";
+    EXPECT_TRUE(Screenshots() == (again == 2 ? pictures : "")) << "the replay's screenshots differ";
     EXPECT_EQ(out.substr(0, out.find(" wall=")), stats);
     EXPECT_EQ(ReadFile(dir / "data/hs.dat"), table);
   }

@@ -46,7 +46,7 @@ struct RunResult {
 
 // The game in a folder of its own: data/setup.dat, the art linked in file by file, and a few
 // files each option may name.
-class Outputs : public ::testing::Test {
+class OutputsProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     char name[] = "/tmp/quellmar-outputs-XXXXXX";
@@ -84,7 +84,7 @@ class Outputs : public ::testing::Test {
 // Outputs x the files they may not replace: each pair refused before anything starts, with one
 // line naming both, and the file left whole. The names differ in spelling (./, ../, a link, the
 // data folder given by --data-dir) but not in the file they lead to.
-TEST_F(Outputs, AnOutputNamingAnyInputOrAnotherOutputIsRefusedAndNothingIsTouched) {
+TEST_F(OutputsProgram, AnOutputNamingAnyInputOrAnotherOutputIsRefusedAndNothingIsTouched) {
   fs::create_directories(dir_ / "keep" / "data");
   fs::create_directories(dir_ / "Sound");
   // The art file named is a copy of its own: a build that fails this test must not write into
@@ -159,7 +159,7 @@ TEST_F(Outputs, AnOutputNamingAnyInputOrAnotherOutputIsRefusedAndNothingIsTouche
 
 // An installed copy keeps its table in the XDG data folder: an output naming it there is refused,
 // and a relative $HOME is no home (its files stay in the working folder's data/).
-TEST_F(Outputs, TheInstalledCopysFilesAreKnownByTheirXdgPlaces) {
+TEST_F(OutputsProgram, TheInstalledCopysFilesAreKnownByTheirXdgPlaces) {
   const fs::path root = dir_ / "inst";
   fs::create_directories(root / "bin");
   fs::create_directories(root / "share/quellmar");
@@ -194,7 +194,7 @@ TEST_F(Outputs, TheInstalledCopysFilesAreKnownByTheirXdgPlaces) {
 // Odd files x outputs: a FIFO nobody reads, a link (dangling or to a file), a folder and a full
 // disk in an output's place. The game never waits, never writes through the link, and ends with
 // code 2 and one line naming the output and the reason.
-TEST_F(Outputs, AnOddFileInAnOutputsPlaceEndsTheRunWithOneLineAndIsNeverWrittenThrough) {
+TEST_F(OutputsProgram, AnOddFileInAnOutputsPlaceEndsTheRunWithOneLineAndIsNeverWrittenThrough) {
   Put(dir_ / "fly.txt",
       "10000 down Enter\n10100 up Enter\n13000 down Enter\n13100 up Enter\n16000 down Esc\n16100 up Esc\n");
   struct Odd {
@@ -246,7 +246,7 @@ TEST_F(Outputs, AnOddFileInAnOutputsPlaceEndsTheRunWithOneLineAndIsNeverWrittenT
 // A window game (the dummy video driver: no display needed) keeps data/last.rec; when the one
 // before cannot be moved to data/last-1.rec, or something odd stands at last.rec, it stays as it
 // was, one line says so, and the game plays on.
-TEST_F(Outputs, TheLastGamesRecordingIsKeptOrLeftAsItWasWithOneLine) {
+TEST_F(OutputsProgram, TheLastGamesRecordingIsKeptOrLeftAsItWasWithOneLine) {
   const std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
   const std::string window = "--window --quit-after 1";
   const fs::path last = dir_ / "data/last.rec", before = dir_ / "data/last-1.rec";
@@ -319,7 +319,7 @@ void SilentWav(const fs::path& path, int rate, int channels, uint64_t data_bytes
 
 // Hostile music files in place of the battle music: each gives one line and our own piece (or
 // none, for what is no file at all), at once, and the game plays on.
-TEST_F(Outputs, HostileMusicFilesGiveOneLineAndOurOwnPiece) {
+TEST_F(OutputsProgram, HostileMusicFilesGiveOneLineAndOurOwnPiece) {
   fs::create_directories(dir_ / "Sound");
   const fs::path music = dir_ / "Sound/battle.wav";
   struct Case {
@@ -357,7 +357,7 @@ size_t LastLineNumber(const std::string& text) { return Lines(text.substr(0, tex
 // Hostile recordings: times no game reaches are refused with their line, a byte order mark is no
 // fault, another version's recording plays with one line saying so, and the recording's F1 presses
 // write pictures only when --screenshots asks.
-TEST_F(Outputs, HostileRecordingsAreRefusedWithTheirLineOrPlayedAsTheyWere) {
+TEST_F(OutputsProgram, HostileRecordingsAreRefusedWithTheirLineOrPlayedAsTheyWere) {
   Put(dir_ / "tour.txt", "11000 down F1\n11100 up F1\n12000 down F1\n12100 up F1\n");
   ASSERT_EQ(Run("--seed 1 --script tour.txt --record base.rec --quit-after 13").code, 0);
   const std::string base = Get(dir_ / "base.rec");

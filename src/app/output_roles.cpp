@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/folders.h"
 #include "platform/printable.h"
+#include "sound/library.h"
 
 namespace app {
 namespace {
@@ -53,9 +54,8 @@ std::vector<RoleFile> RunInputs(const CommandLine& cl) {
   for (fs::directory_iterator it(art, ec), end; !ec && it != end && count < kMostArtFiles;
        it.increment(ec), ++count)
     in.push_back({"the art file", it->path().string()});
-  for (const char* piece : {"Sound/atmosphere", "Sound/battle", "Sound/endgame"})
-    for (const char* ext : {".mp3", ".ogg", ".flac", ".wav"})
-      in.push_back({"the music file", std::string(piece) + ext});
+  for (const std::string& music : sound::MusicFileNames(platform::MusicFolder(platform::folders)))
+    in.push_back({"the music file", music});
   return in;
 }
 

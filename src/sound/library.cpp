@@ -12,6 +12,16 @@ constexpr const char* kNames[kPieceCount] = {"Sound/atmosphere", "Sound/battle",
 
 }  // namespace
 
+std::vector<std::string> MusicFileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const char* piece : kNames)
+    for (const char* ext : {".mp3", ".ogg", ".flac", ".wav"}) {
+      const std::string name = std::string(piece) + ext;
+      names.push_back(folder.empty() ? name : (std::filesystem::path(folder) / name).string());
+    }
+  return names;
+}
+
 std::optional<Piece> PieceForName(const std::string& file_name) {
   for (int p = 0; p < kPieceCount; ++p)
     if (file_name == std::string(kNames[p]) + ".mp3") return static_cast<Piece>(p);

@@ -21,8 +21,12 @@ struct Library {
 // The piece a music hook's file name asks for ("Sound/battle.mp3" ...); nullopt for any other.
 std::optional<Piece> PieceForName(const std::string& file_name);
 
-// Renders the effects and looks in folder (the game's working folder: "" or ".") for the player's
-// music: for "Sound/battle.mp3" the files Sound/battle.mp3, .ogg, .flac and .wav, the first found.
+// Every file name BuildLibrary(folder, ...) may read as a player's music, so that no output
+// is ever written over one.
+std::vector<std::string> MusicFileNames(const std::string& folder);
+
+// Renders the effects and looks in folder (platform::MusicFolder: the data folder or beside the art) for the
+// player's music: for "Sound/battle.mp3" the files Sound/battle.mp3, .ogg, .flac and .wav, the first found.
 // A file that cannot be decoded is passed over with one line in warnings; ours plays instead.
 Library BuildLibrary(const std::string& folder, std::vector<std::string>& warnings);
 

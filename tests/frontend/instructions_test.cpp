@@ -51,10 +51,10 @@ TEST(FrontendInstructionPages, TheControlsPageNamesTheKeysInEffectInItsLayout) {
     EXPECT_EQ(lines[i].text, page.lines[i].text);
   }
   // Moved keys: their names, the continuation lines indented under the words.
-  keys.keys[1][platform::kActionThrust] = platform::ScanCodeOfKeyName("W");
-  keys.keys[1][platform::kActionLeft] = platform::ScanCodeOfKeyName("A");
+  keys.keys[1][platform::kActionThrust] = platform::ScanCodeOfKeyName(std::string_view("W"));
+  keys.keys[1][platform::kActionLeft] = platform::ScanCodeOfKeyName(std::string_view("A"));
   keys.keys[2][platform::kActionLeft] = platform::kKeyLeft;
-  keys.keys[2][platform::kActionFire] = platform::ScanCodeOfKeyName("Space");
+  keys.keys[2][platform::kActionFire] = platform::ScanCodeOfKeyName(std::string_view("Space"));
   lines = frontend::ControlsPageLines(keys);
   ASSERT_EQ(lines.size(), static_cast<size_t>(page.count));
   auto at = [&](float y) {
@@ -111,7 +111,7 @@ TEST_F(FrontendInstructions, TheControlsPageShowsTheKeysOfTheControlsFile) {
   };
   Visit(2);
   EXPECT_EQ(thrust_line_end(), 2 * (5 + 4 * 30) - 1);  // "UP ARROW KEY - forward engines"
-  platform::controls.keys[1][platform::kActionThrust] = platform::ScanCodeOfKeyName("W");
+  platform::controls.keys[1][platform::kActionThrust] = platform::ScanCodeOfKeyName(std::string_view("W"));
   Visit(2);
   platform::controls.Reset();
   EXPECT_EQ(thrust_line_end(), 2 * (5 + 4 * 19) - 1);  // "W - forward engines"

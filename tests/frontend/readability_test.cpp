@@ -46,6 +46,15 @@ class FrontendReadability : public FrontendTest {
     std::filesystem::create_directory_symlink(art, dir_ / "Graphics");
     ASSERT_TRUE(app::Startup(1));
   }
+  void TearDown() override {
+    render::Sheets& s = render::sheets;
+    for (render::SpriteSheet* sheet :
+         {&s.main, &s.misc1, &s.misc2, &s.ships, &s.projs, &s.charset1, &s.planets, &s.pickups}) {
+      if (sheet->release) sheet->release(*sheet);
+      *sheet = render::SpriteSheet();
+    }
+    FrontendTest::TearDown();
+  }
 
   // Runs a screen twice from the same start, with the font and without it; returns both last
   // frames. The menu stars are moved out of sight so that only the text differs.

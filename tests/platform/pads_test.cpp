@@ -63,6 +63,14 @@ TEST(PadsTest, ButtonsAndSticksPressTheKeysOfTheScreen) {
        ""},
       {"A is Y at a prompt", Pad([](PadState& s) { s.a = true; }), PadMode::kYesNo, 2, "Y"},
       {"B is N at a prompt", Pad([](PadState& s) { s.b = true; }), PadMode::kYesNo, 1, "N"},
+      {"Start is Esc at a prompt", Pad([](PadState& s) { s.start = true; }), PadMode::kYesNo, 1, "Esc"},
+      {"A adds a letter at the name entry", Pad([](PadState& s) { s.a = true; }), PadMode::kNameEntry, 1,
+       "Right"},
+      {"B takes one back at the name entry", Pad([](PadState& s) { s.b = true; }), PadMode::kNameEntry, 2,
+       "Left"},
+      {"Start ends the name", Pad([](PadState& s) { s.start = true; }), PadMode::kNameEntry, 1, "Enter"},
+      {"the name entry takes the arrows", Pad([](PadState& s) { s.up = true; }), PadMode::kNameEntry, 1,
+       "Up"},
       {"a pad for nobody", Pad([](PadState& s) { s.a = s.left = s.start = true; }), PadMode::kPlay, 0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Held(c.pad, c.mode, c.player), c.keys) << c.what;

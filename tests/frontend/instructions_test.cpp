@@ -2,6 +2,8 @@
 // picture, and a fresh start on every visit.
 #include "frontend/instructions.h"
 
+#include <string_view>
+
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
 #include "platform/controls.h"

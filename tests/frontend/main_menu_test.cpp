@@ -89,6 +89,7 @@ TEST_F(FrontendMainMenu, ARejectedControlsFileIsNamedUnderTheMenuUntilAKeyIsPres
   };
   for (bool first_visit : {true, false}) {
     SCOPED_TRACE(first_visit ? "first" : "after a key");
+    platform::ResetKeyboard();  // the Enter of the first visit is still held
     render::presentation.transition_pending = 0;
     frontend::RestartMainMenu();
     Script("1500 down Enter\n1600 up Enter\n");

@@ -122,7 +122,8 @@ std::vector<std::string> part_files;  // the --audio-parts files, in the order o
 
 std::unique_ptr<sound::Library> BuildLibrary() {
   std::vector<std::string> warnings;
-  auto library = std::make_unique<sound::Library>(sound::BuildLibrary(platform::MusicFolder(platform::folders), warnings));
+  auto library = std::make_unique<sound::Library>(
+      sound::BuildLibrary(platform::MusicFolder(platform::folders), warnings));
   for (const std::string& w : warnings)
     std::fprintf(stderr, "quellmar: %s\n", platform::Printable(w).c_str());
   return library;

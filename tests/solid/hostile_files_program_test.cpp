@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/game_run.h"
+
 namespace solid_test {
 namespace {
 
@@ -44,8 +46,9 @@ struct RunResult {
   std::string err;
 };
 
-// The game in a folder of its own: data/setup.dat, the art linked in file by file, and a few
-// files each option may name.
+// The game in a folder of its own, laid out as a build's game folder: the program (which keeps its
+// data beside itself), data/setup.dat, the art linked in file by file, and a few files each option
+// may name.
 class OutputsProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,6 +62,7 @@ class OutputsProgram : public ::testing::Test {
       for (const auto& e : fs::directory_iterator(art))
         fs::create_symlink(e.path(), dir_ / "Graphics" / e.path().filename());
     Put(dir_ / "data/setup.dat", "0\n0\n");
+    test_support::PlaceProgram(Binary(), dir_ / "quellmar");
   }
   void TearDown() override {
     std::error_code ec;
@@ -69,8 +73,9 @@ class OutputsProgram : public ::testing::Test {
   // driver); a run longer than 60 s of real time is killed: a blocked open or an endless replay.
   RunResult Run(const std::string& args, const std::string& env = "", bool headless = true) {
     const std::string command = "cd '" + dir_.string() + "' && env " + env + " timeout -s KILL 60 '" +
-                                Binary() + "'" + (headless ? " --headless " : " ") + args + " > '" +
-                                (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+                                (dir_ / "quellmar").string() + "'" + (headless ? " --headless " : " ") +
+                                args + " > '" + (dir_ / "out.txt").string() + "' 2> '" +
+                                (dir_ / "err.txt").string() + "'";
     RunResult run;
     const int status = std::system(command.c_str());
     if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
@@ -345,7 +350,7 @@ TEST_F(OutputsProgram, HostileMusicFilesGiveOneLineAndOurOwnPiece) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(Lines(run.err), c.says ? 1u : 0u) << run.err;
     if (c.says) {
-      EXPECT_NE(run.err.find("cannot play the music Sound/battle.wav"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("cannot play the music " + music.string()), std::string::npos) << run.err;
       EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
   }

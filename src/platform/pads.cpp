@@ -1,6 +1,7 @@
 #include "platform/pads.h"
 
 #include "platform/controls.h"
+#include "platform/key_events.h"
 
 namespace platform {
 namespace {
@@ -42,6 +43,18 @@ void PadKeys(const PadState& pad, PadMode mode, int player, bool (&held)[kKeyCou
   } else {
     if (pad.a) Hold(held, kKeyEnter);
     if (pad.b) Hold(held, kKeyEsc);
+  }
+}
+
+void SendPadKeys(const bool (&held)[kKeyCount], bool (&pad_pressed)[kKeyCount]) {
+  for (int k = 1; k < kKeyCount; ++k) {
+    if (held[k] && !pad_pressed[k] && !KeyDown(k)) {
+      QueueLiveKeyEvent(KeyEvent::kDown, k);
+      pad_pressed[k] = true;
+    } else if (!held[k] && pad_pressed[k]) {
+      QueueLiveKeyEvent(KeyEvent::kUp, k);
+      pad_pressed[k] = false;
+    }
   }
 }
 

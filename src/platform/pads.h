@@ -37,5 +37,10 @@ struct PadState {
 // Adds to held the keys this pad holds in this mode when it drives player (1 or 2; 0: nobody):
 // Start is Esc, except at the name entry.
 void PadKeys(const PadState& pad, PadMode mode, int player, bool (&held)[kKeyCount]);
+// Called by each backend after PadKeys for every pad: turns what the pads hold into the same key
+// events as the keyboard's (so a recording keeps them). A key the keyboard holds already is not
+// pressed again, and the pads let go only of keys they pressed themselves (pad_pressed remembers
+// which, between calls).
+void SendPadKeys(const bool (&held)[kKeyCount], bool (&pad_pressed)[kKeyCount]);
 
 }  // namespace platform

@@ -91,17 +91,7 @@ void UpdatePads() {
   const PadMode mode = CurrentPadMode();
   for (int n = 1; n <= kPadSlots; ++n)
     if (pads[n]) PadKeys(ReadPad(pads[n]), mode, controls.pad_player[n], held);
-  // Through the same key events as the keyboard's (so a recording keeps them): a key the keyboard
-  // holds already is not pressed again, and the pads let go only of keys they pressed themselves.
-  for (int k = 1; k < kKeyCount; ++k) {
-    if (held[k] && !pad_pressed[k] && !KeyDown(k)) {
-      QueueLiveKeyEvent(KeyEvent::kDown, k);
-      pad_pressed[k] = true;
-    } else if (!held[k] && pad_pressed[k]) {
-      QueueLiveKeyEvent(KeyEvent::kUp, k);
-      pad_pressed[k] = false;
-    }
-  }
+  SendPadKeys(held, pad_pressed);
 }
 
 }  // namespace platform::sdl

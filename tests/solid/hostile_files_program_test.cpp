@@ -32,11 +32,6 @@ void Put(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-std::string Get(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 size_t Lines(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -79,7 +74,7 @@ class OutputsProgram : public ::testing::Test {
     RunResult run;
     const int status = std::system(command.c_str());
     if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
-    run.err = Get(dir_ / "err.txt");
+    run.err = test_support::ReadFile(dir_ / "err.txt");
     return run;
   }
 
@@ -144,12 +139,12 @@ TEST_F(OutputsProgram, AnOutputNamingAnyInputOrAnotherOutputIsRefusedAndNothingI
         SCOPED_TRACE(std::string(output) + " " + name + " with " + t.option + " (" + t.file + ")");
         const bool art = t.file.rfind("Graphics/", 0) == 0;
         if (!art) Put(dir_ / t.file, "precious " + t.file + "\n");
-        const std::string before = Get(dir_ / t.file);
+        const std::string before = test_support::ReadFile(dir_ / t.file);
         const RunResult run = Run(t.option + " " + output + " " + name + " --quit-after 1");
         EXPECT_EQ(run.code, 2) << run.err;
         EXPECT_EQ(Lines(run.err), 1u) << run.err;
         EXPECT_NE(run.err.find("names the same file as"), std::string::npos) << run.err;
-        EXPECT_EQ(Get(dir_ / t.file), before);
+        EXPECT_EQ(test_support::ReadFile(dir_ / t.file), before);
       }
     }
   }
@@ -185,14 +180,15 @@ TEST_F(OutputsProgram, TheInstalledCopysFilesAreKnownByTheirXdgPlaces) {
   for (const char* output : {"--trace", "--snapshot", "--record", "--audio-out"}) {
     SCOPED_TRACE(output);
     EXPECT_EQ(run(xdg, std::string(output) + " xdg/quellmar/hs.dat --quit-after 1"), 2)
-        << Get(dir_ / "err.txt");
-    EXPECT_NE(Get(dir_ / "err.txt").find("names the same file as the high-score table"), std::string::npos)
-        << Get(dir_ / "err.txt");
-    EXPECT_EQ(Get(dir_ / "xdg/quellmar/hs.dat"), "precious\n");
+        << test_support::ReadFile(dir_ / "err.txt");
+    EXPECT_NE(test_support::ReadFile(dir_ / "err.txt").find("names the same file as the high-score table"),
+              std::string::npos)
+        << test_support::ReadFile(dir_ / "err.txt");
+    EXPECT_EQ(test_support::ReadFile(dir_ / "xdg/quellmar/hs.dat"), "precious\n");
   }
-  EXPECT_EQ(run("HOME=relhome", "--quit-after 1"), 0) << Get(dir_ / "err.txt");
+  EXPECT_EQ(run("HOME=relhome", "--quit-after 1"), 0) << test_support::ReadFile(dir_ / "err.txt");
   EXPECT_FALSE(fs::exists(dir_ / "relhome"));
-  EXPECT_EQ(run("HOME=", "--quit-after 1"), 0) << Get(dir_ / "err.txt");
+  EXPECT_EQ(run("HOME=", "--quit-after 1"), 0) << test_support::ReadFile(dir_ / "err.txt");
   EXPECT_FALSE(fs::exists(dir_ / ".local"));
 }
 
@@ -242,7 +238,7 @@ TEST_F(OutputsProgram, AnOddFileInAnOutputsPlaceEndsTheRunWithOneLineAndIsNeverW
         EXPECT_FALSE(fs::exists(dir_ / "victim"));
       }
       if (what == "link") {
-        EXPECT_EQ(Get(dir_ / "victim"), "precious\n");
+        EXPECT_EQ(test_support::ReadFile(dir_ / "victim"), "precious\n");
       }
     }
   }
@@ -259,8 +255,8 @@ TEST_F(OutputsProgram, TheLastGamesRecordingIsKeptOrLeftAsItWasWithOneLine) {
   Put(last, "the game before\n");
   RunResult run = Run(window, env, false);
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(Get(before), "the game before\n");
-  EXPECT_NE(Get(last).find("quellmar-recording"), std::string::npos);
+  EXPECT_EQ(test_support::ReadFile(before), "the game before\n");
+  EXPECT_NE(test_support::ReadFile(last).find("quellmar-recording"), std::string::npos);
   struct Case {
     const char* what;
     const char* says;
@@ -290,13 +286,13 @@ TEST_F(OutputsProgram, TheLastGamesRecordingIsKeptOrLeftAsItWasWithOneLine) {
     EXPECT_EQ(Lines(run.err), 1u) << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     if (what == "last-1.rec a folder") {
-      EXPECT_EQ(Get(last), "the game before\n");
+      EXPECT_EQ(test_support::ReadFile(last), "the game before\n");
     }
     if (what == "last.rec a dangling link") {
       EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
     }
     if (what == "last.rec a link to a file") {
-      EXPECT_EQ(Get(dir_ / "elsewhere"), "precious\n");
+      EXPECT_EQ(test_support::ReadFile(dir_ / "elsewhere"), "precious\n");
     }
   }
 }
@@ -365,7 +361,7 @@ size_t LastLineNumber(const std::string& text) { return Lines(text.substr(0, tex
 TEST_F(OutputsProgram, HostileRecordingsAreRefusedWithTheirLineOrPlayedAsTheyWere) {
   Put(dir_ / "tour.txt", "11000 down F1\n11100 up F1\n12000 down F1\n12100 up F1\n");
   ASSERT_EQ(Run("--seed 1 --script tour.txt --record base.rec --quit-after 13").code, 0);
-  const std::string base = Get(dir_ / "base.rec");
+  const std::string base = test_support::ReadFile(dir_ / "base.rec");
   ASSERT_NE(base.find("down F1"), std::string::npos) << base;
   const size_t last_line = base.rfind('\n', base.size() - 2) + 1;  // "13000 end"
   const std::string body = base.substr(0, last_line);

@@ -63,17 +63,7 @@ void UpdatePads() {
       if (slot_index[n] < 0) slot_index[slot = n] = f[0];
     if (slot) PadKeys(StateOf(f), mode, controls.pad_player[slot], held);
   }
-  // Through the same key events as the keyboard's (so a recording keeps them): a key the keyboard
-  // holds already is not pressed again, and the pads let go only of keys they pressed themselves.
-  for (int k = 1; k < kKeyCount; ++k) {
-    if (held[k] && !pad_pressed[k] && !KeyDown(k)) {
-      QueueLiveKeyEvent(KeyEvent::kDown, k);
-      pad_pressed[k] = true;
-    } else if (!held[k] && pad_pressed[k]) {
-      QueueLiveKeyEvent(KeyEvent::kUp, k);
-      pad_pressed[k] = false;
-    }
-  }
+  SendPadKeys(held, pad_pressed);
 }
 
 }  // namespace platform::web

@@ -8,14 +8,14 @@
 #include "bench_pictures.h"
 #include "platform/draw.h"
 #include "platform/image.h"
-#include "platform/palette_convert.h"
 #include "platform/screen.h"
-#include "platform/simd.h"
 #include "render/blit.h"
 #include "render/fastest_paths.h"
+#include "render/palette_convert.h"
 #include "render/present.h"
 #include "render/rotate.h"
 #include "render/sheet.h"
+#include "render/simd.h"
 #include "render/text.h"
 
 namespace {
@@ -159,10 +159,10 @@ void BM_PaletteToARGB(benchmark::State& state) {
   for (int i = 0; i < 256; ++i)
     palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
   uint32_t table[256];
-  platform::BuildArgbTable(palette, table);
+  render::BuildArgbTable(palette, table);
   std::vector<uint32_t> out(platform::kPageBytes);
   for (auto _ : state) {
-    platform::PageToArgb(picture.data() + 4, 640, 480, table, out.data(), 640 * 4);
+    render::PageToArgb(picture.data() + 4, 640, 480, table, out.data(), 640 * 4);
     benchmark::ClobberMemory();
   }
 }
@@ -171,55 +171,54 @@ BENCHMARK(BM_PaletteToARGB);
 // The cost of timing every loop's paths, as the program does once at start-up (the choice it
 // makes is put back afterwards, so that the benchmarks keep the start-up's choice).
 void BM_ChooseFastestPaths(benchmark::State& state) {
-  platform::Path kept[platform::kLoopCount];
-  for (int i = 0; i < platform::kLoopCount; ++i)
-    kept[i] = platform::ChosenPath(static_cast<platform::Loop>(i));
+  render::Path kept[render::kLoopCount];
+  for (int i = 0; i < render::kLoopCount; ++i) kept[i] = render::ChosenPath(static_cast<render::Loop>(i));
   for (auto _ : state) benchmark::DoNotOptimize(render::ChooseFastestPaths());
-  for (int i = 0; i < platform::kLoopCount; ++i) platform::UsePath(static_cast<platform::Loop>(i), kept[i]);
+  for (int i = 0; i < render::kLoopCount; ++i) render::UsePath(static_cast<render::Loop>(i), kept[i]);
 }
 BENCHMARK(BM_ChooseFastestPaths)->Unit(benchmark::kMillisecond);
 
 // Every path of every loop forced in turn (as --simd-path does), the ones not chosen included, so
 // that the choice can be seen: BM_Scale2x_sse2, BM_RotateOpaque440_scalar/17, ...
 struct ForcedPath {
-  platform::Loop loop;
-  platform::Path path;
-  platform::Path kept;
-  ForcedPath(platform::Loop l, platform::Path p) : loop(l), path(p), kept(platform::ChosenPath(l)) {
-    platform::UsePath(loop, path);
+  render::Loop loop;
+  render::Path path;
+  render::Path kept;
+  ForcedPath(render::Loop l, render::Path p) : loop(l), path(p), kept(render::ChosenPath(l)) {
+    render::UsePath(loop, path);
   }
-  ~ForcedPath() { platform::UsePath(loop, kept); }
+  ~ForcedPath() { render::UsePath(loop, kept); }
 };
 
 const bool registered_forced_paths = [] {
-  using platform::Loop;
-  using platform::Path;
-  for (const Path path : platform::LoopPaths(Loop::kScale2x)) {
-    if (!platform::ProcessorRuns(path)) continue;
-    benchmark::RegisterBenchmark((std::string("BM_Scale2x_") + platform::PathName(path)).c_str(),
+  using render::Loop;
+  using render::Path;
+  for (const Path path : render::LoopPaths(Loop::kScale2x)) {
+    if (!render::ProcessorRuns(path)) continue;
+    benchmark::RegisterBenchmark((std::string("BM_Scale2x_") + render::PathName(path)).c_str(),
                                  [path](benchmark::State& state) {
                                    const ForcedPath forced(Loop::kScale2x, path);
                                    BM_Scale2x(state);
                                  });
   }
-  for (const Path path : platform::LoopPaths(Loop::kRotatedSpans)) {
-    if (!platform::ProcessorRuns(path)) continue;
-    benchmark::RegisterBenchmark((std::string("BM_RotateOpaque440_") + platform::PathName(path)).c_str(),
+  for (const Path path : render::LoopPaths(Loop::kRotatedSpans)) {
+    if (!render::ProcessorRuns(path)) continue;
+    benchmark::RegisterBenchmark((std::string("BM_RotateOpaque440_") + render::PathName(path)).c_str(),
                                  [path](benchmark::State& state) {
                                    const ForcedPath forced(Loop::kRotatedSpans, path);
                                    BM_RotateOpaque440(state);
                                  })
         ->Arg(17)
         ->Arg(45);
-    benchmark::RegisterBenchmark((std::string("BM_RotatedSprites100_") + platform::PathName(path)).c_str(),
+    benchmark::RegisterBenchmark((std::string("BM_RotatedSprites100_") + render::PathName(path)).c_str(),
                                  [path](benchmark::State& state) {
                                    const ForcedPath forced(Loop::kRotatedSpans, path);
                                    BM_RotatedSprites100(state);
                                  });
   }
-  for (const Path path : platform::LoopPaths(Loop::kPageToArgb)) {
-    if (!platform::ProcessorRuns(path)) continue;
-    benchmark::RegisterBenchmark((std::string("BM_PaletteToARGB_") + platform::PathName(path)).c_str(),
+  for (const Path path : render::LoopPaths(Loop::kPageToArgb)) {
+    if (!render::ProcessorRuns(path)) continue;
+    benchmark::RegisterBenchmark((std::string("BM_PaletteToARGB_") + render::PathName(path)).c_str(),
                                  [path](benchmark::State& state) {
                                    const ForcedPath forced(Loop::kPageToArgb, path);
                                    BM_PaletteToARGB(state);

@@ -13,13 +13,12 @@ if(NOT EXISTS ${QUELLMAR_ART_DIR}/main.spr)
   message(FATAL_ERROR "QUELLMAR_ART_DIR must hold the generated art (build the native `art` target first)")
 endif()
 
-# The SSE2 loops become WebAssembly SIMD; the AVX2 and AVX-512 paths compile out (platform/simd.h).
+# The SSE2 loops become WebAssembly SIMD; the AVX2 and AVX-512 paths compile out (render/simd.h).
 add_compile_options(-msimd128 -msse2)
 
 file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/app/main\\.cpp$")
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/platform/sdl_[a-z_]*\\.cpp$")  # window, keys, pads
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/platform/audio_device\\.cpp$")  # web/web_audio.cpp
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/platform/sdl/.*")  # the desktop backend: SDL
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/net/link\\.cpp$")  # no UDP: net/web/ stands in
 add_library(quellmar_core STATIC ${WEB_CORE_SOURCES} ${VERSION_SOURCE})
 add_dependencies(quellmar_core version_source)

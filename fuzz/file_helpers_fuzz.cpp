@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "files/files.h"
 
 namespace {
 
@@ -261,37 +261,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   calls = 0;
   failed_call = "";
 
-  platform::file_calls = {DoOpen,  DoClose,  DoRead, DoWrite,  DoFstat, DoStat,  DoFchmod,
-                          DoFsync, DoRename, DoLink, DoUnlink, DoMkdir, DoFlock, DoSuffix};
+  files::file_calls = {DoOpen,  DoClose,  DoRead, DoWrite,  DoFstat, DoStat,  DoFchmod,
+                       DoFsync, DoRename, DoLink, DoUnlink, DoMkdir, DoFlock, DoSuffix};
   const std::map<std::string, Node> before = nodes;
   const bool had_target = before.count(target) != 0;
   bool write_ok = false, written_new = false, opened = false;
-  platform::FileRead read;
+  files::FileRead read;
   switch (op) {
     case 0:
-      write_ok = platform::WriteFileAtomic(target, bytes);
+      write_ok = files::WriteFileAtomic(target, bytes);
       break;
     case 1: {
-      const platform::NewFileResult r = platform::WriteNewFile(target, bytes);
-      written_new = r == platform::NewFileResult::kWritten;
-      if (r == platform::NewFileResult::kExists && !had_target) std::abort();
+      const files::NewFileResult r = files::WriteNewFile(target, bytes);
+      written_new = r == files::NewFileResult::kWritten;
+      if (r == files::NewFileResult::kExists && !had_target) std::abort();
       break;
     }
     case 2:
-      read = platform::ReadFile(target, cap);
+      read = files::ReadFile(target, cap);
       break;
     case 3: {
-      platform::FileLock lock(target);
+      files::FileLock lock(target);
       break;
     }
     case 4: {
-      const int fd = platform::OpenOutputDescriptor(target, fresh);
+      const int fd = files::OpenOutputDescriptor(target, fresh);
       opened = fd >= 0;
-      if (opened) platform::file_calls.close(fd);
+      if (opened) files::file_calls.close(fd);
       break;
     }
   }
-  platform::file_calls.Reset();
+  files::file_calls.Reset();
   if (!fds.empty()) std::abort();  // a descriptor left open
 
   // Outside the folder nothing changes, nothing appears.
@@ -326,13 +326,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (op == 2) {
     const auto file = Follow(target);
     const bool regular = file != nodes.end() && file->second.kind == Kind::kFile;
-    if (read.status == platform::ReadStatus::kOk && !(regular && read.bytes == file->second.bytes))
-      std::abort();
-    if (read.status != platform::ReadStatus::kOk && !read.bytes.empty()) std::abort();
-    if (read.status == platform::ReadStatus::kMissing && file != nodes.end()) std::abort();
+    if (read.status == files::ReadStatus::kOk && !(regular && read.bytes == file->second.bytes)) std::abort();
+    if (read.status != files::ReadStatus::kOk && !read.bytes.empty()) std::abort();
+    if (read.status == files::ReadStatus::kMissing && file != nodes.end()) std::abort();
     // Nothing failed and the file fits: it must be read.
-    if (fail_at == 0 && regular && file->second.bytes.size() <= cap &&
-        read.status != platform::ReadStatus::kOk)
+    if (fail_at == 0 && regular && file->second.bytes.size() <= cap && read.status != files::ReadStatus::kOk)
       std::abort();
   }
   return 0;

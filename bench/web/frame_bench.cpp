@@ -16,8 +16,8 @@
 
 #include "frame_scene.h"
 #include "game/play_frame.h"
-#include "platform/simd.h"
 #include "render/fastest_paths.h"
+#include "render/simd.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ double NowMicroseconds() {
 int main(int argc, char** argv) {
   // --sse2: the x86-64 baseline's loops only, the ones the WebAssembly build has.
   std::string error;
-  if (argc > 1 && std::string(argv[1]) == "--sse2") platform::ForcePaths("sse2", error);
+  if (argc > 1 && std::string(argv[1]) == "--sse2") render::ForcePaths("sse2", error);
   render::ChooseFastestPaths();  // as the game does at start-up (a forced path stays)
   const bench::Scene scene = bench::MakeScene(2);
   if (!bench::HaveArt()) {

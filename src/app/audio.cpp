@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
+#include "files/folders.h"
+#include "files/printable.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/platform.h"
-#include "platform/printable.h"
 #include "platform/sound.h"
 #include "sound/command_queue.h"
 #include "sound/format.h"
@@ -122,10 +122,9 @@ std::vector<std::string> part_files;  // the --audio-parts files, in the order o
 
 std::unique_ptr<sound::Library> BuildLibrary() {
   std::vector<std::string> warnings;
-  auto library = std::make_unique<sound::Library>(
-      sound::BuildLibrary(platform::MusicFolder(platform::folders), warnings));
-  for (const std::string& w : warnings)
-    std::fprintf(stderr, "quellmar: %s\n", platform::Printable(w).c_str());
+  auto library =
+      std::make_unique<sound::Library>(sound::BuildLibrary(files::MusicFolder(files::folders), warnings));
+  for (const std::string& w : warnings) std::fprintf(stderr, "quellmar: %s\n", files::Printable(w).c_str());
   return library;
 }
 int64_t dropped_effects = -1;  // kept for --stats when the speakers stop (-1: none played)
@@ -155,8 +154,8 @@ bool StartAudio(const AudioOptions& options, std::string& error) {
     s->recorder = std::make_unique<sound::Recorder>(*s->library);
     sound_file = options.wav_file;
     if (!s->recorder->Open(options.wav_file, sound::SampleAt(platform::Now()))) {
-      error = "cannot write the sound file " + platform::Printable(options.wav_file) + ": " +
-              platform::OutputFailureText(s->recorder->Error());
+      error = "cannot write the sound file " + files::Printable(options.wav_file) + ": " +
+              files::OutputFailureText(s->recorder->Error());
       return false;
     }
     const std::string stem = options.wav_file.size() > 4 && options.wav_file.ends_with(".wav")
@@ -168,8 +167,8 @@ bool StartAudio(const AudioOptions& options, std::string& error) {
       auto part = std::make_unique<sound::Recorder>(*s->library);
       part->Keep(!music, music);
       if (!part->Open(name, sound::SampleAt(platform::Now()))) {
-        error = "cannot write the sound file " + platform::Printable(name) + ": " +
-                platform::OutputFailureText(part->Error());
+        error = "cannot write the sound file " + files::Printable(name) + ": " +
+                files::OutputFailureText(part->Error());
         return false;
       }
       s->parts.push_back(std::move(part));
@@ -180,8 +179,7 @@ bool StartAudio(const AudioOptions& options, std::string& error) {
     s->device_mixer = std::make_unique<sound::Mixer>(*s->library);
     std::string why;
     if (!platform::OpenAudioDevice(sound::kSampleRate, kDeviceBufferFrames, FillFromMixer, s.get(), why)) {
-      std::fprintf(stderr, "quellmar: no sound (%s); playing on silently\n",
-                   platform::Printable(why).c_str());
+      std::fprintf(stderr, "quellmar: no sound (%s); playing on silently\n", files::Printable(why).c_str());
       s->device_mixer.reset();
     }
   }

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/printable.h"
 #include "net/address.h"
-#include "platform/printable.h"
 
 namespace app {
 namespace {
@@ -41,7 +41,7 @@ bool LooksLikeOption(const std::string& arg) {
 
 }  // namespace
 
-std::string Printable(const std::string& text) { return platform::Printable(text); }
+std::string Printable(const std::string& text) { return files::Printable(text); }
 
 const char* UsageText() {
   return "Quellmar: a top-down space shooter for one or two players, in a window or full screen.\n"

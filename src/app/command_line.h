@@ -18,7 +18,7 @@ struct CommandLine {
   std::string replay_from;
   bool autopilot = false;
   bool invulnerable = false;
-  std::string simd_path;     // forces pixel-loop paths (platform::ForcePaths); empty: measure
+  std::string simd_path;     // forces pixel-loop paths (render::ForcePaths); empty: measure
   std::string audio_out;     // --audio-out FILE.wav: the mix written to a file
   bool audio_parts = false;  // --audio-parts: the music and the effects alone beside it
   bool help = false;
@@ -38,7 +38,7 @@ struct CommandLine {
 
 // Parses argv. On a mistake returns false with a one-line message naming the problem.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
-// text fit for a one-line message on a terminal (platform::Printable: control bytes escaped, a
+// text fit for a one-line message on a terminal (files::Printable: control bytes escaped, a
 // long text cut in its middle with "...").
 std::string Printable(const std::string& text);
 // The usage text for --help.

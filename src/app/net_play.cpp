@@ -7,6 +7,8 @@
 
 #include "app/startup.h"
 #include "app/version.h"
+#include "files/files.h"
+#include "files/folders.h"
 #include "frontend/hs_file.h"
 #include "frontend/main_menu.h"
 #include "frontend/screen_common.h"
@@ -14,8 +16,6 @@
 #include "net/session.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/key_events.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
@@ -77,7 +77,7 @@ Connection ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::str
   if (cl.host) {
     values.seed = seed;
     const std::vector<uint8_t> settings =
-        platform::ReadFileBytes(platform::GamePath("data/setup.dat"), platform::kMaxSettingsBytes);
+        files::ReadFileBytes(files::GamePath("data/setup.dat"), files::kMaxSettingsBytes);
     values.settings.assign(settings.begin(), settings.end());
     const std::vector<uint8_t> table = frontend::HighScoreFileBytes();
     values.high_scores.assign(table.begin(), table.end());

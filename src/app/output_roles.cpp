@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "files/folders.h"
+#include "files/printable.h"
 #include "frontend/hs_file.h"
 #include "platform/controls.h"
-#include "platform/folders.h"
-#include "platform/printable.h"
 #include "sound/library.h"
 
 namespace app {
@@ -45,16 +45,16 @@ std::vector<RoleFile> RunInputs(const CommandLine& cl) {
   AddIfGiven(in, "--script", cl.script_file);
   AddIfGiven(in, "--play", cl.play_file);
   AddIfGiven(in, "--replay-from", cl.replay_from);
-  in.push_back({"the high-score table", platform::GamePath(frontend::kHighScoreFile)});
-  in.push_back({"the settings file", platform::GamePath("data/setup.dat")});
+  in.push_back({"the high-score table", files::GamePath(frontend::kHighScoreFile)});
+  in.push_back({"the settings file", files::GamePath("data/setup.dat")});
   in.push_back({"the controls file", platform::ControlsFilePath()});
   std::error_code ec;
   int count = 0;
-  const std::string art = platform::folders.art + "Graphics";
+  const std::string art = files::folders.art + "Graphics";
   for (fs::directory_iterator it(art, ec), end; !ec && it != end && count < kMostArtFiles;
        it.increment(ec), ++count)
     in.push_back({"the art file", it->path().string()});
-  for (const std::string& music : sound::MusicFileNames(platform::MusicFolder(platform::folders)))
+  for (const std::string& music : sound::MusicFileNames(files::MusicFolder(files::folders)))
     in.push_back({"the music file", music});
   return in;
 }
@@ -66,8 +66,8 @@ std::vector<RoleFile> RunOutputs(const CommandLine& cl) {
   AddIfGiven(out, "--record", cl.record_file);
   AddIfGiven(out, "--audio-out", cl.audio_out);
   if (WindowGameIsKept(cl)) {
-    out.push_back({"the last game's recording", platform::GamePath("data/last.rec")});
-    out.push_back({"the recording before it", platform::GamePath("data/last-1.rec")});
+    out.push_back({"the last game's recording", files::GamePath("data/last.rec")});
+    out.push_back({"the recording before it", files::GamePath("data/last-1.rec")});
   }
   return out;
 }
@@ -75,8 +75,8 @@ std::vector<RoleFile> RunOutputs(const CommandLine& cl) {
 bool CheckOutputRoles(const CommandLine& cl, std::string& error) {
   const std::vector<RoleFile> inputs = RunInputs(cl), outputs = RunOutputs(cl);
   const auto clash = [&](const RoleFile& out, const RoleFile& other) {
-    error = out.role + " " + platform::Printable(out.path) + " names the same file as " + other.role + " " +
-            platform::Printable(other.path) + "; give it a file of its own";
+    error = out.role + " " + files::Printable(out.path) + " names the same file as " + other.role + " " +
+            files::Printable(other.path) + "; give it a file of its own";
     return false;
   };
   for (size_t o = 0; o < outputs.size(); ++o) {

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <set>
 
-#include "platform/bmp.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/printable.h"
+#include "files/files.h"
+#include "files/folders.h"
+#include "files/printable.h"
 #include "platform/screen.h"
+#include "render/bmp.h"
 #include "render/palette.h"
 #include "state/world.h"
 
@@ -43,11 +43,11 @@ void LoadRawPicture(const std::vector<uint8_t>& file, size_t header_size, size_t
 void WarnMissingFile(const std::string& file_name) {
   static std::set<std::string> warned;
   if (warned.insert(file_name).second)
-    std::fprintf(stderr, "quellmar: warning: cannot read %s\n", platform::Printable(file_name).c_str());
+    std::fprintf(stderr, "quellmar: warning: cannot read %s\n", files::Printable(file_name).c_str());
 }
 
 void LoadSheet(render::SpriteSheet& sheet) {
-  const std::vector<uint8_t> file = platform::ReadFileBytes(platform::GamePath(sheet.file_name));
+  const std::vector<uint8_t> file = files::ReadFileBytes(files::GamePath(sheet.file_name));
   if (file.empty()) WarnMissingFile(sheet.file_name);
   LoadSheetBytes(sheet, file);
 }
@@ -96,7 +96,7 @@ void OpenSheet(render::SpriteSheet& sheet, const std::string& file_name) {
 }
 
 void LoadPicture(const std::string& file_name) {
-  const std::vector<uint8_t> file = platform::ReadFileBytes(platform::GamePath(file_name));
+  const std::vector<uint8_t> file = files::ReadFileBytes(files::GamePath(file_name));
   if (file.empty()) WarnMissingFile(file_name);
   LoadPictureBytes(file);
 }
@@ -113,8 +113,8 @@ void LoadPictureBytes(const std::vector<uint8_t>& file) {
                        file[1] | (file[2] << 8) | (file[3] << 16) | (static_cast<size_t>(file[4]) << 24));
       break;
     case 'B': {
-      platform::BmpPicture picture;
-      if (platform::DecodeBmp(file, picture)) platform::ShowBmp(picture);
+      render::BmpPicture picture;
+      if (render::DecodeBmp(file, picture)) render::ShowBmp(picture);
       break;
     }
     default:
@@ -123,7 +123,7 @@ void LoadPictureBytes(const std::vector<uint8_t>& file) {
 }
 
 void LoadPalette(const std::string& file_name) {
-  const std::vector<uint8_t> file = platform::ReadFileBytes(platform::GamePath(file_name));
+  const std::vector<uint8_t> file = files::ReadFileBytes(files::GamePath(file_name));
   if (file.empty()) WarnMissingFile(file_name);
   LoadPaletteBytes(file);
 }
@@ -157,7 +157,7 @@ void ReadSettings() {
     return;
   }
   const std::vector<uint8_t> file =
-      platform::ReadFileBytes(platform::GamePath("data/setup.dat"), platform::kMaxSettingsBytes);
+      files::ReadFileBytes(files::GamePath("data/setup.dat"), files::kMaxSettingsBytes);
   state::settings.display_flags =
       ParseDisplayFlags(std::string(file.begin(), file.begin() + std::min<size_t>(file.size(), 4096)));
 }

@@ -14,6 +14,9 @@
 #include "app/resources.h"
 #include "app/startup.h"
 #include "app/version.h"
+#include "files/files.h"
+#include "files/folders.h"
+#include "files/printable.h"
 #include "frontend/autopilot_answers.h"
 #include "frontend/hs_file.h"
 #include "frontend/screens.h"
@@ -21,18 +24,15 @@
 #include "game/game.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/key_script.h"
 #include "platform/platform.h"
-#include "platform/printable.h"
-#include "platform/simd.h"
 #include "record/playback.h"
 #include "record/recorder.h"
 #include "record/snapshot.h"
 #include "record/trace.h"
 #include "render/fastest_paths.h"
 #include "render/present.h"
+#include "render/simd.h"
 #include "state/switches.h"
 #include "state/world.h"
 
@@ -47,7 +47,7 @@ std::string trace_name, snapshot_name, record_name;  // for the message when one
 bool ReportOutputError(const char* what, const std::string& file, int error) {
   if (error == 0) return false;
   std::fprintf(stderr, "quellmar: cannot write the %s %s: %s\n", what, Printable(file).c_str(),
-               platform::OutputFailureText(error).c_str());
+               files::OutputFailureText(error).c_str());
   return true;
 }
 
@@ -62,7 +62,7 @@ int FinishOutputs() {
         platform::ClockIsVirtual() ? "" : " stalls=" + std::to_string(platform::ClockStalls());
     std::printf("frames=%lld clock=%.3f wall=%.3f cpu=%.3f gap=%.3f%s paths=%s%s%s%s\n",
                 platform::FramesShown(), platform::Now(), wall, cpu, platform::LongestFrameGap(),
-                state::switches.invulnerable ? " invulnerable=1" : "", platform::DescribePaths().c_str(),
+                state::switches.invulnerable ? " invulnerable=1" : "", render::DescribePaths().c_str(),
                 stalls.c_str(), NetworkStats().c_str(), AudioStats().c_str());
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
       failed = ReportOutputError("--stats line to", "the standard output", errno ? errno : EIO) || failed;
@@ -77,10 +77,10 @@ int FinishOutputs() {
 
 // An input named on the command line: its bytes, or false with one line on stderr.
 bool ReadInput(const char* what, const std::string& file, size_t max_bytes, std::vector<uint8_t>& bytes) {
-  platform::FileRead read = platform::ReadFile(file, max_bytes);
-  if (read.status != platform::ReadStatus::kOk) {
+  files::FileRead read = files::ReadFile(file, max_bytes);
+  if (read.status != files::ReadStatus::kOk) {
     std::fprintf(stderr, "quellmar: cannot read the %s %s: %s\n", what, Printable(file).c_str(),
-                 platform::ReadFailureText(read, max_bytes).c_str());
+                 files::ReadFailureText(read, max_bytes).c_str());
     return false;
   }
   bytes = std::move(read.bytes);
@@ -140,16 +140,16 @@ uint64_t ClockSeed() {
 // Chooses where the files live (the build folder, or the XDG folders of an installed copy) and
 // makes the data folder when needed; false with a message when --data-dir cannot be made.
 bool SetUpFolders(const CommandLine& cl) {
-  const platform::FolderEnvironment environment = platform::ReadFolderEnvironment(cl.data_dir);
-  platform::folders = platform::ChooseFolders(environment);
-  if (platform::folders.art_missing) {
+  const files::FolderEnvironment environment = files::ReadFolderEnvironment(cl.data_dir);
+  files::folders = files::ChooseFolders(environment);
+  if (files::folders.art_missing) {
     // Nothing made, no window: without its art the game would show only black screens.
     std::fprintf(stderr, "quellmar: cannot find the game's art: no Graphics folder at %s\n",
-                 Printable(platform::ArtPlaces(environment)).c_str());
+                 Printable(files::ArtPlaces(environment)).c_str());
     return false;
   }
   std::string error;
-  if (platform::PrepareDataFolder(platform::folders, error)) return true;
+  if (files::PrepareDataFolder(files::folders, error)) return true;
   std::fprintf(stderr, "quellmar: %s\n", Printable(error).c_str());
   // Without its XDG folder an installed copy still plays; it keeps nothing.
   return cl.data_dir.empty();
@@ -162,7 +162,7 @@ int RunProgram(const CommandLine& cl) {
   // The pixel loops' forced paths: the command line's before the environment's.
   const char* env_paths = std::getenv("QUELLMAR_SIMD_PATH");
   const std::string paths = !cl.simd_path.empty() ? cl.simd_path : env_paths ? env_paths : "";
-  if (std::string error; !platform::ForcePaths(paths, error)) {
+  if (std::string error; !render::ForcePaths(paths, error)) {
     std::fprintf(stderr, "quellmar: %s: %s\n", cl.simd_path.empty() ? "QUELLMAR_SIMD_PATH" : "--simd-path",
                  Printable(error).c_str());
     return 2;
@@ -182,7 +182,7 @@ int RunProgram(const CommandLine& cl) {
   }
   if (!cl.script_file.empty()) {
     std::vector<uint8_t> bytes;
-    if (!ReadInput("script", cl.script_file, platform::kMaxScriptBytes, bytes)) return 2;
+    if (!ReadInput("script", cl.script_file, files::kMaxScriptBytes, bytes)) return 2;
     if (!platform::ParseKeyScript(std::string(bytes.begin(), bytes.end()), events, error)) {
       std::fprintf(stderr, "quellmar: script %s: %s\n", Printable(cl.script_file).c_str(),
                    Printable(error).c_str());
@@ -193,7 +193,7 @@ int RunProgram(const CommandLine& cl) {
   const bool playing = !cl.play_file.empty();
   if (playing) {
     std::vector<uint8_t> bytes;
-    if (!ReadInput("recording", cl.play_file, platform::kMaxScriptBytes, bytes)) return 2;
+    if (!ReadInput("recording", cl.play_file, files::kMaxScriptBytes, bytes)) return 2;
     if (!record::ParseRecording(std::string(bytes.begin(), bytes.end()), recording, error)) {
       std::fprintf(stderr, "quellmar: cannot play %s: %s\n", Printable(cl.play_file).c_str(),
                    Printable(error).c_str());
@@ -213,8 +213,7 @@ int RunProgram(const CommandLine& cl) {
   std::string resume_line;
   if (resuming) {
     std::vector<uint8_t> bytes;
-    if (!ReadInput("snapshot line to resume from", cl.replay_from, platform::kMaxSnapshotBytes, bytes))
-      return 2;
+    if (!ReadInput("snapshot line to resume from", cl.replay_from, files::kMaxSnapshotBytes, bytes)) return 2;
     if (!TakeResumeLine(bytes, resume_line, error)) {
       std::fprintf(stderr, "quellmar: cannot resume from %s: %s\n", Printable(cl.replay_from).c_str(),
                    Printable(error).c_str());

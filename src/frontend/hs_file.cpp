@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "files/files.h"
+#include "files/folders.h"
+#include "files/printable.h"
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/printable.h"
 
 namespace frontend {
 namespace {
@@ -51,13 +51,12 @@ void UnscrambleText(std::string& line) {
     line[i] = static_cast<char>(static_cast<uint8_t>(line[i]) - static_cast<uint8_t>(kKey[i % kKeyLength]));
 }
 
-platform::ReadStatus ReadHighScoreLines() {
+files::ReadStatus ReadHighScoreLines() {
   if (in_memory) {
     ReadHighScoreLinesFrom(memory_table);
-    return platform::ReadStatus::kOk;
+    return files::ReadStatus::kOk;
   }
-  const platform::FileRead read =
-      platform::ReadFile(platform::GamePath(kHighScoreFile), platform::kMaxHighScoreBytes);
+  const files::FileRead read = files::ReadFile(files::GamePath(kHighScoreFile), files::kMaxHighScoreBytes);
   ReadHighScoreLinesFrom(read.bytes);
   return read.status;
 }
@@ -140,7 +139,7 @@ bool WriteHighScoreLines() {
     memory_table = EncodeLines();
     return true;
   }
-  return platform::WriteFileAtomic(platform::GamePath(kHighScoreFile), EncodeLines());
+  return files::WriteFileAtomic(files::GamePath(kHighScoreFile), EncodeLines());
 }
 
 std::vector<uint8_t> HighScoreFileBytes() {
@@ -174,12 +173,12 @@ bool SaveHighScore(float score, const std::string& name) {
     return WriteHighScoreLines();
   }
   // From the read that decides the rank to the rename, no other copy of the game saves.
-  const platform::FileLock lock(platform::GamePath(kHighScoreFile));
-  if (ReadHighScoreLines() == platform::ReadStatus::kUnreadable) {
+  const files::FileLock lock(files::GamePath(kHighScoreFile));
+  if (ReadHighScoreLines() == files::ReadStatus::kUnreadable) {
     std::fprintf(stderr,
                  "quellmar: warning: the high-score table %s cannot be read; the score is not saved, so "
                  "the table is not lost\n",
-                 platform::Printable(platform::GamePath(kHighScoreFile)).c_str());
+                 files::Printable(files::GamePath(kHighScoreFile)).c_str());
     return false;
   }
   TakeHighScoreNumbers();
@@ -188,7 +187,7 @@ bool SaveHighScore(float score, const std::string& name) {
   InsertHighScore(rank, score, name);
   if (WriteHighScoreLines()) return true;
   std::fprintf(stderr, "quellmar: warning: cannot write the high-score table %s; it stays as it was\n",
-               platform::Printable(platform::GamePath(kHighScoreFile)).c_str());
+               files::Printable(files::GamePath(kHighScoreFile)).c_str());
   return false;
 }
 

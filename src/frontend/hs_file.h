@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "files/files.h"
 
 namespace frontend {
 
@@ -18,9 +18,9 @@ void UnscrambleText(std::string& line);
 
 // Reads the file's eight lines, unscrambled, into hs_lines 1..8. Anything missing (the file, a
 // line) reads as an empty line; a line ends at LF with or without CR; names keep at most 8
-// characters. Never fails: a table that cannot be read (see platform::ReadFile) reads as empty,
+// characters. Never fails: a table that cannot be read (see files::ReadFile) reads as empty,
 // and the status says so, so that it is never written over.
-platform::ReadStatus ReadHighScoreLines();
+files::ReadStatus ReadHighScoreLines();
 // The same from the file's bytes.
 void ReadHighScoreLinesFrom(const std::vector<uint8_t>& file);
 // hs_scores 1..4 := the leading numbers of hs_lines 5..8.

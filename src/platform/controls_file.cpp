@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
+#include "files/folders.h"
 #include "platform/controls.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 
 namespace platform {
 
@@ -14,22 +14,23 @@ std::string controls_file_problem;
 
 const std::string& ControlsFileProblem() { return controls_file_problem; }
 
-std::string ControlsFilePath() { return GamePath("data/controls.cfg"); }
+std::string ControlsFilePath() { return files::GamePath("data/controls.cfg"); }
 
 void LoadControlsFile(bool write_default) {
   const std::string path = ControlsFilePath();
   controls.Reset();
   controls_file_problem.clear();
-  const FileRead read = ReadFile(path, kMaxSettingsBytes);
-  if (read.status == ReadStatus::kMissing) {
+  const files::FileRead read = files::ReadFile(path, files::kMaxSettingsBytes);
+  if (read.status == files::ReadStatus::kMissing) {
     if (write_default) {
       const std::string text = ControlsFileText(controls);
-      WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));  // a read-only folder: no file
+      files::WriteFileAtomic(path,
+                             std::vector<uint8_t>(text.begin(), text.end()));  // a read-only folder: no file
     }
     return;
   }
-  if (read.status != ReadStatus::kOk) {
-    controls_file_problem = "cannot be read: " + ReadFailureText(read, kMaxSettingsBytes);
+  if (read.status != files::ReadStatus::kOk) {
+    controls_file_problem = "cannot be read: " + files::ReadFailureText(read, files::kMaxSettingsBytes);
     std::fprintf(stderr, "quellmar: %s %s; playing with the default keys\n", path.c_str(),
                  controls_file_problem.c_str());
     return;

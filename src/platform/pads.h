@@ -1,6 +1,6 @@
 #pragma once
 // Gamepads as keys: what a pad's buttons and sticks press, by what the game is showing. The
-// window backend reads the pads (platform/sdl_pads.cpp); this part has no SDL in it.
+// window backend reads the pads (platform/sdl/sdl_pads.cpp); this part has no SDL in it.
 #include "platform/keyboard.h"
 
 namespace platform {

@@ -8,7 +8,7 @@ namespace platform {
 namespace window = web;
 }  // namespace platform
 #else
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 namespace platform {
 namespace window = sdl;
 }  // namespace platform

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "files/files.h"
+#include "files/folders.h"
+#include "files/printable.h"
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/key_events.h"
 #include "platform/platform.h"
-#include "platform/printable.h"
 
 namespace record {
 namespace {
@@ -45,7 +45,7 @@ void NoteWait(double now) {
 void DropLastGame(Output& out, int error) {
   std::fprintf(stderr,
                "quellmar: cannot write the last game's recording %s: %s; the rest of this game is not kept\n",
-               platform::Printable(out.path).c_str(), platform::OutputFailureText(error).c_str());
+               files::Printable(out.path).c_str(), files::OutputFailureText(error).c_str());
   std::fclose(out.file);
   out.file = nullptr;
 }
@@ -86,7 +86,7 @@ bool OnWaitEnd(double now) {
 }
 
 bool Open(const std::string& path, bool last_game, bool fresh) {
-  std::FILE* f = platform::OpenOutputFile(path, fresh);
+  std::FILE* f = files::OpenOutputFile(path, fresh);
   if (!f) return false;
   files.push_back({f, path, last_game});
   return true;
@@ -102,13 +102,13 @@ bool OpenRecordingFile(const std::string& path) {
 
 void OpenLastGameRecording() {
   // In the data folder, which for an installed copy is the XDG one, as the high-score table.
-  const std::string last = platform::GamePath("data/last.rec");
-  const std::string before = platform::GamePath("data/last-1.rec");
+  const std::string last = files::GamePath("data/last.rec");
+  const std::string before = files::GamePath("data/last-1.rec");
   // --record data/last.rec already writes it.
   std::error_code ec;
   if (!record_path.empty() && std::filesystem::equivalent(record_path, last, ec)) return;
   const auto not_kept = [&](const std::string& why) {
-    std::fprintf(stderr, "quellmar: this game is not kept in %s: %s\n", platform::Printable(last).c_str(),
+    std::fprintf(stderr, "quellmar: this game is not kept in %s: %s\n", files::Printable(last).c_str(),
                  why.c_str());
   };
   struct stat info {};
@@ -116,13 +116,13 @@ void OpenLastGameRecording() {
     // Only a regular file of ours is moved on; a link, a FIFO or a folder there is left alone.
     if (!S_ISREG(info.st_mode)) return not_kept("it is not a regular file, so it is left as it is");
     if (std::rename(last.c_str(), before.c_str()) != 0)
-      return not_kept("the last game's recording cannot move to " + platform::Printable(before) + " (" +
+      return not_kept("the last game's recording cannot move to " + files::Printable(before) + " (" +
                       std::strerror(errno) + "), so it stays as it was");
   } else if (errno != ENOENT) {
     return not_kept(std::strerror(errno));
   }
   // Moved away just now: made anew, never opened through anything planted meanwhile.
-  if (!Open(last, true, true)) not_kept(platform::OutputFailureText(errno));
+  if (!Open(last, true, true)) not_kept(files::OutputFailureText(errno));
 }
 
 void StartRecording(const RecordingHeader& header) {
@@ -147,7 +147,7 @@ int FinishRecording(bool at_wait_end) {
       if (out.last_game) {
         out.file = nullptr;
         std::fprintf(stderr, "quellmar: cannot write the last game's recording %s: %s\n",
-                     platform::Printable(out.path).c_str(), std::strerror(errno));
+                     files::Printable(out.path).c_str(), std::strerror(errno));
       } else if (record_error == 0) {
         record_error = errno ? errno : EIO;
       }

@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "files/files.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -516,7 +516,7 @@ bool Restore(const std::string& line, std::string& error, bool keep) {
 
 bool OpenSnapshot(const std::string& path) {
   CloseSnapshot();
-  snapshot_file = platform::OpenOutputFile(path);
+  snapshot_file = files::OpenOutputFile(path);
   record.frame = 0;
   snapshot_error = 0;
   return snapshot_file != nullptr;

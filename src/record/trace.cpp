@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "files/files.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/platform.h"
 #include "state/combat_tables.h"
 #include "state/world.h"
@@ -72,7 +72,7 @@ int CountActive(const Record* records, int count, Active active) {
 
 bool OpenTrace(const std::string& path) {
   CloseTrace();
-  trace_file = platform::OpenOutputFile(path);
+  trace_file = files::OpenOutputFile(path);
   frames_traced = 0;
   trace_error = 0;
   return trace_file != nullptr;

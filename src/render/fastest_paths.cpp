@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/palette_convert.h"
-#include "platform/simd.h"
+#include "render/palette_convert.h"
 #include "render/present.h"
 #include "render/rotate.h"
+#include "render/simd.h"
 
 namespace render {
 namespace {
 
 // The enlargement of a spare page: the same work as a frame's, without touching the screen.
-void Scale2xTrial(platform::Path path) {
+void Scale2xTrial(render::Path path) {
   static std::vector<uint8_t> page;
   if (page.empty()) {
     page.resize(640 * 480);
@@ -24,9 +24,9 @@ void Scale2xTrial(platform::Path path) {
 }  // namespace
 
 double ChooseFastestPaths() {
-  double seconds = platform::ChooseByMeasuring(platform::Loop::kScale2x, Scale2xTrial);
+  double seconds = render::ChooseByMeasuring(render::Loop::kScale2x, Scale2xTrial);
   seconds += ChooseRotatedSpanPath();
-  seconds += platform::ChoosePageToArgbPath();
+  seconds += render::ChoosePageToArgbPath();
   return seconds;
 }
 

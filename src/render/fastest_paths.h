@@ -4,7 +4,7 @@
 namespace render {
 
 // Times each loop's paths once on a small sample and keeps the fastest of each; loops forced by
-// the switch (platform::ForcePaths) keep theirs. Called once at start-up, before the program
+// the switch (render::ForcePaths) keep theirs. Called once at start-up, before the program
 // clock starts, and by the benchmarks. Returns the seconds spent (a few milliseconds at most).
 double ChooseFastestPaths();
 

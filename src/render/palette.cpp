@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/files.h"
-#include "platform/folders.h"
+#include "files/files.h"
+#include "files/folders.h"
 #include "platform/screen.h"
 
 namespace render {
@@ -17,7 +17,7 @@ void SetPaletteFromBytes(const std::vector<uint8_t>& file) {
 }
 
 bool LoadPalette(const std::string& file_name) {
-  const std::vector<uint8_t> file = platform::ReadFileBytes(platform::GamePath(file_name));
+  const std::vector<uint8_t> file = files::ReadFileBytes(files::GamePath(file_name));
   SetPaletteFromBytes(file);
   return !file.empty();
 }

@@ -2,7 +2,7 @@
 
 #include <emmintrin.h>
 
-#include "platform/simd.h"
+#include "render/simd.h"
 #if QUELLMAR_X86_WIDE
 #include <immintrin.h>
 #endif
@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/bmp.h"
+#include "files/files.h"
+#include "files/folders.h"
+#include "files/printable.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/keyboard.h"
-#include "platform/printable.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "render/bmp.h"
 #include "render/images.h"
 
 namespace render {
@@ -160,16 +160,16 @@ __attribute__((target("avx2"))) void Scale2xRowAvx2(const uint8_t* above, const 
 using Scale2xRowFn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t, uint8_t, uint8_t*,
                               uint8_t*);
 
-Scale2xRowFn Scale2xRowFor(platform::Path path) {
+Scale2xRowFn Scale2xRowFor(render::Path path) {
 #if QUELLMAR_X86_WIDE
-  if (path == platform::Path::kAvx2) return Scale2xRowAvx2;
+  if (path == render::Path::kAvx2) return Scale2xRowAvx2;
 #endif
   return Scale2xRow;
 }
 
 }  // namespace
 
-void Scale2xPage(uint8_t* page, platform::Path path) {
+void Scale2xPage(uint8_t* page, render::Path path) {
   const Scale2xRowFn scale_row = Scale2xRowFor(path);
   // The result overwrites the source quarter. Working from the bottom row up, the rows a source
   // row needs (itself and its neighbours) are still intact when it is reached, except near the top,
@@ -194,7 +194,7 @@ void Scale2xUpscale() {
   const platform::ScreenInfo info = platform::GetScreenInfo();
   if (info.width != 640 || info.height != 480 || info.depth != 8) return;
   platform::LockScreen();
-  Scale2xPage(platform::WorkPage(), platform::ChosenPath(platform::Loop::kScale2x));
+  Scale2xPage(platform::WorkPage(), render::ChosenPath(render::Loop::kScale2x));
   platform::UnlockScreen();
 }
 
@@ -240,19 +240,19 @@ void TransitionIn() {
 }
 
 void SaveScreenshot() {
-  const std::vector<uint8_t> picture = platform::EncodePageBmp(platform::WorkPage());
+  const std::vector<uint8_t> picture = render::EncodePageBmp(platform::WorkPage());
   // Pictures of earlier sessions stay: the next number whose name is free, even when another
   // copy of the game takes one meanwhile. A picture that cannot be written is lost; the count
   // goes on.
   for (int tries = 0; tries < kScreenshotTries; ++tries) {
     const std::string name = "screenshot" + std::to_string(presentation.screenshot_counter++) + ".bmp";
-    const std::string path = platform::ScreenshotPath(name);
-    if (platform::NameTaken(path)) continue;
-    const platform::NewFileResult written = platform::WriteNewFile(path, picture);
-    if (written == platform::NewFileResult::kFailed)
-      std::fprintf(stderr, "quellmar: cannot write the screenshot %s: %s\n",
-                   platform::Printable(path).c_str(), std::strerror(errno));
-    if (written != platform::NewFileResult::kExists) return;
+    const std::string path = files::ScreenshotPath(name);
+    if (files::NameTaken(path)) continue;
+    const files::NewFileResult written = files::WriteNewFile(path, picture);
+    if (written == files::NewFileResult::kFailed)
+      std::fprintf(stderr, "quellmar: cannot write the screenshot %s: %s\n", files::Printable(path).c_str(),
+                   std::strerror(errno));
+    if (written != files::NewFileResult::kExists) return;
   }
 }
 

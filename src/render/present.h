@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/image.h"
-#include "platform/simd.h"
+#include "render/simd.h"
 
 namespace render {
 
@@ -25,7 +25,7 @@ void ClearScreen(int colour, platform::ImageBuffer* target = nullptr);
 void Scale2xUpscale();
 // The same on any 640 x 480 page (row pitch 640) with the given path: for the start-up timing and
 // the tests that compare the paths.
-void Scale2xPage(uint8_t* page, platform::Path path);
+void Scale2xPage(uint8_t* page, render::Path path);
 // Slides the work page's picture out in bands; returns with transition_pending = 1 and
 // work_page as before.
 void TransitionOut();

@@ -2,7 +2,7 @@
 
 #include <emmintrin.h>
 
-#include "platform/simd.h"
+#include "render/simd.h"
 #if QUELLMAR_X86_WIDE
 #include <immintrin.h>
 #endif
@@ -554,7 +554,7 @@ void WalkRunSpans(RunSpans& runs) {
 // the Image's rows or columns go run by run on every path, into runs when it is given.
 constexpr int kWideSpan = 32;
 template <bool kTransparent>
-__attribute__((always_inline)) inline void WalkSpan(platform::Path path, uint8_t* dst, int count,
+__attribute__((always_inline)) inline void WalkSpan(render::Path path, uint8_t* dst, int count,
                                                     const uint8_t* p, ptrdiff_t step, ptrdiff_t row_width,
                                                     uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
                                                     uint32_t av, RunSpans* runs) {
@@ -567,16 +567,16 @@ __attribute__((always_inline)) inline void WalkSpan(platform::Path path, uint8_t
       return;
     }
 #if QUELLMAR_X86_WIDE
-    if (path == platform::Path::kAvx2) {
+    if (path == render::Path::kAvx2) {
       WalkAvx2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
       return;
     }
-    if (path == platform::Path::kAvx2Loads) {
+    if (path == render::Path::kAvx2Loads) {
       WalkAvx2Loads<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
       return;
     }
 #endif
-    if (path == platform::Path::kSse2) {
+    if (path == render::Path::kSse2) {
       WalkSse2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
       return;
     }
@@ -588,8 +588,8 @@ __attribute__((always_inline)) inline void WalkSpan(platform::Path path, uint8_t
 // row start at (col, row) at column xs, inside the Image, and step by an integer part plus a
 // fraction in units of 1/10000 per pixel; a coordinate that leaves the Image is held at its edge.
 template <bool kTransparent>
-void DrawSpan(platform::Path path, uint8_t* dst, int xs, int xe, int first, const Source& src, int col,
-              int row, int iu, int fu, int iv, int fv, RunSpans* runs) {
+void DrawSpan(render::Path path, uint8_t* dst, int xs, int xe, int first, const Source& src, int col, int row,
+              int iu, int fu, int iv, int fv, RunSpans* runs) {
   // A fraction rounded up to a whole unit carries on every step.
   if (fu == kFractionUnit) {
     ++iu;
@@ -738,7 +738,7 @@ struct Shape {
   uint8_t* page;
   int tw, th;
   const DrawWindow& window;
-  platform::Path path;
+  render::Path path;
 };
 
 template <bool kTransparent>
@@ -749,7 +749,7 @@ void DrawShape(const Shape& shape);  // below
 template <bool kTransparent>
 void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, float scale_y, double angle,
                bool rotate, platform::ImageBuffer* target, const DrawWindow& window = kWholeTarget,
-               platform::Path path = platform::ChosenPath(platform::Loop::kRotatedSpans)) {
+               render::Path path = render::ChosenPath(render::Loop::kRotatedSpans)) {
   if (!image) return;
   if (!(scale_x >= kSmallestScale)) scale_x = kSmallestScale;
   if (!(scale_y >= kSmallestScale)) scale_y = kSmallestScale;
@@ -926,7 +926,7 @@ namespace {
 
 // A 200 x 200 picture turned by 17 degrees into a spare 256 x 256 Image: its spans are as long as
 // a view's, and the set-up is the same for every path.
-void RotatedSpansTrial(platform::Path path) {
+void RotatedSpansTrial(render::Path path) {
   static platform::ImageBuffer picture, target;
   if (target.Empty()) {
     picture.Create(200, 200);
@@ -940,10 +940,10 @@ void RotatedSpansTrial(platform::Path path) {
 }  // namespace
 
 double ChooseRotatedSpanPath() {
-  return platform::ChooseByMeasuring(platform::Loop::kRotatedSpans, RotatedSpansTrial);
+  return render::ChooseByMeasuring(render::Loop::kRotatedSpans, RotatedSpansTrial);
 }
 
-void DrawRotatedWith(platform::Path path, int x, int y, const uint8_t* image, double angle, bool transparent,
+void DrawRotatedWith(render::Path path, int x, int y, const uint8_t* image, double angle, bool transparent,
                      platform::ImageBuffer* target) {
   if (transparent)
     Rasterise<true>(x, y, image, 1.0f, 1.0f, angle, true, target, kWholeTarget, path);

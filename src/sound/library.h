@@ -25,7 +25,7 @@ std::optional<Piece> PieceForName(const std::string& file_name);
 // is ever written over one.
 std::vector<std::string> MusicFileNames(const std::string& folder);
 
-// Renders the effects and looks in folder (platform::MusicFolder: the data folder or beside the art) for the
+// Renders the effects and looks in folder (files::MusicFolder: the data folder or beside the art) for the
 // player's music: for "Sound/battle.mp3" the files Sound/battle.mp3, .ogg, .flac and .wav, the first found.
 // A file that cannot be decoded is passed over with one line in warnings; ours plays instead.
 Library BuildLibrary(const std::string& folder, std::vector<std::string>& warnings);

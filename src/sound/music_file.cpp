@@ -30,7 +30,7 @@ bool DecodeMusicBytes(const unsigned char*, size_t, DecodedMusic&, std::string& 
 #include <cmath>
 #include <cstring>
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "sound/format.h"
 
 namespace sound {
@@ -253,10 +253,10 @@ bool DecodeMusicBytes(const unsigned char* data, size_t size, DecodedMusic& out,
 bool DecodeMusicFile(const std::string& path, DecodedMusic& out, std::string& error) {
   Source source;
   uint64_t size = 0;
-  platform::FileRead failure;
-  source.fd = platform::OpenInputFile(path, platform::kMaxMusicBytes, size, failure);
+  files::FileRead failure;
+  source.fd = files::OpenInputFile(path, files::kMaxMusicBytes, size, failure);
   if (source.fd < 0) {
-    error = platform::ReadFailureText(failure, platform::kMaxMusicBytes);
+    error = files::ReadFailureText(failure, files::kMaxMusicBytes);
     return false;
   }
   source.size = static_cast<sf_count_t>(size);

@@ -1,7 +1,7 @@
 #pragma once
 // A player's own music file in place of one of ours: decoded by libsndfile (WAV, Ogg Vorbis, FLAC
 // and MP3) block by block straight into 48 kHz 16-bit stereo, ready to loop. Bounded: a regular
-// file of at most platform::kMaxMusicBytes and at most ten minutes, so one piece takes at most
+// file of at most files::kMaxMusicBytes and at most ten minutes, so one piece takes at most
 // about 115 MB and the file itself is never held whole.
 #include <cstdint>
 #include <string>

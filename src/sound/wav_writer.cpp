@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "sound/format.h"
 
 namespace sound {
@@ -40,7 +40,7 @@ void WavHeader(int64_t frames, uint8_t out[44]) {
 bool WavWriter::Open(const std::string& path) {
   Close();
   error_ = 0;
-  file_ = platform::OpenOutputFile(path);
+  file_ = files::OpenOutputFile(path);
   if (file_ == nullptr) {
     error_ = errno;
     return false;

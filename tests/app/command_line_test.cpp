@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/simd.h"
+#include "render/simd.h"
 #include "support/game_run.h"
 
 namespace {
@@ -272,7 +272,7 @@ TEST(ProgramTest, PixelLoopPathsAreTimedOrForcedAndShownInStats) {
                                          &out, "QUELLMAR_SIMD_PATH=rotate=scalar"),
       0);
   EXPECT_NE(out.find(",rotate=sse2,"), std::string::npos) << out;
-  if (platform::ProcessorRuns(platform::Path::kAvx2)) {
+  if (render::ProcessorRuns(render::Path::kAvx2)) {
     EXPECT_EQ(test_support::RunGameInBuildFolder(
                   "--headless --seed 1 --stats --quit-after 2 --simd-path avx2", &out),
               0);
@@ -283,7 +283,7 @@ TEST(ProgramTest, PixelLoopPathsAreTimedOrForcedAndShownInStats) {
   std::vector<std::string> bad = {"--simd-path fastest",      "--simd-path rotate=quick",
                                   "--simd-path blur=sse2",    "--simd-path scale2x=scalar",
                                   "--simd-path rotate=sse2,", "--simd-path ''"};
-  if (!platform::ProcessorRuns(platform::Path::kAvx512)) bad.push_back("--simd-path avx512");
+  if (!render::ProcessorRuns(render::Path::kAvx512)) bad.push_back("--simd-path avx512");
   for (const std::string& args : bad) {
     EXPECT_EQ(test_support::RunGameInBuildFolder("--headless --quit-after 1 " + args, &out), 2) << args;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << args << ": " << out;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/image.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -33,7 +33,7 @@ class ResourcesTest : public ::testing::Test {
 
   std::string Write(const std::string& name, const Bytes& bytes) {
     const std::string path = (dir_ / name).string();
-    EXPECT_TRUE(platform::WriteFileAtomic(path, bytes));
+    EXPECT_TRUE(files::WriteFileAtomic(path, bytes));
     return path;
   }
 

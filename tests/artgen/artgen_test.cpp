@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/resources.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/screen.h"
 #include "render/sheet.h"
 
@@ -25,7 +25,7 @@ const char* const kAllFiles[] = {
     "planets.spr",    "pickups.spr",  "normal.pal",   "bright.pal",  "LOGO.BMP",    "QUELLMAR.BGR",
     "UPGRADESCR.BGR", "SCSTORY1.BGR", "SCSTORY2.BGR", "ENDGAME.BGR", "GAMESCRN.BGR"};
 
-std::vector<uint8_t> Read(const std::string& path) { return platform::ReadFileBytes(path); }
+std::vector<uint8_t> Read(const std::string& path) { return files::ReadFileBytes(path); }
 int Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
 
 struct Frame {

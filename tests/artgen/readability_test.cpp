@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/resources.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "render/sheet.h"
 
 namespace {
@@ -132,7 +132,7 @@ TEST(ArtReadability, MinimapMarksStayApartUnderEachColourVisionDeficiency) {
   const Mark kMarks[] = {{"you", 79},   {"the other player", 111}, {"enemies", 47}, {"planets", 143},
                          {"suns", 127}, {"the vortex", 175}};
   for (const char* file : {"normal.pal", "bright.pal"}) {
-    const std::vector<uint8_t> pal = platform::ReadFileBytes(kGraphics + file);
+    const std::vector<uint8_t> pal = files::ReadFileBytes(kGraphics + file);
     ASSERT_EQ(pal.size(), 1024u) << file;
     for (const Vision& v : kVisions)
       for (size_t i = 0; i < std::size(kMarks); ++i)

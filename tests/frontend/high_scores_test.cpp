@@ -5,10 +5,10 @@
 
 #include <cerrno>
 
+#include "files/files.h"
 #include "frontend/hs_file.h"
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
-#include "platform/files.h"
 #include "platform/key_events.h"
 #include "platform/pads.h"
 #include "render/images.h"
@@ -204,13 +204,13 @@ TEST_F(FrontendHighScoreFile, AnInterruptedOrFailedWriteLeavesTheOldTable) {
   EXPECT_EQ(front.hs_lines[5], "900");
 
   // A write that cannot complete (the rename fails) reports failure and leaves the table as it was.
-  platform::file_calls.rename = [](const char*, const char*) {
+  files::file_calls.rename = [](const char*, const char*) {
     errno = EIO;
     return -1;
   };
   frontend::InsertHighScore(1, 1000, "NEW");
   EXPECT_FALSE(frontend::WriteHighScoreLines());
-  platform::file_calls.Reset();
+  files::file_calls.Reset();
   front.Reset();
   frontend::ReadHighScoreLines();
   EXPECT_EQ(front.hs_lines[1], "OLD");

@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace {
 

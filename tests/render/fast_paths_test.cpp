@@ -14,15 +14,15 @@
 
 #include "platform/draw.h"
 #include "platform/image.h"
-#include "platform/palette_convert.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "platform/simd.h"
 #include "render/blit.h"
 #include "render/fastest_paths.h"
+#include "render/palette_convert.h"
 #include "render/present.h"
 #include "render/render_fixtures.h"
 #include "render/rotate.h"
+#include "render/simd.h"
 
 namespace {
 
@@ -31,14 +31,14 @@ using render_test::PageCopy;
 
 using Page = std::vector<uint8_t>;
 
-using platform::Loop;
-using platform::Path;
+using render::Loop;
+using render::Path;
 
 // Every path of the loop this processor runs.
 std::vector<Path> PathsOf(Loop loop) {
   std::vector<Path> paths;
-  for (const Path path : platform::LoopPaths(loop))
-    if (platform::ProcessorRuns(path)) paths.push_back(path);
+  for (const Path path : render::LoopPaths(loop))
+    if (render::ProcessorRuns(path)) paths.push_back(path);
   return paths;
 }
 
@@ -46,11 +46,11 @@ std::vector<Path> PathsOf(Loop loop) {
 struct PathScope {
   Loop loop;
   Path kept;
-  PathScope(Loop l, Path path) : loop(l), kept(platform::ChosenPath(l)) {
-    platform::UsePath(loop, path);
-    EXPECT_EQ(platform::ChosenPath(loop), path);
+  PathScope(Loop l, Path path) : loop(l), kept(render::ChosenPath(l)) {
+    render::UsePath(loop, path);
+    EXPECT_EQ(render::ChosenPath(loop), path);
   }
-  ~PathScope() { platform::UsePath(loop, kept); }
+  ~PathScope() { render::UsePath(loop, kept); }
 };
 
 // A deterministic byte source for the test pictures.
@@ -727,7 +727,7 @@ TEST(PaletteConvertTest, TableHoldsOpaqueArgb) {
   for (int i = 0; i < 256; ++i)
     palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i ^ 0x55), static_cast<uint8_t>(255 - i)};
   uint32_t table[256];
-  platform::BuildArgbTable(palette, table);
+  render::BuildArgbTable(palette, table);
   EXPECT_EQ(table[0], 0xFF0055FFu);
   EXPECT_EQ(table[0x12], 0xFF1247EDu);
   EXPECT_EQ(table[255], 0xFFFFAA00u);
@@ -753,7 +753,7 @@ TEST(PaletteConvertTest, EveryKernelMatchesTheLookupLoop) {
           for (int x = 0; x < width; ++x)
             expected[static_cast<size_t>(y) * pitch_pixels + x] =
                 table[picture[static_cast<size_t>(y) * width + x]];
-        platform::PageToArgb(picture.data(), width, height, table, out.data(), pitch_pixels * 4);
+        render::PageToArgb(picture.data(), width, height, table, out.data(), pitch_pixels * 4);
         ASSERT_EQ(out, expected) << "level " << static_cast<int>(level) << " " << width << "x" << height;
         ++compared;
       }
@@ -775,7 +775,7 @@ TEST(PaletteConvertTest, ScaledConversionRepeatsEveryPixelAsABlock) {
     for (int y = 0; y < height * scale; ++y)
       for (int x = 0; x < width * scale; ++x)
         expected[static_cast<size_t>(y) * pitch + x] = table[picture[(y / scale) * width + x / scale]];
-    platform::PageToArgbScaled(picture.data(), width, height, table, scale, out.data(), pitch * 4);
+    render::PageToArgbScaled(picture.data(), width, height, table, scale, out.data(), pitch * 4);
     EXPECT_EQ(out, expected) << "scale " << scale;
   }
 }
@@ -795,40 +795,40 @@ void TrialFastOnly(Path path) {
 }
 
 struct ResetAfter {
-  ~ResetAfter() { platform::ResetPaths(); }
+  ~ResetAfter() { render::ResetPaths(); }
 };
 
 TEST(PathChoiceTest, MeasuringKeepsTheFastestPathUnlessOneIsForced) {
   const ResetAfter reset;
   for (const Path fast : PathsOf(Loop::kRotatedSpans)) {
-    platform::ResetPaths();
+    render::ResetPaths();
     fast_path = fast;
-    platform::ChooseByMeasuring(Loop::kRotatedSpans, TrialFastOnly);
-    EXPECT_EQ(platform::ChosenPath(Loop::kRotatedSpans), fast) << platform::PathName(fast);
+    render::ChooseByMeasuring(Loop::kRotatedSpans, TrialFastOnly);
+    EXPECT_EQ(render::ChosenPath(Loop::kRotatedSpans), fast) << render::PathName(fast);
   }
   // A forced loop is not timed at all.
   std::string error;
-  platform::ResetPaths();
-  ASSERT_TRUE(platform::ForcePaths("rotate=scalar", error)) << error;
+  render::ResetPaths();
+  ASSERT_TRUE(render::ForcePaths("rotate=scalar", error)) << error;
   fast_path = Path::kSse2;
-  EXPECT_EQ(platform::ChooseByMeasuring(Loop::kRotatedSpans, TrialFastOnly), 0.0);
-  EXPECT_EQ(platform::ChosenPath(Loop::kRotatedSpans), Path::kScalar);
-  EXPECT_TRUE(platform::PathForced(Loop::kRotatedSpans));
-  EXPECT_FALSE(platform::PathForced(Loop::kScale2x));
+  EXPECT_EQ(render::ChooseByMeasuring(Loop::kRotatedSpans, TrialFastOnly), 0.0);
+  EXPECT_EQ(render::ChosenPath(Loop::kRotatedSpans), Path::kScalar);
+  EXPECT_TRUE(render::PathForced(Loop::kRotatedSpans));
+  EXPECT_FALSE(render::PathForced(Loop::kScale2x));
 }
 
 TEST(PathChoiceTest, StartUpChoosesARunnablePathOfEveryLoop) {
   const ResetAfter reset;
-  platform::ResetPaths();
+  render::ResetPaths();
   const double seconds = render::ChooseFastestPaths();
   EXPECT_GT(seconds, 0.0);
-  for (int i = 0; i < platform::kLoopCount; ++i) {
+  for (int i = 0; i < render::kLoopCount; ++i) {
     const Loop loop = static_cast<Loop>(i);
     const std::vector<Path> own = PathsOf(loop);
-    EXPECT_NE(std::find(own.begin(), own.end(), platform::ChosenPath(loop)), own.end())
-        << platform::LoopName(loop);
+    EXPECT_NE(std::find(own.begin(), own.end(), render::ChosenPath(loop)), own.end())
+        << render::LoopName(loop);
   }
-  const std::string described = platform::DescribePaths();
+  const std::string described = render::DescribePaths();
   EXPECT_EQ(described.rfind("scale2x=", 0), 0u) << described;
   EXPECT_NE(described.find(",rotate="), std::string::npos) << described;
   EXPECT_NE(described.find(",palette="), std::string::npos) << described;
@@ -858,39 +858,39 @@ TEST(PathChoiceTest, TheSwitchForcesPathsByNameOrByLoop) {
       {"stars=sse2", false, nullptr},
   };
   for (const Case& c : cases) {
-    platform::ResetPaths();
+    render::ResetPaths();
     std::string error;
-    EXPECT_EQ(platform::ForcePaths(c.text, error), c.ok) << c.text;
+    EXPECT_EQ(render::ForcePaths(c.text, error), c.ok) << c.text;
     EXPECT_EQ(error.empty(), c.ok) << c.text << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
     if (c.paths) {
-      EXPECT_EQ(platform::DescribePaths(), c.paths) << c.text;
+      EXPECT_EQ(render::DescribePaths(), c.paths) << c.text;
     }
   }
   // A failed switch leaves every loop as it was.
-  platform::ResetPaths();
+  render::ResetPaths();
   std::string error;
-  ASSERT_TRUE(platform::ForcePaths("rotate=scalar", error));
-  EXPECT_FALSE(platform::ForcePaths("palette=sse2,rotate=fast", error));
-  EXPECT_EQ(platform::ChosenPath(Loop::kRotatedSpans), Path::kScalar);
-  EXPECT_FALSE(platform::PathForced(Loop::kPageToArgb));
+  ASSERT_TRUE(render::ForcePaths("rotate=scalar", error));
+  EXPECT_FALSE(render::ForcePaths("palette=sse2,rotate=fast", error));
+  EXPECT_EQ(render::ChosenPath(Loop::kRotatedSpans), Path::kScalar);
+  EXPECT_FALSE(render::PathForced(Loop::kPageToArgb));
   // The widest paths only where the processor runs them.
   for (const Path wide : {Path::kAvx2, Path::kAvx2Loads, Path::kAvx512}) {
-    platform::ResetPaths();
-    EXPECT_EQ(platform::ForcePaths(platform::PathName(wide), error), platform::ProcessorRuns(wide));
-    if (!platform::ProcessorRuns(wide)) continue;
-    for (int i = 0; i < platform::kLoopCount; ++i) {
+    render::ResetPaths();
+    EXPECT_EQ(render::ForcePaths(render::PathName(wide), error), render::ProcessorRuns(wide));
+    if (!render::ProcessorRuns(wide)) continue;
+    for (int i = 0; i < render::kLoopCount; ++i) {
       const Loop loop = static_cast<Loop>(i);
-      const std::vector<Path> own = platform::LoopPaths(loop);
+      const std::vector<Path> own = render::LoopPaths(loop);
       if (std::find(own.begin(), own.end(), wide) != own.end()) {
-        EXPECT_EQ(platform::ChosenPath(loop), wide) << platform::LoopName(loop);
+        EXPECT_EQ(render::ChosenPath(loop), wide) << render::LoopName(loop);
       }
     }
   }
-  if (platform::ProcessorRuns(Path::kAvx2Loads)) {
-    platform::ResetPaths();
-    ASSERT_TRUE(platform::ForcePaths("avx2loads", error));
-    EXPECT_EQ(platform::DescribePaths(), "scale2x=avx2,rotate=avx2loads,palette=avx2");
+  if (render::ProcessorRuns(Path::kAvx2Loads)) {
+    render::ResetPaths();
+    ASSERT_TRUE(render::ForcePaths("avx2loads", error));
+    EXPECT_EQ(render::DescribePaths(), "scale2x=avx2,rotate=avx2loads,palette=avx2");
   }
 }
 

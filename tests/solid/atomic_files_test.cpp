@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "files/files.h"
 #include "frontend/front_state.h"
 #include "frontend/hs_file.h"
-#include "platform/bmp.h"
-#include "platform/files.h"
 #include "platform/screen.h"
+#include "render/bmp.h"
 
 namespace solid_test {
 namespace {
@@ -69,7 +69,7 @@ using Table = std::vector<std::string>;  // hs_lines 1..8
 std::vector<uint8_t> WriteTable(const Table& table) {
   for (int i = 1; i <= 8; ++i) frontend::front.hs_lines[i] = table[i - 1];
   EXPECT_TRUE(frontend::WriteHighScoreLines());
-  return platform::ReadFileBytes(frontend::kHighScoreFile);
+  return files::ReadFileBytes(frontend::kHighScoreFile);
 }
 
 TEST_F(AtomicFiles, AKilledHighScoreWriterLeavesTheOldTableOrTheNewOne) {
@@ -91,7 +91,7 @@ TEST_F(AtomicFiles, AKilledHighScoreWriterLeavesTheOldTableOrTheNewOne) {
       for (int line = 1; line <= 8; ++line) frontend::front.hs_lines[line] = new_tables[i % 2][line - 1];
       frontend::WriteHighScoreLines();
     });
-    const std::vector<uint8_t> now = platform::ReadFileBytes(frontend::kHighScoreFile);
+    const std::vector<uint8_t> now = files::ReadFileBytes(frontend::kHighScoreFile);
     const bool is_old = now == old_bytes;
     const bool is_new = now == new_bytes[0] || now == new_bytes[1];
     ASSERT_TRUE(is_old || is_new) << "round " << round << ": " << now.size() << " bytes of something else";
@@ -119,21 +119,21 @@ TEST_F(AtomicFiles, AKilledScreenshotWriterLeavesAWholePicture) {
   std::vector<uint8_t> pictures[3];
   for (int shade = 0; shade < 3; ++shade) {
     fill(shade);
-    pictures[shade] = platform::EncodePageBmp(platform::WorkPage());
+    pictures[shade] = render::EncodePageBmp(platform::WorkPage());
   }
   std::mt19937_64 random(10);
   for (int round = 0; round < 40; ++round) {
     fill(0);
-    ASSERT_TRUE(platform::SaveWorkPageBmp("screenshot1.bmp"));
+    ASSERT_TRUE(render::SaveWorkPageBmp("screenshot1.bmp"));
     KillWriterAfter(random, 20000, [&](int i) {
       fill(1 + i % 2);
-      platform::SaveWorkPageBmp("screenshot1.bmp");
+      render::SaveWorkPageBmp("screenshot1.bmp");
     });
-    const std::vector<uint8_t> now = platform::ReadFileBytes("screenshot1.bmp");
+    const std::vector<uint8_t> now = files::ReadFileBytes("screenshot1.bmp");
     ASSERT_TRUE(now == pictures[0] || now == pictures[1] || now == pictures[2])
         << "round " << round << ": " << now.size() << " bytes";
-    platform::BmpPicture picture;
-    ASSERT_TRUE(platform::DecodeBmp(now, picture));
+    render::BmpPicture picture;
+    ASSERT_TRUE(render::DecodeBmp(now, picture));
     EXPECT_EQ(picture.width * picture.height, 640 * 480);
   }
 }

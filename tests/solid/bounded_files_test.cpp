@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/folders.h"
-#include "platform/printable.h"
+#include "files/folders.h"
+#include "files/printable.h"
 #include "sound/format.h"
 #include "sound/music_file.h"
 
@@ -29,9 +29,8 @@ TEST(BoundedFiles, APrintableTextEscapesControlBytesAndCutsALongOneInItsMiddle) 
        "--seed got \"" + std::string(148, '7') + "..." + std::string(59, '7') + "\""},
       {accents, std::string(159, 'a') + "..." + std::string(60, 'b')},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::Printable(c.text), c.printed);
-  EXPECT_EQ(platform::Printable(std::string(platform::kMaxPrintableBytes, 'x')).size(),
-            platform::kMaxPrintableBytes);
+  for (const Case& c : cases) EXPECT_EQ(files::Printable(c.text), c.printed);
+  EXPECT_EQ(files::Printable(std::string(files::kMaxPrintableBytes, 'x')).size(), files::kMaxPrintableBytes);
 }
 
 // A mono 16-bit WAV of a constant value, seconds long at rate.
@@ -80,15 +79,15 @@ TEST(BoundedFiles, AMusicFileLongerThanTheLimitIsRefusedAndOneWithinItDecodedWho
 
 // A relative or empty $HOME is no home: an installed copy keeps its files as if it were unset.
 TEST(BoundedFiles, ARelativeOrEmptyHomeIsTreatedAsUnset) {
-  platform::FolderEnvironment env;
+  files::FolderEnvironment env;
   env.exe_dir = "/opt/q/bin";
   env.share_has_art = true;
   for (const char* home : {"", "relhome", "./home"}) {
     env.home = home;
-    EXPECT_EQ(platform::ChooseFolders(env).data, "data") << home;
+    EXPECT_EQ(files::ChooseFolders(env).data, "data") << home;
   }
   env.home = "/home/p";
-  EXPECT_EQ(platform::ChooseFolders(env).data, "/home/p/.local/share/quellmar");
+  EXPECT_EQ(files::ChooseFolders(env).data, "/home/p/.local/share/quellmar");
 }
 
 }  // namespace

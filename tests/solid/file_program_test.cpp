@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "files/files.h"
 
 namespace solid_test {
 namespace {
@@ -110,7 +110,7 @@ void PlantOdd(const fs::path& path, Odd odd) {
       break;
     case Odd::kHuge:
       Put(path, "");
-      fs::resize_file(path, platform::kMaxScriptBytes + 1);  // the largest cap of all
+      fs::resize_file(path, files::kMaxScriptBytes + 1);  // the largest cap of all
       break;
   }
 }

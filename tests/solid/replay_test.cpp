@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/simd.h"
+#include "render/simd.h"
 #include "support/game_run.h"
 
 namespace solid_test {
@@ -121,17 +121,17 @@ TEST(Replay, EveryForcedPixelLoopPathPlaysTheSameGame) {
   const Outcome chosen = Play(script, 77, 45);
   ASSERT_EQ(chosen.exit_code, 0) << chosen.stderr_text;
   ASSERT_GE(chosen.screenshots.size(), 4u);
-  for (const platform::Path path : {platform::Path::kScalar, platform::Path::kSse2, platform::Path::kAvx2,
-                                    platform::Path::kAvx2Loads, platform::Path::kAvx512}) {
-    if (!platform::ProcessorRuns(path)) continue;
-    const Outcome forced = Play(script, 77, 45, std::string("--simd-path ") + platform::PathName(path));
+  for (const render::Path path : {render::Path::kScalar, render::Path::kSse2, render::Path::kAvx2,
+                                  render::Path::kAvx2Loads, render::Path::kAvx512}) {
+    if (!render::ProcessorRuns(path)) continue;
+    const Outcome forced = Play(script, 77, 45, std::string("--simd-path ") + render::PathName(path));
     EXPECT_EQ(forced.exit_code, 0) << forced.stderr_text;
-    EXPECT_EQ(forced.stats, chosen.stats) << platform::PathName(path);
-    EXPECT_TRUE(forced.trace == chosen.trace) << platform::PathName(path) << ": the traces differ";
-    ASSERT_EQ(forced.screenshots.size(), chosen.screenshots.size()) << platform::PathName(path);
+    EXPECT_EQ(forced.stats, chosen.stats) << render::PathName(path);
+    EXPECT_TRUE(forced.trace == chosen.trace) << render::PathName(path) << ": the traces differ";
+    ASSERT_EQ(forced.screenshots.size(), chosen.screenshots.size()) << render::PathName(path);
     for (size_t i = 0; i < forced.screenshots.size(); ++i)
       EXPECT_TRUE(forced.screenshots[i] == chosen.screenshots[i])
-          << platform::PathName(path) << ": screenshot " << i + 1;
+          << render::PathName(path) << ": screenshot " << i + 1;
   }
 }
 

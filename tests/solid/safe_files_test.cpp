@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "frontend/front_state.h"
 #include "frontend/hs_file.h"
-#include "platform/files.h"
 
 namespace solid_test {
 namespace {
 
 namespace fs = std::filesystem;
+using files::file_calls;
+using files::ReadStatus;
 using frontend::front;
-using platform::file_calls;
-using platform::ReadStatus;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -71,10 +71,10 @@ class SafeFiles : public ::testing::Test {
     old_dir_ = fs::current_path();
     fs::current_path(root_ / "game");
     front.Reset();
-    platform::file_calls.Reset();
+    files::file_calls.Reset();
   }
   void TearDown() override {
-    platform::file_calls.Reset();
+    files::file_calls.Reset();
     fs::current_path(old_dir_);
     std::error_code ec;
     fs::remove_all(root_, ec);
@@ -123,7 +123,7 @@ TEST_F(SafeFiles, PlantedLinksAtEveryTemporaryNameLeaveEverythingOutsideAlone) {
   EXPECT_EQ(front.hs_lines[2], "OLD");
 
   next_suffix = 0;
-  EXPECT_EQ(platform::WriteNewFile("screenshot1.bmp", Bytes("picture")), platform::NewFileResult::kWritten);
+  EXPECT_EQ(files::WriteNewFile("screenshot1.bmp", Bytes("picture")), files::NewFileResult::kWritten);
   EXPECT_EQ(Get("screenshot1.bmp"), "picture");
 
   EXPECT_EQ(Listing(root_ / "outside"), outside);
@@ -146,10 +146,10 @@ TEST_F(SafeFiles, ATableKeepsItsPermissionBitsAndANewFileNeverReplacesAnOldOne) 
             fs::perms::owner_read | fs::perms::owner_write);
 
   Put("screenshot1.bmp", "old picture");
-  EXPECT_EQ(platform::WriteNewFile("screenshot1.bmp", Bytes("new")), platform::NewFileResult::kExists);
+  EXPECT_EQ(files::WriteNewFile("screenshot1.bmp", Bytes("new")), files::NewFileResult::kExists);
   EXPECT_EQ(Get("screenshot1.bmp"), "old picture");
   fs::create_symlink(root_ / "outside/dangling", "screenshot2.bmp");
-  EXPECT_EQ(platform::WriteNewFile("screenshot2.bmp", Bytes("new")), platform::NewFileResult::kExists);
+  EXPECT_EQ(files::WriteNewFile("screenshot2.bmp", Bytes("new")), files::NewFileResult::kExists);
   EXPECT_FALSE(fs::exists(root_ / "outside/dangling"));
   EXPECT_EQ(Listing("."), (std::map<std::string, std::string>{
                               {"data", "(other)"},
@@ -179,23 +179,22 @@ TEST_F(SafeFiles, OddFilesReadAsUnreadableAtOnce) {
                         {"missing", ReadStatus::kMissing, "no such file"},
                         {"fits", ReadStatus::kOk, ""}};
   for (const Case& c : cases) {
-    const platform::FileRead read = platform::ReadFile(c.name, 1000);
+    const files::FileRead read = files::ReadFile(c.name, 1000);
     EXPECT_EQ(read.status, c.status) << c.name;
     if (c.status != ReadStatus::kOk) {
       EXPECT_TRUE(read.bytes.empty()) << c.name;
-      EXPECT_EQ(platform::ReadFailureText(read, 1000), c.text) << c.name;
+      EXPECT_EQ(files::ReadFailureText(read, 1000), c.text) << c.name;
     } else {
       EXPECT_EQ(read.bytes.size(), 1000u);
     }
-    EXPECT_EQ(platform::ReadFileBytes(c.name, 1000).size(), c.status == ReadStatus::kOk ? 1000u : 0u)
-        << c.name;
+    EXPECT_EQ(files::ReadFileBytes(c.name, 1000).size(), c.status == ReadStatus::kOk ? 1000u : 0u) << c.name;
   }
   // An I/O error in the middle of a read.
   file_calls.read = [](int, void*, size_t) -> ssize_t {
     errno = EIO;
     return -1;
   };
-  const platform::FileRead failed = platform::ReadFile("fits", 1000);
+  const files::FileRead failed = files::ReadFile("fits", 1000);
   EXPECT_EQ(failed.status, ReadStatus::kUnreadable);
   EXPECT_EQ(failed.error, EIO);
 }
@@ -213,7 +212,7 @@ TEST_F(SafeFiles, AnUnreadableTableIsNeverWrittenOver) {
       {"a FIFO", [](const std::string&) { mkfifo("data/hs.dat", 0600); }},
       {"a link to /dev/zero", [](const std::string&) { fs::create_symlink("/dev/zero", "data/hs.dat"); }},
       {"over the cap",
-       [](const std::string& t) { Put("data/hs.dat", t + std::string(platform::kMaxHighScoreBytes, '\n')); }},
+       [](const std::string& t) { Put("data/hs.dat", t + std::string(files::kMaxHighScoreBytes, '\n')); }},
       {"an I/O error",
        [](const std::string& t) {
          Put("data/hs.dat", t);

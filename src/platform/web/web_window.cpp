@@ -13,10 +13,10 @@
 #include "platform/controls.h"
 #include "platform/key_events.h"
 #include "platform/keyboard.h"
-#include "platform/palette_convert.h"
 #include "platform/platform.h"
 #include "platform/real_time_pacer.h"
 #include "platform/web/web_pads.h"
+#include "render/palette_convert.h"
 
 // The page's side (pre.js sets up Module.quellmarPage): the canvas, the frame hook, the title.
 EM_JS(int, quellmar_open_canvas, (), { return Module.quellmarPage.openCanvas() ? 1 : 0; });
@@ -194,7 +194,7 @@ void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed) {
     last_put_ms = now_ms;
     std::memcpy(shown.data(), page, kPageBytes);
     must_present = false;
-    PageToArgb(page, kScreenWidth, kScreenHeight, table, rgba.data(), kScreenWidth * 4);
+    render::PageToArgb(page, kScreenWidth, kScreenHeight, table, rgba.data(), kScreenWidth * 4);
     quellmar_put_image(reinterpret_cast<const uint8_t*>(rgba.data()), frames);
   }
   quellmar_frame_shown(frames);

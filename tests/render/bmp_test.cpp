@@ -1,5 +1,5 @@
 // BMP decoding of 1, 4 and 8 bits, both row orders, and refusal of inconsistent files.
-#include "platform/bmp.h"
+#include "render/bmp.h"
 
 #include <gtest/gtest.h>
 
@@ -41,27 +41,27 @@ Bytes MakeBmp(int w, int h, int bits, int colours, const std::vector<Bytes>& row
 }
 
 TEST(BmpTest, DecodesEachDepthAndRowOrder) {
-  platform::BmpPicture p;
+  render::BmpPicture p;
   // 8 bits, bottom-up: the first stored row is the bottom one.
-  ASSERT_TRUE(platform::DecodeBmp(MakeBmp(3, 2, 8, 4, {{1, 2, 3, 0}, {3, 2, 1, 0}}), p));
+  ASSERT_TRUE(render::DecodeBmp(MakeBmp(3, 2, 8, 4, {{1, 2, 3, 0}, {3, 2, 1, 0}}), p));
   EXPECT_EQ(p.pixels, (Bytes{3, 2, 1, 1, 2, 3}));
   EXPECT_EQ(p.colours[3 * 2 + 0], 2);  // entry 2 is (2, 4, 6)
   EXPECT_EQ(p.colours[3 * 2 + 2], 6);
   // 8 bits, top-down (negative height).
-  ASSERT_TRUE(platform::DecodeBmp(MakeBmp(3, -2, 8, 4, {{1, 2, 3, 0}, {3, 2, 1, 0}}), p));
+  ASSERT_TRUE(render::DecodeBmp(MakeBmp(3, -2, 8, 4, {{1, 2, 3, 0}, {3, 2, 1, 0}}), p));
   EXPECT_EQ(p.pixels, (Bytes{1, 2, 3, 3, 2, 1}));
   // 4 bits: high nibble first.
-  ASSERT_TRUE(platform::DecodeBmp(MakeBmp(3, 1, 4, 16, {{0xAB, 0xC0, 0, 0}}), p));
+  ASSERT_TRUE(render::DecodeBmp(MakeBmp(3, 1, 4, 16, {{0xAB, 0xC0, 0, 0}}), p));
   EXPECT_EQ(p.pixels, (Bytes{10, 11, 12}));
   // 1 bit: most significant bit first.
-  ASSERT_TRUE(platform::DecodeBmp(MakeBmp(10, 1, 1, 2, {{0b10100000, 0b01000000, 0, 0}}), p));
+  ASSERT_TRUE(render::DecodeBmp(MakeBmp(10, 1, 1, 2, {{0b10100000, 0b01000000, 0, 0}}), p));
   EXPECT_EQ(p.pixels, (Bytes{1, 0, 1, 0, 0, 0, 0, 0, 0, 1}));
 }
 
 TEST(BmpTest, RefusesInconsistentFiles) {
   const Bytes good = MakeBmp(2, 2, 8, 2, {{1, 0, 0, 0}, {0, 1, 0, 0}});
-  platform::BmpPicture p;
-  ASSERT_TRUE(platform::DecodeBmp(good, p));
+  render::BmpPicture p;
+  ASSERT_TRUE(render::DecodeBmp(good, p));
   struct Damage {
     size_t at;
     uint8_t value;
@@ -79,28 +79,28 @@ TEST(BmpTest, RefusesInconsistentFiles) {
   for (const Damage& d : damages) {
     Bytes bad = good;
     bad[d.at] = d.value;
-    EXPECT_FALSE(platform::DecodeBmp(bad, p)) << "byte " << d.at;
+    EXPECT_FALSE(render::DecodeBmp(bad, p)) << "byte " << d.at;
   }
   for (size_t n = 0; n < good.size(); ++n) {
-    EXPECT_FALSE(platform::DecodeBmp(Bytes(good.begin(), good.begin() + n), p)) << "truncated at " << n;
+    EXPECT_FALSE(render::DecodeBmp(Bytes(good.begin(), good.begin() + n), p)) << "truncated at " << n;
   }
 }
 
 TEST(BmpTest, ShowingSetsPixelsAndPaletteAndEncodingRoundTrips) {
   platform::InitPlatform({.headless = true, .quit_after = -1});
   platform::ResetScreen();
-  platform::BmpPicture p;
-  ASSERT_TRUE(platform::DecodeBmp(MakeBmp(2, 1, 8, 3, {{2, 1, 0, 0}}), p));
+  render::BmpPicture p;
+  ASSERT_TRUE(render::DecodeBmp(MakeBmp(2, 1, 8, 3, {{2, 1, 0, 0}}), p));
   platform::SetPaletteEntry8(10, 9, 9, 9);
-  platform::ShowBmp(p);
+  render::ShowBmp(p);
   EXPECT_EQ(platform::WorkPage()[0], 2);
   EXPECT_EQ(platform::GetPaletteEntry(2).r, 2);
   EXPECT_EQ(platform::GetPaletteEntry(2).b, 6);
   EXPECT_EQ(platform::GetPaletteEntry(10).r, 9);  // beyond the table: unchanged
 
   platform::WorkPage()[640 * 479 + 639] = 77;
-  platform::BmpPicture back;
-  ASSERT_TRUE(platform::DecodeBmp(platform::EncodePageBmp(platform::WorkPage()), back));
+  render::BmpPicture back;
+  ASSERT_TRUE(render::DecodeBmp(render::EncodePageBmp(platform::WorkPage()), back));
   EXPECT_EQ(back.width, 640);
   EXPECT_EQ(back.height, 480);
   EXPECT_EQ(back.pixels[0], 2);

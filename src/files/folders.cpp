@@ -1,4 +1,4 @@
-#include "platform/folders.h"
+#include "files/folders.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/files.h"
+#include "files/files.h"
 
-namespace platform {
+namespace files {
 
 Folders folders = [] {
   Folders f;
@@ -194,4 +194,4 @@ std::string MusicFolder(const Folders& f) {
   return f.art;
 }
 
-}  // namespace platform
+}  // namespace files

@@ -2,7 +2,7 @@
 // Text from outside (paths, option values, lines of files) made fit for a one-line message.
 #include <string>
 
-namespace platform {
+namespace files {
 
 // The longest text a message shows whole; a longer one keeps its start and its end.
 constexpr size_t kMaxPrintableBytes = 240;
@@ -13,4 +13,4 @@ constexpr size_t kMaxPrintableBytes = 240;
 // character) with "..." between, so a path keeps its file name and a message its end.
 std::string Printable(const std::string& text);
 
-}  // namespace platform
+}  // namespace files

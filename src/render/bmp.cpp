@@ -1,12 +1,12 @@
-#include "platform/bmp.h"
+#include "render/bmp.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/screen.h"
 
-namespace platform {
+namespace render {
 namespace {
 
 uint32_t U16(const std::vector<uint8_t>& f, size_t at) { return f[at] | (f[at + 1] << 8); }
@@ -76,19 +76,22 @@ bool DecodeBmp(const std::vector<uint8_t>& file, BmpPicture& out) {
 }
 
 void ShowBmp(const BmpPicture& picture) {
-  uint8_t* page = WorkPage();
-  const int w = std::min(picture.width, kScreenWidth), h = std::min(picture.height, kScreenHeight);
-  LockScreen();
+  uint8_t* page = platform::WorkPage();
+  const int w = std::min(picture.width, platform::kScreenWidth),
+            h = std::min(picture.height, platform::kScreenHeight);
+  platform::LockScreen();
   for (int y = 0; y < h; ++y)
-    std::memcpy(page + y * kScreenWidth, picture.pixels.data() + static_cast<size_t>(y) * picture.width, w);
-  UnlockScreen();
+    std::memcpy(page + y * platform::kScreenWidth,
+                picture.pixels.data() + static_cast<size_t>(y) * picture.width, w);
+  platform::UnlockScreen();
   const int entries = std::min<int>(256, static_cast<int>(picture.colours.size() / 3));
   for (int i = 0; i < entries; ++i)
-    SetPaletteEntry8(i, picture.colours[i * 3], picture.colours[i * 3 + 1], picture.colours[i * 3 + 2]);
+    platform::SetPaletteEntry8(i, picture.colours[i * 3], picture.colours[i * 3 + 1],
+                               picture.colours[i * 3 + 2]);
 }
 
 std::vector<uint8_t> EncodePageBmp(const uint8_t* page) {
-  const uint32_t table = 256 * 4, data_at = kFileHeader + 40 + table, size = data_at + kPageBytes;
+  const uint32_t table = 256 * 4, data_at = kFileHeader + 40 + table, size = data_at + platform::kPageBytes;
   std::vector<uint8_t> f;
   f.reserve(size);
   f.push_back('B');
@@ -97,28 +100,30 @@ std::vector<uint8_t> EncodePageBmp(const uint8_t* page) {
   Put32(f, 0);
   Put32(f, data_at);
   Put32(f, 40);
-  Put32(f, kScreenWidth);
-  Put32(f, kScreenHeight);  // bottom-up rows
+  Put32(f, platform::kScreenWidth);
+  Put32(f, platform::kScreenHeight);  // bottom-up rows
   Put16(f, 1);
   Put16(f, 8);
   Put32(f, 0);
-  Put32(f, kPageBytes);
+  Put32(f, platform::kPageBytes);
   Put32(f, 2835);
   Put32(f, 2835);
   Put32(f, 256);
   Put32(f, 0);
   for (int i = 0; i < 256; ++i) {
-    const Rgb c = GetPaletteEntry(i);
+    const platform::Rgb c = platform::GetPaletteEntry(i);
     f.push_back(c.b);
     f.push_back(c.g);
     f.push_back(c.r);
     f.push_back(0);
   }
-  for (int y = kScreenHeight - 1; y >= 0; --y)
-    f.insert(f.end(), page + y * kScreenWidth, page + (y + 1) * kScreenWidth);
+  for (int y = platform::kScreenHeight - 1; y >= 0; --y)
+    f.insert(f.end(), page + y * platform::kScreenWidth, page + (y + 1) * platform::kScreenWidth);
   return f;
 }
 
-bool SaveWorkPageBmp(const std::string& path) { return WriteFileAtomic(path, EncodePageBmp(WorkPage())); }
+bool SaveWorkPageBmp(const std::string& path) {
+  return files::WriteFileAtomic(path, EncodePageBmp(platform::WorkPage()));
+}
 
-}  // namespace platform
+}  // namespace render

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "files/files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,7 +13,7 @@
 #include "platform/web/web_files.h"
 #endif
 
-namespace platform {
+namespace files {
 namespace {
 
 int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
@@ -203,7 +203,7 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
   }
   SyncFolder(FolderOf(path));
 #ifdef __EMSCRIPTEN__
-  web::SaveFiles();  // the browser keeps it only once it is in IndexedDB
+  platform::web::SaveFiles();  // the browser keeps it only once it is in IndexedDB
 #endif
   return true;
 }
@@ -273,4 +273,4 @@ FileLock::~FileLock() {
   if (fd_ >= 0) file_calls.close(fd_);  // closing releases the lock
 }
 
-}  // namespace platform
+}  // namespace files

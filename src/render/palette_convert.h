@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "platform/screen.h"
-#include "platform/simd.h"
+#include "render/simd.h"
 
-namespace platform {
+namespace render {
 
 // 0xFFRRGGBB for each of the 256 palette entries; rebuilt only when the palette has changed.
-void BuildArgbTable(const Rgb* palette, uint32_t* table);
+void BuildArgbTable(const platform::Rgb* palette, uint32_t* table);
 
 // Converts a width x height picture of palette indices (rows width bytes apart) into ARGB rows
 // out_pitch bytes apart. Any width; out must hold height rows of width pixels. The loop takes the
@@ -28,4 +28,4 @@ double ChoosePageToArgbPath();
 void PageToArgbScaled(const uint8_t* page, int width, int height, const uint32_t* table, int scale,
                       uint32_t* out, int out_pitch);
 
-}  // namespace platform
+}  // namespace render

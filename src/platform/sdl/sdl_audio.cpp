@@ -1,6 +1,6 @@
-#include "platform/audio_device.h"
-
 #include <SDL.h>
+
+#include "platform/audio_device.h"
 
 namespace platform {
 namespace {

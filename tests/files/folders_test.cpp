@@ -1,5 +1,5 @@
 // Where the files live: the build folder's copy, an installed copy, --data-dir.
-#include "platform/folders.h"
+#include "files/folders.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::FolderEnvironment;
-using platform::Folders;
+using files::FolderEnvironment;
+using files::Folders;
 
 struct Case {
   const char* what;
@@ -71,7 +71,7 @@ TEST(FoldersTest, ChoosesTheFoldersForEachKindOfCopy) {
        true},
   };
   for (const Case& c : cases) {
-    const Folders f = platform::ChooseFolders(c.env);
+    const Folders f = files::ChooseFolders(c.env);
     EXPECT_EQ(f.art, c.art) << c.what;
     EXPECT_EQ(f.data, c.data) << c.what;
     EXPECT_EQ(f.screenshots, c.screenshots) << c.what;
@@ -79,12 +79,12 @@ TEST(FoldersTest, ChoosesTheFoldersForEachKindOfCopy) {
     EXPECT_FALSE(f.art_missing) << c.what;
   }
   // No art anywhere: the message names every place looked at.
-  EXPECT_TRUE(platform::ChooseFolders(no_art).art_missing);
+  EXPECT_TRUE(files::ChooseFolders(no_art).art_missing);
   EXPECT_EQ(
-      platform::ArtPlaces(no_art),
+      files::ArtPlaces(no_art),
       "/usr/local/bin/Graphics, /usr/local/share/quellmar/Graphics and /opt/art/Graphics ($QUELLMAR_DATA)");
   no_art.data_variable = "";
-  EXPECT_EQ(platform::ArtPlaces(no_art),
+  EXPECT_EQ(files::ArtPlaces(no_art),
             "/usr/local/bin/Graphics, /usr/local/share/quellmar/Graphics and $QUELLMAR_DATA (not set)");
 }
 
@@ -100,39 +100,39 @@ TEST(FoldersTest, MusicIsLookedForInTheDataFolderThenBesideTheArt) {
   f.Reset();
   f.art = (root / "game").string() + "/";
   f.data = (root / "game/data").string();
-  EXPECT_EQ(platform::MusicFolder(f), f.art);
+  EXPECT_EQ(files::MusicFolder(f), f.art);
   fs::create_directories(root / "game/data/Sound");
-  EXPECT_EQ(platform::MusicFolder(f), f.data + "/");
+  EXPECT_EQ(files::MusicFolder(f), f.data + "/");
   fs::remove_all(root);
 }
 
 TEST(FoldersTest, GamePathsFollowTheFolders) {
-  const Folders saved = platform::folders;
-  platform::folders.Reset();
-  EXPECT_EQ(platform::GamePath("Graphics/main.spr"), "Graphics/main.spr");
-  EXPECT_EQ(platform::GamePath("data/hs.dat"), "data/hs.dat");
-  EXPECT_EQ(platform::ScreenshotPath("screenshot1.bmp"), "screenshot1.bmp");
-  platform::folders.art = "/usr/share/quellmar/";
-  platform::folders.data = "/home/ann/.local/share/quellmar";
-  platform::folders.screenshots = "/home/ann/Pictures/";
-  EXPECT_EQ(platform::GamePath("Graphics/main.spr"), "/usr/share/quellmar/Graphics/main.spr");
-  EXPECT_EQ(platform::GamePath("data/hs.dat"), "/home/ann/.local/share/quellmar/hs.dat");
-  EXPECT_EQ(platform::GamePath("datafile"), "datafile");
-  EXPECT_EQ(platform::ScreenshotPath("screenshot2.bmp"), "/home/ann/Pictures/screenshot2.bmp");
-  platform::folders = saved;
+  const Folders saved = files::folders;
+  files::folders.Reset();
+  EXPECT_EQ(files::GamePath("Graphics/main.spr"), "Graphics/main.spr");
+  EXPECT_EQ(files::GamePath("data/hs.dat"), "data/hs.dat");
+  EXPECT_EQ(files::ScreenshotPath("screenshot1.bmp"), "screenshot1.bmp");
+  files::folders.art = "/usr/share/quellmar/";
+  files::folders.data = "/home/ann/.local/share/quellmar";
+  files::folders.screenshots = "/home/ann/Pictures/";
+  EXPECT_EQ(files::GamePath("Graphics/main.spr"), "/usr/share/quellmar/Graphics/main.spr");
+  EXPECT_EQ(files::GamePath("data/hs.dat"), "/home/ann/.local/share/quellmar/hs.dat");
+  EXPECT_EQ(files::GamePath("datafile"), "datafile");
+  EXPECT_EQ(files::ScreenshotPath("screenshot2.bmp"), "/home/ann/Pictures/screenshot2.bmp");
+  files::folders = saved;
 }
 
 TEST(FoldersTest, ThePicturesFolderFromUserDirs) {
   const std::string home = "/home/ann";
-  EXPECT_EQ(platform::PicturesDirFromUserDirs("# x\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home),
+  EXPECT_EQ(files::PicturesDirFromUserDirs("# x\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home),
             "/home/ann/Bilder");
-  EXPECT_EQ(platform::PicturesDirFromUserDirs("XDG_PICTURES_DIR=\"/srv/pics\"", home), "/srv/pics");
-  EXPECT_EQ(platform::PicturesDirFromUserDirs("XDG_PICTURES_DIR=\"$HOME/\"\n", home), "");  // disabled
-  EXPECT_EQ(platform::PicturesDirFromUserDirs("XDG_PICTURES_DIR=\"$HOME\"\n", home), "");
-  EXPECT_EQ(platform::PicturesDirFromUserDirs("XDG_PICTURES_DIR=\"relative\"\n", home), "");
-  EXPECT_EQ(platform::PicturesDirFromUserDirs("XDG_PICTURES_DIR=\"$HOME/unclosed\n", home), "");
-  EXPECT_EQ(platform::PicturesDirFromUserDirs("XDG_MUSIC_DIR=\"$HOME/Music\"\n", home), "");
-  EXPECT_EQ(platform::PicturesDirFromUserDirs("", home), "");
+  EXPECT_EQ(files::PicturesDirFromUserDirs("XDG_PICTURES_DIR=\"/srv/pics\"", home), "/srv/pics");
+  EXPECT_EQ(files::PicturesDirFromUserDirs("XDG_PICTURES_DIR=\"$HOME/\"\n", home), "");  // disabled
+  EXPECT_EQ(files::PicturesDirFromUserDirs("XDG_PICTURES_DIR=\"$HOME\"\n", home), "");
+  EXPECT_EQ(files::PicturesDirFromUserDirs("XDG_PICTURES_DIR=\"relative\"\n", home), "");
+  EXPECT_EQ(files::PicturesDirFromUserDirs("XDG_PICTURES_DIR=\"$HOME/unclosed\n", home), "");
+  EXPECT_EQ(files::PicturesDirFromUserDirs("XDG_MUSIC_DIR=\"$HOME/Music\"\n", home), "");
+  EXPECT_EQ(files::PicturesDirFromUserDirs("", home), "");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "platform/palette_convert.h"
+#include "render/palette_convert.h"
 
 #include <emmintrin.h>
 
-#include "platform/simd.h"
+#include "render/simd.h"
 #if QUELLMAR_X86_WIDE
 #include <immintrin.h>
 #endif
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace platform {
+namespace render {
 namespace {
 
 // One row, any kernel's leftover pixels.
@@ -140,7 +140,7 @@ void PageToArgbTrial(Path path) {
 
 }  // namespace
 
-void BuildArgbTable(const Rgb* palette, uint32_t* table) {
+void BuildArgbTable(const platform::Rgb* palette, uint32_t* table) {
   for (int i = 0; i < 256; ++i)
     table[i] = 0xFF000000u | (static_cast<uint32_t>(palette[i].r) << 16) |
                (static_cast<uint32_t>(palette[i].g) << 8) | palette[i].b;
@@ -226,4 +226,4 @@ void PageToArgbScaled(const uint8_t* page, int width, int height, const uint32_t
   _mm_sfence();
 }
 
-}  // namespace platform
+}  // namespace render

@@ -13,7 +13,7 @@
 #define QUELLMAR_X86_WIDE 0
 #endif
 
-namespace platform {
+namespace render {
 
 // The instruction sets a path may need beyond the baseline (SSE2).
 enum class Simd {
@@ -29,7 +29,7 @@ Simd ProcessorSimd();
 enum class Loop {
   kScale2x,       // render::Scale2xUpscale
   kRotatedSpans,  // the rasteriser's spans of 32 pixels or more
-  kPageToArgb,    // platform::PageToArgb, the window's colour conversion
+  kPageToArgb,    // render::PageToArgb, the window's colour conversion
 };
 inline constexpr int kLoopCount = 3;
 
@@ -74,4 +74,4 @@ void ResetPaths();
 // "scale2x=avx2,rotate=sse2,palette=sse2": the paths in use, for --stats and the benchmarks.
 std::string DescribePaths();
 
-}  // namespace platform
+}  // namespace render

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace files {
 
 // The largest file of each kind the game reads; anything larger is unreadable. The biggest real
 // ones are a few hundred KB (the logo picture), a few hundred bytes (the table), a few KB (a
@@ -116,4 +116,4 @@ struct FileCalls {
 };
 extern FileCalls file_calls;
 
-}  // namespace platform
+}  // namespace files

@@ -1,9 +1,9 @@
-#include "platform/printable.h"
+#include "files/printable.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace platform {
+namespace files {
 namespace {
 
 constexpr size_t kHeadBytes = 160;
@@ -72,4 +72,4 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace files

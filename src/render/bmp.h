@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace render {
 
 struct BmpPicture {
   int width = 0;
@@ -26,4 +26,4 @@ std::vector<uint8_t> EncodePageBmp(const uint8_t* page);
 // half-written file never stands under the real name. Returns false when it cannot be written.
 bool SaveWorkPageBmp(const std::string& path);
 
-}  // namespace platform
+}  // namespace render

@@ -6,7 +6,7 @@
 // folder, its screenshots in the XDG pictures folder when one is set.
 #include <string>
 
-namespace platform {
+namespace files {
 
 struct Folders {
   std::string art;          // put before "Graphics/..." ("" for the working folder, else ending in '/')
@@ -53,4 +53,4 @@ std::string PicturesDirFromUserDirs(const std::string& text, const std::string& 
 // with mode 0700. False (with the reason) when it cannot be made.
 bool PrepareDataFolder(const Folders& f, std::string& error);
 
-}  // namespace platform
+}  // namespace files

@@ -1,9 +1,9 @@
-#include "platform/simd.h"
+#include "render/simd.h"
 
 #include <algorithm>
 #include <chrono>
 
-namespace platform {
+namespace render {
 namespace {
 
 Simd Detect() {
@@ -211,4 +211,4 @@ std::string DescribePaths() {
   return out;
 }
 
-}  // namespace platform
+}  // namespace render

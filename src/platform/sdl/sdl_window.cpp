@@ -1,4 +1,4 @@
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -12,9 +12,9 @@
 
 #include "platform/key_events.h"
 #include "platform/keyboard.h"
-#include "platform/palette_convert.h"
-#include "platform/sdl_keys.h"
-#include "platform/sdl_pads.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_pads.h"
+#include "render/palette_convert.h"
 
 namespace platform::sdl {
 namespace {
@@ -62,7 +62,7 @@ void CatchXErrors() {
   dlclose(x11);  // only drops the count taken above: SDL still holds the library
 }
 
-// Every key a controls file can name has a game scan code (platform/sdl_keys.cpp).
+// Every key a controls file can name has a game scan code (platform/sdl/sdl_keys.cpp).
 int GameScanCode(SDL_Scancode code) { return GameScanCodeOfSdl(code); }
 
 void ToggleFullScreen() {
@@ -258,7 +258,7 @@ void PresentDirect(const uint8_t* page) {
   if (w == kScreenWidth * scale && h == kScreenHeight * scale) {
     for (int i = 0; i < run_count; ++i) {
       SDL_Rect& r = runs[i];
-      PageToArgbScaled(
+      render::PageToArgbScaled(
           page + r.y * kScreenWidth, kScreenWidth, r.h, argb, scale,
           reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(r.y) * scale * surface->pitch),
           surface->pitch);
@@ -285,7 +285,7 @@ void PresentThroughRenderer(const uint8_t* page) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-  PageToArgb(page, kScreenWidth, kScreenHeight, argb, static_cast<uint32_t*>(pixels), pitch);
+  render::PageToArgb(page, kScreenWidth, kScreenHeight, argb, static_cast<uint32_t*>(pixels), pitch);
   SDL_UnlockTexture(texture);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
@@ -298,7 +298,7 @@ void PresentThroughRenderer(const uint8_t* page) {
 void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed) {
   if (!window || (!direct && !texture)) return;
   if (palette_changed) {
-    BuildArgbTable(palette, argb);
+    render::BuildArgbTable(palette, argb);
     must_present = true;
   }
   // A hidden or minimised window shows nothing: no work until it is back.

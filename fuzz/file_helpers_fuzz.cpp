@@ -261,8 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   calls = 0;
   failed_call = "";
 
-  files::file_calls = {DoOpen,  DoClose,  DoRead, DoWrite,  DoFstat, DoStat,  DoFchmod,
-                       DoFsync, DoRename, DoLink, DoUnlink, DoMkdir, DoFlock, DoSuffix};
+  files::file_calls = {DoOpen,   DoClose, DoRead,   DoWrite, DoFstat, DoStat,   DoFchmod, DoFsync,
+                       DoRename, DoLink,  DoUnlink, DoMkdir, DoFlock, DoSuffix, nullptr};
   const std::map<std::string, Node> before = nodes;
   const bool had_target = before.count(target) != 0;
   bool write_ok = false, written_new = false, opened = false;

@@ -14,6 +14,7 @@
 #include "platform/screen.h"
 #include "render/effects.h"
 #include "render/images.h"
+#include "render/palette_convert.h"
 #include "render/present.h"
 #include "render/sheet.h"
 #include "state/world.h"
@@ -147,7 +148,9 @@ bool OpenGame() {
   ReadSettings();
   if (display_override >= 0) state::settings.display_flags = display_override;
   state::settings.game_speed = 33;
-  if (!platform::OpenScreen(state::settings.display_flags) && !platform::IsHeadless()) return false;
+  if (!platform::OpenScreen(state::settings.display_flags, render::PagePixelLoops()) &&
+      !platform::IsHeadless())
+    return false;
   platform::SetWorkPage(1);
   platform::SetVisiblePage(0);
   platform::HideMousePointer();

@@ -9,16 +9,14 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef __EMSCRIPTEN__
-#include "platform/web/web_files.h"
-#endif
-
 namespace files {
 namespace {
 
 int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 int RealFstat(int fd, struct stat* info) { return ::fstat(fd, info); }
 int RealStat(const char* path, struct stat* info) { return ::stat(path, info); }
+
+void NothingToPersist() {}
 
 std::string RealUniqueSuffix() {
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -104,9 +102,9 @@ bool WriteTemporary(const std::string& path, const std::vector<uint8_t>& bytes, 
 
 }  // namespace
 
-constexpr FileCalls kRealCalls = {RealOpen, ::close,  ::read,  ::write,         RealFstat,
-                                  RealStat, ::fchmod, ::fsync, ::rename,        ::link,
-                                  ::unlink, ::mkdir,  ::flock, RealUniqueSuffix};
+constexpr FileCalls kRealCalls = {RealOpen, ::close,  ::read,  ::write,          RealFstat,
+                                  RealStat, ::fchmod, ::fsync, ::rename,         ::link,
+                                  ::unlink, ::mkdir,  ::flock, RealUniqueSuffix, NothingToPersist};
 // Constant-initialised: the real calls are in place before any code runs.
 constinit FileCalls file_calls = kRealCalls;
 
@@ -202,9 +200,7 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
     return false;
   }
   SyncFolder(FolderOf(path));
-#ifdef __EMSCRIPTEN__
-  platform::web::SaveFiles();  // the browser keeps it only once it is in IndexedDB
-#endif
+  if (file_calls.persist) file_calls.persist();  // the browser keeps it only once it is in IndexedDB
   return true;
 }
 

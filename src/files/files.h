@@ -112,6 +112,9 @@ struct FileCalls {
   int (*flock)(int fd, int operation);
   // Six characters that make a temporary name unique; different on every call.
   std::string (*unique_suffix)();
+  // Makes the files replaced so far last: nothing on a disk; in the browser, whose files live in
+  // memory, its backend puts the call that copies the saved folder into IndexedDB here.
+  void (*persist)();
   void Reset();
 };
 extern FileCalls file_calls;

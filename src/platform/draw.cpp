@@ -70,8 +70,6 @@ void PutPixel(int x, int y, int colour) {
   if (OnPage(x, y)) WorkPage()[y * kScreenWidth + x] = static_cast<uint8_t>(colour);
 }
 
-int GetPixel(int x, int y) { return OnPage(x, y) ? WorkPage()[y * kScreenWidth + x] : 0; }
-
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
   // Bresenham; each point is clipped on its own. The page is looked up once: the star field draws
   // thousands of these three-pixel lines a frame.
@@ -92,15 +90,6 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
       err += dx;
       y1 += sy;
     }
-  }
-}
-
-void DrawBox(int x1, int y1, int x2, int y2, int colour) {
-  FillRun(x1, x2, y1, static_cast<uint8_t>(colour));
-  FillRun(x1, x2, y2, static_cast<uint8_t>(colour));
-  for (int y = std::min(y1, y2) + 1; y < std::max(y1, y2); ++y) {
-    PutPixel(x1, y, colour);
-    PutPixel(x2, y, colour);
   }
 }
 

@@ -8,9 +8,7 @@
 namespace platform {
 
 void PutPixel(int x, int y, int colour);
-int GetPixel(int x, int y);
 void DrawLine(int x1, int y1, int x2, int y2, int colour);
-void DrawBox(int x1, int y1, int x2, int y2, int colour);
 void FillBox(int x1, int y1, int x2, int y2, int colour);
 // Fills a circle of the given radius; aspect scales its height (1 = round).
 void FillCircle(int cx, int cy, int radius, int colour, float aspect);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/key_events.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
-#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -26,7 +26,8 @@ TimedEventSource timed_event_source = nullptr;
 bool in_wait_end = false;
 
 void PumpWindow() {
-  if (window::WindowOpen() && !window::PumpEvents()) window_closed = true;
+  Backend& backend = CurrentBackend();
+  if (backend.WindowOpen() && !backend.PumpEvents()) window_closed = true;
 }
 
 // Runs at the end of every wait, in both modes alike: taps read by the game are let go, then the
@@ -65,9 +66,7 @@ void InitPlatform(const PlatformOptions& opts) {
   wait_end_hook = nullptr;
   ResetLiveKeys();
   UseVirtualClock(opts.headless);
-#ifdef __EMSCRIPTEN__
-  if (!opts.headless) web::StartGameTime();  // the page's clock, on game time
-#endif
+  ChooseBackend(opts.headless);  // in the browser: the page's clock, on game time
   SetTickHandler(OnTick);
   SetPumpHandler(PumpWindow);
 }
@@ -91,7 +90,7 @@ bool PumpWindowOutsideTheClock() {
   return !window_closed;
 }
 
-void SetWindowTitle(const char* title) { window::SetTitle(title); }
+void SetWindowTitle(const char* title) { CurrentBackend().SetTitle(title); }
 
 void RequestQuit() {
   quitting = true;  // the shutdown may wait on the clock; do not come back here

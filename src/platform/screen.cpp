@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
-#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -37,8 +37,9 @@ void ShowVisible() {
   const double now = Now();
   if (s.frames_shown > 1) s.longest_gap = std::max(s.longest_gap, now - s.last_shown);
   s.last_shown = now;
-  if (window::WindowOpen()) {
-    window::ShowPage(s.pages[s.visible].data(), s.palette, s.palette_changed);
+  Backend& backend = CurrentBackend();
+  if (backend.WindowOpen()) {
+    backend.ShowPage(s.pages[s.visible].data(), s.palette, s.palette_changed);
     s.palette_changed = false;
   }
 }
@@ -47,8 +48,9 @@ void ShowVisible() {
 
 void ShowWorkPageNow() {
   ScreenState& s = State();
-  if (!window::WindowOpen()) return;
-  window::ShowPage(s.pages[s.work].data(), s.palette, s.palette_changed);
+  Backend& backend = CurrentBackend();
+  if (!backend.WindowOpen()) return;
+  backend.ShowPage(s.pages[s.work].data(), s.palette, s.palette_changed);
   s.palette_changed = false;
 }
 
@@ -56,13 +58,13 @@ long long FramesShown() { return State().frames_shown; }
 
 double LongestFrameGap() { return std::max(State().longest_gap, Now() - State().last_shown); }
 
-bool OpenScreen(int display_flags) {
+bool OpenScreen(int display_flags, const PixelLoops& loops) {
   State().palette_changed = true;
   if (IsHeadless()) return false;
-  return window::OpenWindow(display_flags);
+  return CurrentBackend().OpenWindow(display_flags, loops);
 }
 
-void CloseScreen() { window::CloseWindow(); }
+void CloseScreen() { CurrentBackend().CloseWindow(); }
 
 ScreenInfo GetScreenInfo() { return {kScreenWidth, kScreenHeight, 8}; }
 

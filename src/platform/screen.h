@@ -20,9 +20,24 @@ struct Rgb {
   uint8_t r, g, b;
 };
 
-// Opens the screen with the settings file's display flags (1 = full screen in a window backend).
-// Called once by start-up; headless runs never open a window. Returns false if no window opened.
-bool OpenScreen(int display_flags);
+// The loops that turn palette indices into 32-bit pixels through a 256-entry table: render's
+// fastest (render::PagePixelLoops), handed down when the screen opens, so the window shows pages
+// at the speed the game draws them without the platform knowing the processor's vector paths.
+struct PixelLoops {
+  // The table of the 256 palette entries as 0xFFRRGGBB.
+  void (*argb_table)(const Rgb* palette, uint32_t* table);
+  // A width x height picture (rows width bytes apart) into rows out_pitch bytes apart.
+  void (*convert)(const uint8_t* page, int width, int height, const uint32_t* table, uint32_t* out,
+                  int out_pitch);
+  // The same with every pixel a scale x scale block (scale 1 to 8).
+  void (*convert_scaled)(const uint8_t* page, int width, int height, const uint32_t* table, int scale,
+                         uint32_t* out, int out_pitch);
+};
+
+// Opens the screen with the settings file's display flags (1 = full screen in a window backend),
+// showing pages through loops. Called once by start-up; headless runs never open a window.
+// Returns false if no window opened.
+bool OpenScreen(int display_flags, const PixelLoops& loops);
 // Closes the window if one is open; the pages stay usable.
 void CloseScreen();
 // Width, height and depth of the screen mode (640, 480, 8).

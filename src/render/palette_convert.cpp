@@ -226,4 +226,6 @@ void PageToArgbScaled(const uint8_t* page, int width, int height, const uint32_t
   _mm_sfence();
 }
 
+platform::PixelLoops PagePixelLoops() { return {BuildArgbTable, PageToArgb, PageToArgbScaled}; }
+
 }  // namespace render

@@ -27,5 +27,7 @@ double ChoosePageToArgbPath();
 // a whole multiple of its size, straight into a window's pixels.
 void PageToArgbScaled(const uint8_t* page, int width, int height, const uint32_t* table, int scale,
                       uint32_t* out, int out_pitch);
+// The three above as the window backends take them (platform::OpenScreen's argument).
+platform::PixelLoops PagePixelLoops();
 
 }  // namespace render

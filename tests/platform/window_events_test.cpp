@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/sdl/sdl_window.h"
+#include "render/palette_convert.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class DISABLED_WindowEvents : public ::testing::Test {
   void SetUp() override {
     platform::InitPlatform({.headless = false, .quit_after = -1});
     platform::ResetKeyboard();
-    ASSERT_TRUE(platform::OpenScreen(0));
+    ASSERT_TRUE(platform::OpenScreen(0, render::PagePixelLoops()));
     applied.clear();
     platform::SetKeyEventListener([](const platform::KeyEvent& e) { applied.push_back(e); });
     platform::WaitUntil(0.1);  // the window's own start-up events

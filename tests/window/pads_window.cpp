@@ -11,6 +11,7 @@
 #include "platform/pads.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "render/palette_convert.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class PadsWindow : public ::testing::Test {
     platform::controls.Reset();
     platform::ResetKeyboard();
     platform::SetPadMode(PadMode::kMenu);
-    ASSERT_TRUE(platform::OpenScreen(0)) << "no window (run under xvfb-run)";
+    ASSERT_TRUE(platform::OpenScreen(0, render::PagePixelLoops())) << "no window (run under xvfb-run)";
   }
   void TearDown() override {
     for (int i = 0; i < 2; ++i)

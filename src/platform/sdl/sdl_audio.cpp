@@ -1,8 +1,8 @@
 #include <SDL.h>
 
-#include "platform/audio_device.h"
+#include "platform/sdl/sdl_window.h"
 
-namespace platform {
+namespace platform::sdl {
 namespace {
 
 SDL_AudioDeviceID device = 0;
@@ -54,4 +54,4 @@ int AudioBufferFrames() { return granted_frames; }
 
 bool AudioDeviceStarted() { return device != 0; }
 
-}  // namespace platform
+}  // namespace platform::sdl

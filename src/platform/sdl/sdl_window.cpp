@@ -14,7 +14,6 @@
 #include "platform/keyboard.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_pads.h"
-#include "render/palette_convert.h"
 
 namespace platform::sdl {
 namespace {
@@ -23,6 +22,7 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 uint32_t argb[256] = {};
+PixelLoops loops = {};  // render's, given when the window opens
 bool alt_enter_seen = false;
 
 // Frames go either through an SDL renderer that a graphics processor runs (a streaming texture,
@@ -147,8 +147,9 @@ void PassOverAnUnreachableWayland() {
 
 }  // namespace
 
-bool OpenWindow(int display_flags) {
+bool OpenWindow(int display_flags, const PixelLoops& pixel_loops) {
   if (window) return true;
+  loops = pixel_loops;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   PassOverAnUnreachableWayland();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -258,7 +259,7 @@ void PresentDirect(const uint8_t* page) {
   if (w == kScreenWidth * scale && h == kScreenHeight * scale) {
     for (int i = 0; i < run_count; ++i) {
       SDL_Rect& r = runs[i];
-      render::PageToArgbScaled(
+      loops.convert_scaled(
           page + r.y * kScreenWidth, kScreenWidth, r.h, argb, scale,
           reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(r.y) * scale * surface->pitch),
           surface->pitch);
@@ -285,7 +286,7 @@ void PresentThroughRenderer(const uint8_t* page) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-  render::PageToArgb(page, kScreenWidth, kScreenHeight, argb, static_cast<uint32_t*>(pixels), pitch);
+  loops.convert(page, kScreenWidth, kScreenHeight, argb, static_cast<uint32_t*>(pixels), pitch);
   SDL_UnlockTexture(texture);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
@@ -298,7 +299,7 @@ void PresentThroughRenderer(const uint8_t* page) {
 void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed) {
   if (!window || (!direct && !texture)) return;
   if (palette_changed) {
-    render::BuildArgbTable(palette, argb);
+    loops.argb_table(palette, argb);
     must_present = true;
   }
   // A hidden or minimised window shows nothing: no work until it is back.
@@ -369,10 +370,6 @@ bool PumpEvents() {
   }
   UpdatePads();
   return true;
-}
-
-double RealSeconds() {
-  return SDL_GetPerformanceCounter() / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void SetTitle(const char* title) {

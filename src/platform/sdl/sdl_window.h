@@ -1,13 +1,17 @@
 #pragma once
-// The SDL2 window backend, private to the platform layer.
+// The SDL2 backend's window and speakers, private to the platform layer (sdl_backend.cpp puts
+// them behind platform::Backend).
 #include <cstdint>
+#include <string>
 
+#include "platform/audio_device.h"
 #include "platform/screen.h"
 
 namespace platform::sdl {
 
-// Opens the window (full screen when display_flags is 1). False when SDL cannot open one.
-bool OpenWindow(int display_flags);
+// Opens the window (full screen when display_flags is 1), showing pages through loops. False when
+// SDL cannot open one.
+bool OpenWindow(int display_flags, const PixelLoops& loops);
 void CloseWindow();
 bool WindowOpen();
 // Converts the page through the palette and presents it.
@@ -15,8 +19,12 @@ void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed);
 // Collects window and keyboard events (keys become live key events, applied when the wait ends);
 // returns false once the window was closed, or destroyed from outside (an X error).
 bool PumpEvents();
-// Milliseconds of the real clock (64-bit).
-double RealSeconds();
 void SetTitle(const char* title);
+
+// SDL's audio device, as declared in platform/audio_device.h (sdl_audio.cpp).
+bool OpenAudioDevice(int rate, int buffer_frames, AudioFill fill, void* user, std::string& error);
+void CloseAudioDevice();
+int AudioBufferFrames();
+bool AudioDeviceStarted();
 
 }  // namespace platform::sdl

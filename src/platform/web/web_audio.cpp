@@ -4,13 +4,14 @@
 // while the game sleeps in emscripten_sleep, so the fill callback (the mixer) and the game never
 // run at once and neither ever waits for the other. The page may start its AudioContext only once
 // the player acts: until then the device is open but not started.
+#include "platform/web/web_audio.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "platform/audio_device.h"
 #include "platform/audio_rate.h"
 
 // The page's side (audio.js sets up Module.quellmarAudio).
@@ -18,7 +19,7 @@ EM_JS(int, quellmar_audio_open, (int rate, int block_frames),
       { return Module.quellmarAudio.open(rate, block_frames) ? 1 : 0; });
 EM_JS(void, quellmar_audio_close, (), { Module.quellmarAudio.close(); });
 
-namespace platform {
+namespace platform::web {
 namespace {
 
 // A block of about 5 ms at 48 kHz: the page schedules many of them back to back, so the sound
@@ -72,17 +73,18 @@ int AudioBufferFrames() { return device_open ? kBlockFrames : 0; }
 
 bool AudioDeviceStarted() { return device_open && device_running; }
 
-}  // namespace platform
+}  // namespace platform::web
 
 // The page's AudioContext started running (1) or stopped (0).
 extern "C" EMSCRIPTEN_KEEPALIVE void quellmar_audio_running(int yes) {
-  platform::device_running = platform::device_open && yes != 0;
+  platform::web::device_running = platform::web::device_open && yes != 0;
 }
 
 // The next frames at the page's rate (rate Hz) as two planes of floats in -1..1, left then right;
 // null when no device is open.
 extern "C" EMSCRIPTEN_KEEPALIVE float* quellmar_audio_fill(int frames, int rate) {
   using namespace platform;
+  using namespace platform::web;
   if (!device_open || frames <= 0 || rate <= 0) return nullptr;
   frames = std::min(frames, kMostFrames);
   if (rate == mixer_rate) {
@@ -104,5 +106,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* quellmar_audio_fill(int frames, int rate)
 // The frames the mixer has made for the page so far (at its own rate: the tests compare them with
 // the frames delivered at the page's rate).
 extern "C" EMSCRIPTEN_KEEPALIVE double quellmar_audio_mixed() {
-  return static_cast<double>(platform::mixed_frames);
+  return static_cast<double>(platform::web::mixed_frames);
 }

@@ -16,7 +16,6 @@
 #include "platform/platform.h"
 #include "platform/real_time_pacer.h"
 #include "platform/web/web_pads.h"
-#include "render/palette_convert.h"
 
 // The page's side (pre.js sets up Module.quellmarPage): the canvas, the frame hook, the title.
 EM_JS(int, quellmar_open_canvas, (), { return Module.quellmarPage.openCanvas() ? 1 : 0; });
@@ -31,6 +30,7 @@ namespace {
 
 bool open = false;
 RealTimePacer pacer;
+PixelLoops loops = {};  // render's, given when the canvas is taken
 
 // One RGBA pixel per page pixel, as ImageData holds them (bytes R, G, B, A).
 std::vector<uint32_t> rgba(kPageBytes);
@@ -147,8 +147,9 @@ void StartGameTime() {
   SetClockPacer(PaceTo);
 }
 
-bool OpenWindow(int) {
+bool OpenWindow(int, const PixelLoops& pixel_loops) {
   if (open) return true;
+  loops = pixel_loops;
   if (!quellmar_open_canvas()) return false;
   const char* target = EMSCRIPTEN_EVENT_TARGET_WINDOW;
   emscripten_set_keydown_callback(target, nullptr, true, OnKey);
@@ -194,7 +195,7 @@ void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed) {
     last_put_ms = now_ms;
     std::memcpy(shown.data(), page, kPageBytes);
     must_present = false;
-    render::PageToArgb(page, kScreenWidth, kScreenHeight, table, rgba.data(), kScreenWidth * 4);
+    loops.convert(page, kScreenWidth, kScreenHeight, table, rgba.data(), kScreenWidth * 4);
     quellmar_put_image(reinterpret_cast<const uint8_t*>(rgba.data()), frames);
   }
   quellmar_frame_shown(frames);

@@ -9,10 +9,11 @@
 namespace platform::web {
 
 // Starts game time on the page's clock; with ?fast=1 in the page's address the waits are never
-// held, only yielded (tests). Called by InitPlatform before anything waits.
+// held, only yielded (tests). Called when the backend is chosen, before anything waits.
 void StartGameTime();
-// Takes the page's canvas (#canvas) and starts listening to the keyboard. False without a canvas.
-bool OpenWindow(int display_flags);
+// Takes the page's canvas (#canvas) and starts listening to the keyboard; pages are shown through
+// loops. False without a canvas.
+bool OpenWindow(int display_flags, const PixelLoops& loops);
 // Stops listening to the keyboard; the canvas keeps its last picture.
 void CloseWindow();
 bool WindowOpen();

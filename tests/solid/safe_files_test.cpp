@@ -396,5 +396,23 @@ TEST_F(SafeFiles, TwoCopiesSavingAtOnceKeepBothScores) {
   }
 }
 
+// The browser's backend makes replaced files last through persist (its files live in memory):
+// called after every file replaced, never after a write that failed.
+int persisted = 0;
+
+TEST_F(SafeFiles, PersistFollowsEveryReplacedFileAndNoFailedOne) {
+  persisted = 0;
+  file_calls.persist = [] { ++persisted; };
+  EXPECT_TRUE(files::WriteFileAtomic("data/a.txt", {'1'}));
+  EXPECT_TRUE(files::WriteFileAtomic("data/a.txt", {'2'}));
+  EXPECT_EQ(persisted, 2);
+  file_calls.rename = [](const char*, const char*) {
+    errno = EIO;
+    return -1;
+  };
+  EXPECT_FALSE(files::WriteFileAtomic("data/a.txt", {'3'}));
+  EXPECT_EQ(persisted, 2);
+}
+
 }  // namespace
 }  // namespace solid_test

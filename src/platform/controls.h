@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/raw_input.h"
+
 namespace platform {
 
 // A ship's five controls, in the order the file lists them.
@@ -15,7 +17,6 @@ enum ControlAction : int {
   kActionFire,
   kActionCount
 };
-constexpr int kPadSlots = 4;  // pads beyond these drive nobody
 
 // The options screen's start values, when the file sets them; -1 keeps the game's own (75 %, 75 %,
 // NORMAL, SCALE2X, NORMAL). The screen still changes them for the run only.

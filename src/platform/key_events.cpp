@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/pads.h"
+#include "platform/raw_input.h"
 
 namespace platform {
 namespace {
@@ -15,7 +17,7 @@ constexpr size_t kMaxLiveEvents = 4096;
 bool live_ignored = false;
 bool stop_asked = false;
 bool esc_seen = false;
-std::chrono::steady_clock::time_point last_esc;
+double last_esc = 0;  // real seconds
 int focus_loss_key = 0;
 LiveEventRouter live_router = nullptr;
 
@@ -33,14 +35,16 @@ void ApplyKeyEvent(const KeyEvent& event) {
 
 void SetKeyEventListener(KeyEventListener l) { listener = l; }
 
-void QueueLiveKeyEvent(KeyEvent::Kind kind, int scan_code, const std::string& text) {
+namespace {
+
+// A live event that came at real_seconds on the steady clock.
+void QueueLive(KeyEvent::Kind kind, int scan_code, const std::string& text, double real_seconds) {
   if (live_ignored) {
     if (kind != KeyEvent::kDown || scan_code != kKeyEsc) return;
     // Real time here: a replay may run at any speed, the player's double press does not.
-    const auto now = std::chrono::steady_clock::now();
-    if (esc_seen && now - last_esc <= std::chrono::seconds(1)) stop_asked = true;
+    if (esc_seen && real_seconds - last_esc <= 1) stop_asked = true;
     esc_seen = true;
-    last_esc = now;
+    last_esc = real_seconds;
     return;
   }
   if (live.size() >= kMaxLiveEvents) return;
@@ -49,6 +53,40 @@ void QueueLiveKeyEvent(KeyEvent::Kind kind, int scan_code, const std::string& te
   event.scan_code = scan_code;
   event.text = text;
   live.push_back(event);
+}
+
+}  // namespace
+
+void QueueLiveKeyEvent(KeyEvent::Kind kind, int scan_code, const std::string& text) {
+  QueueLive(kind, scan_code, text,
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+void CollectLiveInput() {
+  for (const RawInput& in : TakeRawInput()) {
+    switch (in.kind) {
+      case RawInput::kKey:
+        QueueLive(in.down ? KeyEvent::kDown : KeyEvent::kUp, in.code, "", in.real_seconds);
+        break;
+      case RawInput::kText:
+        QueueLive(KeyEvent::kType, 0, in.text, in.real_seconds);
+        break;
+      case RawInput::kFocusLost:
+        // A player who clicks away in the middle of play finds the game paused (a tap of the key
+        // the game names, Esc during play; nothing in the menus).
+        if (focus_loss_key == 0) break;
+        QueueLive(KeyEvent::kDown, focus_loss_key, "", in.real_seconds);
+        QueueLive(KeyEvent::kUp, focus_loss_key, "", in.real_seconds);
+        break;
+      case RawInput::kPads:
+        ApplyPadsRead(in);
+        break;
+      case RawInput::kTouch:
+        if (const int code = TouchKey(in.code); code > 0 && code < kKeyCount)
+          QueueLive(in.down ? KeyEvent::kDown : KeyEvent::kUp, code, "", in.real_seconds);
+        break;
+    }
+  }
 }
 
 void ApplyLiveKeyEvents(double now) {
@@ -72,6 +110,7 @@ bool LiveStopAsked() { return stop_asked; }
 
 void ResetLiveKeys() {
   live.clear();
+  ClearRawInput();
   stop_asked = false;
   esc_seen = false;
 }

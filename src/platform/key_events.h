@@ -21,9 +21,12 @@ void ApplyKeyEvent(const KeyEvent& event);
 using KeyEventListener = void (*)(const KeyEvent& event);
 void SetKeyEventListener(KeyEventListener listener);
 
-// Live input (the window's keyboard; pads): the backends queue events while a wait runs; the
-// events take effect together when a wait that moved the clock ends, stamped with its time.
+// Live input (the window's keyboard; pads): the backends queue what they read while a wait runs
+// (platform/raw_input.h); at the end of every wait it becomes live events, which take effect
+// together when a wait that moved the clock ends, stamped with its time.
 void QueueLiveKeyEvent(KeyEvent::Kind kind, int scan_code, const std::string& text = "");
+// Turns what the backends queued into live events (keys, text, the focus-loss tap, the pads' keys).
+void CollectLiveInput();
 // Applies the queued live events with time = now, in the order they came.
 void ApplyLiveKeyEvents(double now);
 // Network play takes the live events instead of applying them: they go to both sides through the
@@ -34,7 +37,7 @@ void SetLiveEventRouter(LiveEventRouter router);
 void SetLiveKeysIgnored(bool ignored);
 // True once Esc was pressed twice within a second while live keys are ignored.
 bool LiveStopAsked();
-// Drops the queued live events and the stop request (start-up, tests).
+// Drops the queued live events, what the backends queued, and the stop request (start-up, tests).
 void ResetLiveKeys();
 
 // The key that losing the window's focus taps (Esc during play, opening the pause prompt), or 0

@@ -34,7 +34,7 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-int ScanCodeOfKeyName(const std::string& name) {
+int ScanCodeOfScriptKey(const std::string& name) {
   const std::string upper = Upper(name);
   for (const NamedKey& k : kNamedKeys)
     if (upper == k.name) return k.code;
@@ -73,7 +73,7 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
       std::string key, extra;
       words >> key >> extra;
       event.kind = upper_verb == "DOWN" ? KeyEvent::kDown : KeyEvent::kUp;
-      event.scan_code = ScanCodeOfKeyName(key);
+      event.scan_code = ScanCodeOfScriptKey(key);
       if (event.scan_code == 0) return fail("unknown key \"" + key + "\"");
       if (!extra.empty()) return fail("unexpected \"" + extra + "\" after the key");
     } else if (upper_verb == "TYPE") {

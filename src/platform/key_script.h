@@ -11,7 +11,7 @@ namespace platform {
 bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error);
 // The scan code of a key name (Esc, Enter, Up, Down, Left, Right, Backspace, F1, F2, A-Z; any
 // case), or 0.
-int ScanCodeOfKeyName(const std::string& name);
+int ScanCodeOfScriptKey(const std::string& name);
 
 // Installs the events that the clock plays as it passes their times (replacing any before).
 void SetKeyScript(std::vector<KeyEvent> events);

@@ -21,10 +21,6 @@ long long pages_now = 0;
 std::deque<int> chars;
 constexpr size_t kMaxQueuedChars = 256;
 
-// Scan codes of the letters A..Z.
-constexpr int kLetterCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                  49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 }  // namespace
 
 bool KeyDown(int scan_code) {
@@ -96,12 +92,6 @@ int HeldKeys(int* codes, int max) {
   for (int k = 1; k < kKeyCount && n < max; ++k)
     if (keys[k]) codes[n++] = k;
   return n;
-}
-
-int ScanCodeOfLetter(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  if (letter < 'A' || letter > 'Z') return 0;
-  return kLetterCodes[letter - 'A'];
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@ namespace platform {
 namespace {
 
 PadMode pad_mode = PadMode::kMenu;
+// The keys the pads pressed and hold; a key is pressed and released once whichever pads hold it.
+bool pad_pressed[kKeyCount] = {};
 
 void Hold(bool (&held)[kKeyCount], int code) {
   if (code > 0 && code < kKeyCount) held[code] = true;
@@ -56,6 +58,20 @@ void SendPadKeys(const bool (&held)[kKeyCount], bool (&pad_pressed)[kKeyCount]) 
       pad_pressed[k] = false;
     }
   }
+}
+
+void ApplyPadsRead(const RawInput& read) {
+  bool held[kKeyCount] = {};
+  for (int n = 1; n <= kPadSlots; ++n)
+    if (read.present[n]) PadKeys(read.pads[n], pad_mode, controls.pad_player[n], held);
+  SendPadKeys(held, pad_pressed);
+}
+
+int TouchKey(int which) {
+  if (which >= 0 && which < kActionCount) return controls.keys[1][which];
+  if (which == 5) return kKeyEnter;
+  if (which == 6) return kKeyEsc;
+  return 0;
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // Gamepads as keys: what a pad's buttons and sticks press, by what the game is showing. The
-// window backend reads the pads (platform/sdl_pads.cpp); this part has no SDL in it.
+// backends read the pads and queue what they read (platform/raw_input.h); this part turns that into
+// key events.
 #include "platform/keyboard.h"
+#include "platform/raw_input.h"
 
 namespace platform {
 
@@ -26,21 +28,19 @@ class PadModeFor {
   PadMode saved_;
 };
 
-// One pad at one moment; the directions are the D-pad's and the left stick's together.
-struct PadState {
-  bool left = false, right = false, up = false, down = false;
-  bool a = false, b = false, start = false;
-  bool right_shoulder = false;
-  bool right_trigger = false, left_trigger = false;
-};
-
 // Adds to held the keys this pad holds in this mode when it drives player (1 or 2; 0: nobody):
 // Start is Esc, except at the name entry.
 void PadKeys(const PadState& pad, PadMode mode, int player, bool (&held)[kKeyCount]);
-// Called by each backend after PadKeys for every pad: turns what the pads hold into the same key
-// events as the keyboard's (so a recording keeps them). A key the keyboard holds already is not
-// pressed again, and the pads let go only of keys they pressed themselves (pad_pressed remembers
-// which, between calls).
+// Turns what the pads hold into the same key events as the keyboard's (so a recording keeps them). A key the
+// keyboard holds already is not pressed again, and the pads let go only of keys they pressed themselves
+// (pad_pressed remembers which, between calls).
 void SendPadKeys(const bool (&held)[kKeyCount], bool (&pad_pressed)[kKeyCount]);
+
+// The pads as a backend read them (RawInput::kPads): each present pad's keys in the current mode,
+// for the player the controls give its slot, sent through SendPadKeys. The live input calls this.
+void ApplyPadsRead(const RawInput& read);
+// The key of an on-screen control of the browser page (RawInput::kTouch: 0..4 player 1's left,
+// right, thrust, reverse and fire, as player 1 has chosen them; 5 Enter; 6 Esc), or 0.
+int TouchKey(int which);
 
 }  // namespace platform

@@ -40,6 +40,7 @@ void OnTick() {
   last_tick = std::max(last_tick, now);
   ReleaseTaps(FramesShown());
   PumpWindow();
+  CollectLiveInput();
   if (moved) {
     ApplyLiveKeyEvents(now);
     // A closed window or Esc Esc in a replay ends the run here, at a time a replay can name.

@@ -269,7 +269,7 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& error)
     bool bad = !extra.empty();
     if (verb == "down" || verb == "up") {
       event.kind = verb == "down" ? platform::KeyEvent::kDown : platform::KeyEvent::kUp;
-      event.scan_code = platform::ScanCodeOfKeyName(arg);
+      event.scan_code = platform::ScanCodeOfScriptKey(arg);
       if (event.scan_code == 0 && !bad) {
         if (!refuse("unknown key \"" + arg + "\"")) return false;
         break;

@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/play_frame.h"
 #include "platform/key_script.h"
+#include "platform/key_stream.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -46,6 +47,7 @@ void StartOnce() {
     }
   }
   platform::InitPlatform({.headless = true, .quit_after = -1});
+  platform::ResetInput();
   app::Startup(1);
   started = true;
 }

@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/play_frame.h"
 #include "platform/key_script.h"
+#include "platform/key_stream.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "state/combat_tables.h"
@@ -41,6 +42,7 @@ Scene MakeScene(int players) {
   if (!started) {
     have_art = EnterGameFolder();
     platform::InitPlatform({.headless = true, .quit_after = -1});
+    platform::ResetInput();
     app::Startup(1);
     started = true;
   }

@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/key_script.h"
+#include "platform/key_stream.h"
 #include "platform/platform.h"
 #include "platform/printable.h"
 #include "platform/simd.h"
@@ -239,6 +240,7 @@ int RunProgram(const CommandLine& cl) {
   options.headless = cl.headless;
   options.quit_after = cl.quit_after;
   platform::InitPlatform(options);
+  platform::ResetInput();
   platform::SetQuitHandler([] { ShutdownAfterNetworkPlay(); });
   SetExitReporter(ReportExit);
   if (cl.join_host.empty()) {  // a guest plays with the host's switches
@@ -283,7 +285,8 @@ int RunProgram(const CommandLine& cl) {
   // A resumed run installs its script once the clock is restored.
   if (!resuming) StartKeys(std::move(events));
   if (playing) record::StartPlayback(recording);  // its keys take the script's place
-  if (state::switches.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
+  if (state::switches.autopilot)
+    platform::AddKeySource(&frontend::AutopilotKeys(), platform::KeySlot::kPilot);
   SeedGame(seed);
   // The sound starts once the window is open: a program that cannot show itself says only that.
   if (!StartAudio(audio, error)) {

@@ -89,4 +89,12 @@ void AutopilotTick() {
   pilot::PilotHold(keys);
 }
 
+platform::KeySource& AutopilotKeys() {
+  struct PilotKeys : platform::KeySource {
+    void ApplyDue(double) override { AutopilotTick(); }
+  };
+  static PilotKeys keys;
+  return keys;
+}
+
 }  // namespace frontend

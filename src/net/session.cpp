@@ -13,6 +13,7 @@
 #include "net/lockstep.h"
 #include "platform/clock.h"
 #include "platform/key_events.h"
+#include "platform/key_stream.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "record/snapshot.h"
@@ -371,6 +372,17 @@ void ApplyDueEvents(double now) {
   }
 }
 
+// The lockstep as a key source: it takes this side's live keys and applies both sides' due keys.
+class LockstepKeys : public platform::KeySource {
+ public:
+  void ApplyDue(double now) override { ApplyDueEvents(now); }
+  bool TakeLiveKey(const platform::KeyEvent& event) override {
+    RouteLiveEvent(event);
+    return true;
+  }
+};
+LockstepKeys lockstep_keys;
+
 }  // namespace
 
 int GuestKeyToPlayer2(int scan_code) {
@@ -413,8 +425,7 @@ void Start(std::vector<platform::KeyEvent> script) {
   // A script's events keep their times (they are known ahead, so no delay is needed).
   for (const platform::KeyEvent& e : script) AddOwnEvent(e, e.time);
   platform::SetWaitGate(Gate);
-  platform::SetLiveEventRouter(RouteLiveEvent);
-  platform::SetTimedEventSource(ApplyDueEvents);
+  platform::AddKeySource(&lockstep_keys, platform::KeySlot::kNetwork);
   record::SetFrameListener(NoteFrame);
 }
 
@@ -435,8 +446,7 @@ double ShareOfWaitsThatWaited() {
 void Stop() {
   if (!session) return;
   platform::SetWaitGate(nullptr);
-  platform::SetLiveEventRouter(nullptr);
-  platform::SetTimedEventSource(nullptr);
+  platform::RemoveKeySource(&lockstep_keys);
   record::SetFrameListener(nullptr);
   if (session->link.Connected()) {
     session->link.Send(Typed(MessageType::kBye));

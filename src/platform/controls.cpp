@@ -198,10 +198,6 @@ void Controls::Reset() {
   for (int n = 0; n <= kPadSlots; ++n) pad_player[n] = n == 1 ? 1 : n == 2 ? 2 : 0;
 }
 
-const char* ActionName(int action) {
-  return action >= 0 && action < kActionCount ? kActionNames[action] : "";
-}
-
 bool ParseControls(std::string_view text, Controls& out, int& fault_line, std::string& fault) {
   Controls c;
   c.Reset();

@@ -49,8 +49,6 @@ bool ParseControls(std::string_view text, Controls& out, int& fault_line, std::s
 std::string ControlsSettings(const Controls& c);
 // A whole commented file holding c (the default file when c holds the defaults).
 std::string ControlsFileText(const Controls& c);
-// The setting name of an action ("fire") and of player p's action ("player2_fire").
-const char* ActionName(int action);
 
 }  // namespace platform
 
@@ -67,5 +65,7 @@ std::string ControlsFilePath();
 // Why the controls file was refused at the last LoadControlsFile, in a few words for the main menu
 // ("line 3: unknown key name"); empty when the file was read or is absent.
 const std::string& ControlsFileProblem();
+// The game's own controls and no problem with the file (ResetInput).
+void ResetControls();
 
 }  // namespace platform

@@ -44,4 +44,9 @@ void LoadControlsFile(bool write_default) {
                line > 0 ? " " : ": ", controls_file_problem.c_str());
 }
 
+void ResetControls() {
+  controls.Reset();
+  controls_file_problem.clear();
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/key_events.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -10,7 +11,7 @@
 namespace platform {
 namespace {
 
-KeyEventListener listener = nullptr;
+std::vector<KeyObserver*> observers;
 std::vector<KeyEvent> live;
 // A window left open for hours with a stuck key repeat must not grow without end.
 constexpr size_t kMaxLiveEvents = 4096;
@@ -19,7 +20,6 @@ bool stop_asked = false;
 bool esc_seen = false;
 double last_esc = 0;  // real seconds
 int focus_loss_key = 0;
-LiveEventRouter live_router = nullptr;
 
 }  // namespace
 
@@ -30,10 +30,15 @@ void ApplyKeyEvent(const KeyEvent& event) {
     ChangeKey(event.scan_code, event.kind == KeyEvent::kDown);
     if (event.kind == KeyEvent::kDown && event.scan_code == kKeyBackspace) QueueChar(8);
   }
-  if (listener) listener(event);
+  for (KeyObserver* observer : observers) observer->KeyApplied(event);
 }
 
-void SetKeyEventListener(KeyEventListener l) { listener = l; }
+void AddKeyObserver(KeyObserver* observer) {
+  if (observer && std::find(observers.begin(), observers.end(), observer) == observers.end())
+    observers.push_back(observer);
+}
+
+void RemoveKeyObserver(KeyObserver* observer) { std::erase(observers, observer); }
 
 namespace {
 
@@ -89,20 +94,12 @@ void CollectLiveInput() {
   }
 }
 
-void ApplyLiveKeyEvents(double now) {
-  if (live.empty()) return;
+std::vector<KeyEvent> TakeLiveKeyEvents(double now) {
   std::vector<KeyEvent> batch;
   batch.swap(live);
-  for (KeyEvent& event : batch) {
-    event.time = now;
-    if (live_router)
-      live_router(event);
-    else
-      ApplyKeyEvent(event);
-  }
+  for (KeyEvent& event : batch) event.time = now;
+  return batch;
 }
-
-void SetLiveEventRouter(LiveEventRouter router) { live_router = router; }
 
 void SetLiveKeysIgnored(bool ignored) { live_ignored = ignored; }
 
@@ -118,5 +115,13 @@ void ResetLiveKeys() {
 void SetFocusLossKey(int scan_code) { focus_loss_key = scan_code; }
 
 int FocusLossKey() { return focus_loss_key; }
+
+void ResetKeyEvents() {
+  ResetLiveKeys();
+  live_ignored = false;
+  last_esc = 0;
+  focus_loss_key = 0;
+  observers.clear();
+}
 
 }  // namespace platform

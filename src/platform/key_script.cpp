@@ -24,8 +24,7 @@ constexpr NamedKey kNamedKeys[] = {{"ESC", kKeyEsc},
                                    {"F1", kKeyF1},
                                    {"F2", kKeyF2}};
 
-std::vector<KeyEvent> script;
-size_t next_event = 0;
+TimedKeys script;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -92,21 +91,25 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
   return true;
 }
 
-void SetKeyScript(std::vector<KeyEvent> events) {
-  script = std::move(events);
-  next_event = 0;
+void TimedKeys::Set(std::vector<KeyEvent> events) {
+  events_ = std::move(events);
+  next_ = 0;
 }
 
-void ShiftKeyScript(double offset) {
-  for (size_t i = next_event; i < script.size(); ++i) script[i].time += offset;
+void TimedKeys::Shift(double offset) {
+  for (size_t i = next_; i < events_.size(); ++i) events_[i].time += offset;
 }
 
-void PlayKeyScript(double now) {
-  while (next_event < script.size() && script[next_event].time <= now) {
-    ApplyKeyEvent(script[next_event++]);
-  }
+void TimedKeys::ApplyDue(double now) {
+  while (next_ < events_.size() && events_[next_].time <= now) ApplyKeyEvent(events_[next_++]);
 }
 
-double LastKeyScriptTime() { return script.empty() ? -1 : script.back().time; }
+void SetKeyScript(std::vector<KeyEvent> events) { script.Set(std::move(events)); }
+
+void ShiftKeyScript(double offset) { script.Shift(offset); }
+
+void PlayKeyScript(double now) { script.ApplyDue(now); }
+
+KeySource& KeyScriptSource() { return script; }
 
 }  // namespace platform

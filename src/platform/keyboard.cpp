@@ -71,6 +71,7 @@ void ReleaseTaps(long long pages_shown) {
 void ResetKeyboard() {
   for (bool& k : keys) k = false;
   for (Tap& t : taps) t = Tap{};
+  pages_now = 0;
   chars.clear();
 }
 

@@ -67,6 +67,11 @@ void ApplyPadsRead(const RawInput& read) {
   SendPadKeys(held, pad_pressed);
 }
 
+void ResetPads() {
+  pad_mode = PadMode::kMenu;
+  for (bool& pressed : pad_pressed) pressed = false;
+}
+
 int TouchKey(int which) {
   if (which >= 0 && which < kActionCount) return controls.keys[1][which];
   if (which == 5) return kKeyEnter;

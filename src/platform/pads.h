@@ -39,6 +39,8 @@ void SendPadKeys(const bool (&held)[kKeyCount], bool (&pad_pressed)[kKeyCount]);
 // The pads as a backend read them (RawInput::kPads): each present pad's keys in the current mode,
 // for the player the controls give its slot, sent through SendPadKeys. The live input calls this.
 void ApplyPadsRead(const RawInput& read);
+// The menu mode, and no key held by a pad (ResetInput).
+void ResetPads();
 // The key of an on-screen control of the browser page (RawInput::kTouch: 0..4 player 1's left,
 // right, thrust, reverse and fire, as player 1 has chosen them; 5 Enter; 6 Esc), or 0.
 int TouchKey(int which);

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/key_events.h"
+#include "platform/key_stream.h"
 #include "platform/platform.h"
 #include "platform/printable.h"
 
@@ -85,6 +86,17 @@ bool OnWaitEnd(double now) {
   return record_error != 0;
 }
 
+// Every applied key event, and the end of every wait (after the quit-after limit): a failed write
+// to --record's file ends the run there.
+class RecorderHooks : public platform::KeyObserver, public platform::ClockObserver {
+ public:
+  void KeyApplied(const platform::KeyEvent& event) override { OnKeyEvent(event); }
+  void WaitEnded(double now) override {
+    if (OnWaitEnd(now)) platform::RequestQuit();
+  }
+};
+RecorderHooks hooks;
+
 bool Open(const std::string& path, bool last_game, bool fresh) {
   std::FILE* f = platform::OpenOutputFile(path, fresh);
   if (!f) return false;
@@ -131,15 +143,15 @@ void StartRecording(const RecordingHeader& header) {
   this_wait = last_wait = -1;
   last_line = platform::Now();
   WriteLine("# Quellmar recording: play it back with quellmar --play FILE\n" + HeaderText(header));
-  platform::SetKeyEventListener(OnKeyEvent);
-  platform::SetWaitEndHook(OnWaitEnd);
+  platform::AddKeyObserver(&hooks);
+  platform::AddClockObserver(&hooks, platform::WaitEndStep::kRecording);
 }
 
 int FinishRecording(bool at_wait_end) {
   if (recording) {
     recording = false;
-    platform::SetKeyEventListener(nullptr);
-    platform::SetWaitEndHook(nullptr);
+    platform::RemoveKeyObserver(&hooks);
+    platform::RemoveClockObserver(&hooks);
     WriteTimed(platform::Now(), at_wait_end ? "end" : "exit");
   }
   for (Output& out : files) {

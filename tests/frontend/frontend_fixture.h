@@ -16,6 +16,7 @@
 #include "frontend/front_state.h"
 #include "platform/clock.h"
 #include "platform/key_script.h"
+#include "platform/key_stream.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -62,6 +63,7 @@ class FrontendTest : public ::testing::Test {
     WriteBytes(dir_ / "Graphics/normal.pal", SolidPalette(0, 0, 63));
     WriteBytes(dir_ / "Graphics/bright.pal", SolidPalette(63, 0, 0));
     platform::InitPlatform({.headless = true, .quit_after = -1});
+    platform::ResetInput();
     platform::SetKeyScript({});
     platform::ResetKeyboard();
     platform::ResetScreen();

@@ -9,6 +9,7 @@
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
 #include "platform/files.h"
+#include "platform/key_doubles.h"
 #include "platform/key_events.h"
 #include "platform/pads.h"
 #include "render/images.h"
@@ -312,9 +313,10 @@ TEST_F(FrontendNameEntry, APadAloneSpellsAName) {
   platform::ShiftKeyScript(platform::Now());
   mode_at_event = platform::PadMode::kNameEntry;
   other_mode_seen = false;
-  platform::SetKeyEventListener(NoteModeAtEvent);
-  frontend::RunNameEntry();
-  platform::SetKeyEventListener(nullptr);
+  {
+    key_doubles::KeyObserverDouble note_mode(NoteModeAtEvent);
+    frontend::RunNameEntry();
+  }
   EXPECT_EQ(front.entered_name, "CA");
   EXPECT_FALSE(other_mode_seen) << "the pads were not in the name entry's mode";
   EXPECT_EQ(platform::CurrentPadMode(), platform::PadMode::kYesNo);

@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/key_script.h"
+#include "platform/key_stream.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
@@ -71,6 +72,7 @@ inline std::string TempPath(const std::string& name) {
 // start-up values, and the key script installed (events at time 0 already applied).
 inline void StartHeadless(const std::string& script = "") {
   platform::InitPlatform({.headless = true, .quit_after = -1});
+  platform::ResetInput();
   platform::ResetKeyboard();
   app::Startup(1);
   state::tables.Reset();

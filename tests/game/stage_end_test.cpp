@@ -67,6 +67,7 @@ TEST_F(StageEndTest, LastWaveGoneOpensTheVortexAndACaughtShipSinksIntoIt) {
 TEST_F(StageEndTest, ACompletedStageGoesThroughTheShopToTheNextStage) {
   // The shop waits for keys: should it never end, the test fails instead of hanging.
   platform::InitPlatform({.headless = true, .quit_after = platform::Now() + 300});
+  platform::ResetInput();
   platform::SetQuitHandler([] {
     std::fputs("the shop did not end\n", stderr);
     std::_Exit(3);

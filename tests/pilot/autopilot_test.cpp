@@ -36,7 +36,7 @@ class Autopilot : public testing::Test {
     ClearField();
   }
   void TearDown() override {
-    platform::SetKeyHook(nullptr);
+    platform::RemoveKeySource(&frontend::AutopilotKeys());
     pilot::ScreenUp(pilot::Screen::kMenus);
     platform::ResetKeyboard();
   }
@@ -188,7 +188,7 @@ TEST_F(Autopilot, GetsOutOfTheWayOfAShot) {
     PlaceShip(1210, 1208);
     PlaceEnemy(1, 1, 1210, 300);  // far: no threat of its own, not in range
     combat::SpawnShot(1210, 1098, 3, 180, 1, 60, 1.0f);
-    if (pilot) platform::SetKeyHook(frontend::AutopilotTick);
+    if (pilot) platform::AddKeySource(&frontend::AutopilotKeys(), platform::KeySlot::kPilot);
     for (int frame = 0; frame < 45; ++frame) ASSERT_EQ(game::PlayFrame(), game::FrameEnd::kNext);
     if (pilot)
       EXPECT_EQ(world.players[1].shield, 35.0f);
@@ -205,7 +205,7 @@ TEST_F(Autopilot, FinishesAStageThroughTheVortexAndTheShop) {
   world.wave = 3;
   PlaceShip(1210, 1208);
   PlaceEnemy(1, 1, 1700, 700).drop = 1;
-  platform::SetKeyHook(frontend::AutopilotTick);
+  platform::AddKeySource(&frontend::AutopilotKeys(), platform::KeySlot::kPilot);
   int most_energy = 0;
   game::FrameEnd end = game::FrameEnd::kNext;
   for (int frame = 0; frame < 3000 && end == game::FrameEnd::kNext; ++frame) {

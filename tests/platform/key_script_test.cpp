@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/key_stream.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 
@@ -21,6 +22,7 @@ TEST(KeyScriptTest, ParsesEventsAndPlaysThemAsTheClockPasses) {
   EXPECT_EQ(events[2].text, "AB c");
 
   platform::InitPlatform({.headless = true, .quit_after = -1});
+  platform::ResetInput();
   platform::ResetKeyboard();
   platform::SetKeyScript(events);
   platform::WaitUntil(1.499);

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/key_events.h"
 #include "platform/key_script.h"
+#include "platform/key_stream.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -27,6 +28,7 @@ class KeyboardTapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::InitPlatform({.headless = true, .quit_after = -1});
+    platform::ResetInput();
     platform::ResetKeyboard();
   }
   void TearDown() override {
@@ -50,6 +52,7 @@ TEST_F(KeyboardTapTest, ATapInsideOneWaitIsSeenForExactlyOneFrame) {
   for (const double gap : {0.0, 0.5}) {
     SCOPED_TRACE(gap);
     platform::InitPlatform({.headless = true, .quit_after = -1});
+    platform::ResetInput();
     platform::ResetKeyboard();
     platform::SetKeyScript({Key(1000, KeyEvent::kDown, enter), Key(1000 + gap, KeyEvent::kUp, enter)});
     double t = 0.95;
@@ -101,6 +104,7 @@ TEST_F(KeyboardTapTest, HeldKeysReleaseAsBeforeAndRepressesStayHeld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::InitPlatform({.headless = true, .quit_after = -1});
+    platform::ResetInput();
     platform::ResetKeyboard();
     platform::SetKeyScript(c.events);
     platform::WaitUntil(0.010);

@@ -7,7 +7,9 @@
 
 #include "pilot/screen_up.h"
 #include "platform/clock.h"
+#include "platform/key_doubles.h"
 #include "platform/key_events.h"
+#include "platform/key_stream.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -16,6 +18,7 @@
 namespace {
 
 std::vector<platform::KeyEvent> applied;
+key_doubles::KeyObserverDouble observer([](const platform::KeyEvent& e) { applied.push_back(e); });
 
 void Push(Uint32 type, SDL_Scancode code = SDL_SCANCODE_UNKNOWN, Uint8 window_event = 0) {
   SDL_Event e{};
@@ -32,18 +35,20 @@ class DISABLED_WindowEvents : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::InitPlatform({.headless = false, .quit_after = -1});
+    platform::ResetInput();
     platform::ResetKeyboard();
     ASSERT_TRUE(platform::OpenScreen(0));
     applied.clear();
-    platform::SetKeyEventListener([](const platform::KeyEvent& e) { applied.push_back(e); });
+    platform::AddKeyObserver(&observer);
     platform::WaitUntil(0.1);  // the window's own start-up events
     applied.clear();
   }
   void TearDown() override {
-    platform::SetKeyEventListener(nullptr);
+    platform::RemoveKeyObserver(&observer);
     platform::SetFocusLossKey(0);
     platform::CloseScreen();
     platform::InitPlatform({.headless = true, .quit_after = -1});
+    platform::ResetInput();
   }
 };
 

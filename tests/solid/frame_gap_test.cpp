@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/key_stream.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "support/game_run.h"
@@ -16,6 +17,7 @@ namespace {
 // count (the whole test binary runs in one process once in make test).
 TEST(FrameGap, IsTheLongestStretchBetweenPagesOrSinceTheLast) {
   platform::InitPlatform({.headless = true, .quit_after = -1});
+  platform::ResetInput();
   platform::ResetScreen();
   platform::SetVisiblePage(0);
   platform::SleepMs(500);

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/controls.h"
+#include "platform/key_stream.h"
 #include "platform/keyboard.h"
 #include "platform/pads.h"
 #include "platform/platform.h"
@@ -21,6 +22,7 @@ class PadsWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::InitPlatform({.headless = false, .quit_after = -1});
+    platform::ResetInput();
     platform::controls.Reset();
     platform::ResetKeyboard();
     platform::SetPadMode(PadMode::kMenu);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/key_stream.h"
+#include "input/key_stream.h"
 #include "platform/platform.h"
 
 inline void FuzzInitOnce() {
@@ -11,5 +11,5 @@ inline void FuzzInitOnce() {
   if (done) return;
   done = true;
   platform::InitPlatform({.headless = true, .quit_after = -1});
-  platform::ResetInput();
+  input::ResetInput();
 }

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "frontend/hs_file.h"
-#include "platform/controls.h"
+#include "input/controls.h"
 #include "platform/folders.h"
 #include "platform/printable.h"
 #include "sound/library.h"
@@ -47,7 +47,7 @@ std::vector<RoleFile> RunInputs(const CommandLine& cl) {
   AddIfGiven(in, "--replay-from", cl.replay_from);
   in.push_back({"the high-score table", platform::GamePath(frontend::kHighScoreFile)});
   in.push_back({"the settings file", platform::GamePath("data/setup.dat")});
-  in.push_back({"the controls file", platform::ControlsFilePath()});
+  in.push_back({"the controls file", input::ControlsFilePath()});
   std::error_code ec;
   int count = 0;
   const std::string art = platform::folders.art + "Graphics";

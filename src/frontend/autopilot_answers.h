@@ -1,7 +1,7 @@
 #pragma once
 // The built-in pilot at work: it flies the ships during play and answers the screens between
 // stages as a player would. The main menu and the screens reached from it stay the key script's.
-#include "platform/key_stream.h"
+#include "input/key_stream.h"
 
 namespace frontend {
 
@@ -9,6 +9,6 @@ namespace frontend {
 void AutopilotTick();
 // The pilot as a key source (AutopilotTick at the end of every wait), for the key sources' pilot
 // slot when --autopilot is given.
-platform::KeySource& AutopilotKeys();
+input::KeySource& AutopilotKeys();
 
 }  // namespace frontend

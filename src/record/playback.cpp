@@ -1,9 +1,9 @@
 #include "record/playback.h"
 
+#include "input/key_events.h"
+#include "input/key_script.h"
+#include "input/key_stream.h"
 #include "platform/clock.h"
-#include "platform/key_events.h"
-#include "platform/key_script.h"
-#include "platform/key_stream.h"
 #include "platform/platform.h"
 
 namespace record {
@@ -34,7 +34,7 @@ bool OnWaitEnd(double now) {
 }
 
 // The recording's keys, in the script's slot of the key sources.
-platform::TimedKeys recorded_keys;
+input::TimedKeys recorded_keys;
 
 // The end of the recording, at the end of every wait (after the quit-after limit).
 class PlaybackEnd : public platform::ClockObserver {
@@ -48,10 +48,10 @@ PlaybackEnd playback_end;
 }  // namespace
 
 void StartPlayback(const Recording& recording) {
-  platform::SetKeyScript({});  // the recording's keys take the script's place
+  input::SetKeyScript({});  // the recording's keys take the script's place
   recorded_keys.Set(recording.events);
-  platform::AddKeySource(&recorded_keys, platform::KeySlot::kScript);
-  platform::SetLiveKeysIgnored(true);
+  input::AddKeySource(&recorded_keys, input::KeySlot::kScript);
+  input::SetLiveKeysIgnored(true);
   end_kind = recording.end;
   end_time = recording.end_time;
   landing_wait = -1;
@@ -59,9 +59,9 @@ void StartPlayback(const Recording& recording) {
 }
 
 void StopPlayback() {
-  platform::RemoveKeySource(&recorded_keys);
+  input::RemoveKeySource(&recorded_keys);
   platform::RemoveClockObserver(&playback_end);
-  platform::SetLiveKeysIgnored(false);
+  input::SetLiveKeysIgnored(false);
 }
 
 }  // namespace record

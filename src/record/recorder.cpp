@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "input/key_events.h"
+#include "input/key_stream.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "platform/key_events.h"
-#include "platform/key_stream.h"
 #include "platform/platform.h"
 #include "platform/printable.h"
 
@@ -76,7 +76,7 @@ void WriteTimed(double now, const std::string& what) {
   last_line = now;
 }
 
-void OnKeyEvent(const platform::KeyEvent& event) {
+void OnKeyEvent(const input::KeyEvent& event) {
   for (const std::string& line : EventLines(event)) WriteTimed(platform::Now(), line);
 }
 
@@ -88,9 +88,9 @@ bool OnWaitEnd(double now) {
 
 // Every applied key event, and the end of every wait (after the quit-after limit): a failed write
 // to --record's file ends the run there.
-class RecorderHooks : public platform::KeyObserver, public platform::ClockObserver {
+class RecorderHooks : public input::KeyObserver, public platform::ClockObserver {
  public:
-  void KeyApplied(const platform::KeyEvent& event) override { OnKeyEvent(event); }
+  void KeyApplied(const input::KeyEvent& event) override { OnKeyEvent(event); }
   void WaitEnded(double now) override {
     if (OnWaitEnd(now)) platform::RequestQuit();
   }
@@ -143,14 +143,14 @@ void StartRecording(const RecordingHeader& header) {
   this_wait = last_wait = -1;
   last_line = platform::Now();
   WriteLine("# Quellmar recording: play it back with quellmar --play FILE\n" + HeaderText(header));
-  platform::AddKeyObserver(&hooks);
+  input::AddKeyObserver(&hooks);
   platform::AddClockObserver(&hooks, platform::WaitEndStep::kRecording);
 }
 
 int FinishRecording(bool at_wait_end) {
   if (recording) {
     recording = false;
-    platform::RemoveKeyObserver(&hooks);
+    input::RemoveKeyObserver(&hooks);
     platform::RemoveClockObserver(&hooks);
     WriteTimed(platform::Now(), at_wait_end ? "end" : "exit");
   }

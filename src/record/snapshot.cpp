@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "input/keyboard.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "record/json_reader.h"
@@ -531,7 +531,7 @@ int CloseSnapshot() {
 
 void NoteFrameStartKeys() {
   int codes[platform::kKeyCount];
-  const int n = platform::HeldKeys(codes, platform::kKeyCount);
+  const int n = input::HeldKeys(codes, platform::kKeyCount);
   record.keys.assign(codes, codes + n);
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "input/key_stream.h"
 #include "platform/files.h"
 #include "platform/image.h"
-#include "platform/key_stream.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -26,7 +26,7 @@ class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::InitPlatform({.headless = true, .quit_after = -1});
-    platform::ResetInput();
+    input::ResetInput();
     platform::ResetScreen();
     dir_ = fs::temp_directory_path() / ("quellmar_res_" + std::to_string(::getpid()));
     fs::create_directories(dir_);

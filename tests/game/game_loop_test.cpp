@@ -11,9 +11,9 @@
 #include "frontend/story_session.h"
 #include "game/game.h"
 #include "game_fixture.h"
-#include "platform/key_doubles.h"
-#include "platform/key_events.h"
-#include "platform/keyboard.h"
+#include "input/key_doubles.h"
+#include "input/key_events.h"
+#include "input/keyboard.h"
 #include "record/trace.h"
 
 namespace {
@@ -196,11 +196,11 @@ TEST(GameLoopTest, PausePromptResumesWithNAndFreezesTheGame) {
 }
 
 // What the window does when it loses the focus, done as Q goes down: tap the focus-loss key.
-void LoseFocusOnQ(const platform::KeyEvent& e) {
-  if (e.kind != platform::KeyEvent::kDown || e.scan_code != platform::kKeyQ) return;
-  if (const int key = platform::FocusLossKey()) {
-    platform::QueueLiveKeyEvent(platform::KeyEvent::kDown, key);
-    platform::QueueLiveKeyEvent(platform::KeyEvent::kUp, key);
+void LoseFocusOnQ(const input::KeyEvent& e) {
+  if (e.kind != input::KeyEvent::kDown || e.scan_code != platform::kKeyQ) return;
+  if (const int key = input::FocusLossKey()) {
+    input::QueueLiveKeyEvent(input::KeyEvent::kDown, key);
+    input::QueueLiveKeyEvent(input::KeyEvent::kUp, key);
   }
 }
 

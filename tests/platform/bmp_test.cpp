@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/key_stream.h"
+#include "input/key_stream.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 
@@ -89,7 +89,7 @@ TEST(BmpTest, RefusesInconsistentFiles) {
 
 TEST(BmpTest, ShowingSetsPixelsAndPaletteAndEncodingRoundTrips) {
   platform::InitPlatform({.headless = true, .quit_after = -1});
-  platform::ResetInput();
+  input::ResetInput();
   platform::ResetScreen();
   platform::BmpPicture p;
   ASSERT_TRUE(platform::DecodeBmp(MakeBmp(2, 1, 8, 3, {{2, 1, 0, 0}}), p));

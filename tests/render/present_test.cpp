@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "input/key_stream.h"
 #include "platform/clock.h"
-#include "platform/key_stream.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -18,7 +18,7 @@ class PresentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::InitPlatform({.headless = true, .quit_after = -1});
-    platform::ResetInput();
+    input::ResetInput();
     platform::ResetScreen();
     render::presentation.Reset();
     render::images.Reset();

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "input/key_stream.h"
 #include "platform/clock.h"
-#include "platform/key_stream.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "support/game_run.h"
@@ -17,7 +17,7 @@ namespace {
 // count (the whole test binary runs in one process once in make test).
 TEST(FrameGap, IsTheLongestStretchBetweenPagesOrSinceTheLast) {
   platform::InitPlatform({.headless = true, .quit_after = -1});
-  platform::ResetInput();
+  input::ResetInput();
   platform::ResetScreen();
   platform::SetVisiblePage(0);
   platform::SleepMs(500);

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
+#include "input/controls.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
-namespace platform {
+namespace input {
 
 namespace {
 std::string controls_file_problem;
@@ -14,22 +14,23 @@ std::string controls_file_problem;
 
 const std::string& ControlsFileProblem() { return controls_file_problem; }
 
-std::string ControlsFilePath() { return GamePath("data/controls.cfg"); }
+std::string ControlsFilePath() { return platform::GamePath("data/controls.cfg"); }
 
 void LoadControlsFile(bool write_default) {
   const std::string path = ControlsFilePath();
   controls.Reset();
   controls_file_problem.clear();
-  const FileRead read = ReadFile(path, kMaxSettingsBytes);
-  if (read.status == ReadStatus::kMissing) {
+  const platform::FileRead read = platform::ReadFile(path, platform::kMaxSettingsBytes);
+  if (read.status == platform::ReadStatus::kMissing) {
     if (write_default) {
       const std::string text = ControlsFileText(controls);
-      WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));  // a read-only folder: no file
+      platform::WriteFileAtomic(
+          path, std::vector<uint8_t>(text.begin(), text.end()));  // a read-only folder: no file
     }
     return;
   }
-  if (read.status != ReadStatus::kOk) {
-    controls_file_problem = "cannot be read: " + ReadFailureText(read, kMaxSettingsBytes);
+  if (read.status != platform::ReadStatus::kOk) {
+    controls_file_problem = "cannot be read: " + platform::ReadFailureText(read, platform::kMaxSettingsBytes);
     std::fprintf(stderr, "quellmar: %s %s; playing with the default keys\n", path.c_str(),
                  controls_file_problem.c_str());
     return;
@@ -49,4 +50,4 @@ void ResetControls() {
   controls_file_problem.clear();
 }
 
-}  // namespace platform
+}  // namespace input

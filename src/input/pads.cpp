@@ -1,17 +1,17 @@
-#include "platform/pads.h"
+#include "input/pads.h"
 
-#include "platform/controls.h"
-#include "platform/key_events.h"
+#include "input/controls.h"
+#include "input/key_events.h"
 
-namespace platform {
+namespace input {
 namespace {
 
 PadMode pad_mode = PadMode::kMenu;
 // The keys the pads pressed and hold; a key is pressed and released once whichever pads hold it.
-bool pad_pressed[kKeyCount] = {};
+bool pad_pressed[platform::kKeyCount] = {};
 
-void Hold(bool (&held)[kKeyCount], int code) {
-  if (code > 0 && code < kKeyCount) held[code] = true;
+void Hold(bool (&held)[platform::kKeyCount], int code) {
+  if (code > 0 && code < platform::kKeyCount) held[code] = true;
 }
 
 }  // namespace
@@ -20,9 +20,9 @@ void SetPadMode(PadMode mode) { pad_mode = mode; }
 
 PadMode CurrentPadMode() { return pad_mode; }
 
-void PadKeys(const PadState& pad, PadMode mode, int player, bool (&held)[kKeyCount]) {
+void PadKeys(const platform::PadState& pad, PadMode mode, int player, bool (&held)[platform::kKeyCount]) {
   if (player < 1 || player > 2) return;
-  if (pad.start) Hold(held, mode == PadMode::kNameEntry ? kKeyEnter : kKeyEsc);
+  if (pad.start) Hold(held, mode == PadMode::kNameEntry ? platform::kKeyEnter : platform::kKeyEsc);
   if (mode == PadMode::kPlay) {
     const int* k = controls.keys[player];
     if (pad.left) Hold(held, k[kActionLeft]);
@@ -32,24 +32,24 @@ void PadKeys(const PadState& pad, PadMode mode, int player, bool (&held)[kKeyCou
     if (pad.a || pad.right_shoulder) Hold(held, k[kActionFire]);
     return;
   }
-  if (pad.left) Hold(held, kKeyLeft);
-  if (pad.right) Hold(held, kKeyRight);
-  if (pad.up) Hold(held, kKeyUp);
-  if (pad.down) Hold(held, kKeyDown);
+  if (pad.left) Hold(held, platform::kKeyLeft);
+  if (pad.right) Hold(held, platform::kKeyRight);
+  if (pad.up) Hold(held, platform::kKeyUp);
+  if (pad.down) Hold(held, platform::kKeyDown);
   if (mode == PadMode::kNameEntry) {
-    if (pad.a) Hold(held, kKeyRight);
-    if (pad.b) Hold(held, kKeyLeft);
+    if (pad.a) Hold(held, platform::kKeyRight);
+    if (pad.b) Hold(held, platform::kKeyLeft);
   } else if (mode == PadMode::kYesNo) {
-    if (pad.a) Hold(held, kKeyY);
-    if (pad.b) Hold(held, kKeyN);
+    if (pad.a) Hold(held, platform::kKeyY);
+    if (pad.b) Hold(held, platform::kKeyN);
   } else {
-    if (pad.a) Hold(held, kKeyEnter);
-    if (pad.b) Hold(held, kKeyEsc);
+    if (pad.a) Hold(held, platform::kKeyEnter);
+    if (pad.b) Hold(held, platform::kKeyEsc);
   }
 }
 
-void SendPadKeys(const bool (&held)[kKeyCount], bool (&pad_pressed)[kKeyCount]) {
-  for (int k = 1; k < kKeyCount; ++k) {
+void SendPadKeys(const bool (&held)[platform::kKeyCount], bool (&pad_pressed)[platform::kKeyCount]) {
+  for (int k = 1; k < platform::kKeyCount; ++k) {
     if (held[k] && !pad_pressed[k] && !KeyDown(k)) {
       QueueLiveKeyEvent(KeyEvent::kDown, k);
       pad_pressed[k] = true;
@@ -60,9 +60,9 @@ void SendPadKeys(const bool (&held)[kKeyCount], bool (&pad_pressed)[kKeyCount]) 
   }
 }
 
-void ApplyPadsRead(const RawInput& read) {
-  bool held[kKeyCount] = {};
-  for (int n = 1; n <= kPadSlots; ++n)
+void ApplyPadsRead(const platform::RawInput& read) {
+  bool held[platform::kKeyCount] = {};
+  for (int n = 1; n <= platform::kPadSlots; ++n)
     if (read.present[n]) PadKeys(read.pads[n], pad_mode, controls.pad_player[n], held);
   SendPadKeys(held, pad_pressed);
 }
@@ -74,9 +74,9 @@ void ResetPads() {
 
 int TouchKey(int which) {
   if (which >= 0 && which < kActionCount) return controls.keys[1][which];
-  if (which == 5) return kKeyEnter;
-  if (which == 6) return kKeyEsc;
+  if (which == 5) return platform::kKeyEnter;
+  if (which == 6) return platform::kKeyEsc;
   return 0;
 }
 
-}  // namespace platform
+}  // namespace input

@@ -1,12 +1,12 @@
-#include "platform/keyboard.h"
+#include "input/keyboard.h"
 
 #include <cstddef>
 #include <deque>
 
-namespace platform {
+namespace input {
 namespace {
 
-bool keys[kKeyCount] = {};
+bool keys[platform::kKeyCount] = {};
 // A tap: a key pressed and released again before the game read it (a quick press on a loaded
 // machine). It stays held until the game has read it, or through two shown pages when no screen
 // reads that key, and ReleaseTaps lets it go at the end of the next wait.
@@ -16,7 +16,7 @@ struct Tap {
   bool read = false;       // KeyDown asked while pending
   long long pages_at = 0;  // pages shown when it became pending
 };
-Tap taps[kKeyCount] = {};
+Tap taps[platform::kKeyCount] = {};
 long long pages_now = 0;
 std::deque<int> chars;
 constexpr size_t kMaxQueuedChars = 256;
@@ -24,7 +24,7 @@ constexpr size_t kMaxQueuedChars = 256;
 }  // namespace
 
 bool KeyDown(int scan_code) {
-  if (scan_code <= 0 || scan_code >= kKeyCount) return false;
+  if (scan_code <= 0 || scan_code >= platform::kKeyCount) return false;
   Tap& tap = taps[scan_code];
   tap.fresh = false;
   if (tap.pending) tap.read = true;
@@ -32,13 +32,13 @@ bool KeyDown(int scan_code) {
 }
 
 void SetKey(int scan_code, bool down) {
-  if (scan_code <= 0 || scan_code >= kKeyCount) return;
+  if (scan_code <= 0 || scan_code >= platform::kKeyCount) return;
   keys[scan_code] = down;
   taps[scan_code] = Tap{};
 }
 
 void ChangeKey(int scan_code, bool down) {
-  if (scan_code <= 0 || scan_code >= kKeyCount) return;
+  if (scan_code <= 0 || scan_code >= platform::kKeyCount) return;
   Tap& tap = taps[scan_code];
   if (down) {
     if (!keys[scan_code]) tap.fresh = true;
@@ -59,7 +59,7 @@ void ChangeKey(int scan_code, bool down) {
 
 void ReleaseTaps(long long pages_shown) {
   pages_now = pages_shown;
-  for (int k = 1; k < kKeyCount; ++k) {
+  for (int k = 1; k < platform::kKeyCount; ++k) {
     Tap& tap = taps[k];
     if (tap.pending && (tap.read || pages_shown >= tap.pages_at + 2)) {
       keys[k] = false;
@@ -90,9 +90,9 @@ void ClearChars() { chars.clear(); }
 
 int HeldKeys(int* codes, int max) {
   int n = 0;
-  for (int k = 1; k < kKeyCount && n < max; ++k)
+  for (int k = 1; k < platform::kKeyCount && n < max; ++k)
     if (keys[k]) codes[n++] = k;
   return n;
 }
 
-}  // namespace platform
+}  // namespace input

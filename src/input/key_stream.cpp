@@ -1,17 +1,17 @@
-#include "platform/key_stream.h"
+#include "input/key_stream.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "input/controls.h"
+#include "input/key_script.h"
+#include "input/keyboard.h"
+#include "input/pads.h"
 #include "platform/clock.h"
-#include "platform/controls.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/pads.h"
 #include "platform/platform.h"
 
-namespace platform {
+namespace input {
 namespace {
 
 // The key sources, in the order they run.
@@ -39,7 +39,7 @@ class LiveKeys : public KeySource {
     if (!moved) return;
     for (const KeyEvent& event : TakeLiveKeyEvents(now)) ApplyLive(event);
     // A closed window or Esc Esc in a replay ends the run here, at a time a replay can name.
-    if (!window_open_ || LiveStopAsked()) RequestQuit();
+    if (!window_open_ || LiveStopAsked()) platform::RequestQuit();
   }
   void Reset() {
     last_wait_ = -1;
@@ -54,11 +54,11 @@ LiveKeys live_keys;
 
 // The end of every wait: taps read by the game are let go, the window's events collected, then
 // every key source applies what is due, in the order of the list.
-class KeyStream : public ClockObserver {
+class KeyStream : public platform::ClockObserver {
  public:
   void WaitEnded(double now) override {
-    ReleaseTaps(FramesShown());
-    live_keys.window_open_ = PumpWindow();
+    ReleaseTaps(platform::FramesShown());
+    live_keys.window_open_ = platform::PumpWindow();
     CollectLiveInput();
     const auto running = sources;  // a source may take itself out meanwhile
     for (const auto& [source, slot] : running)
@@ -89,7 +89,7 @@ void ResetInput() {
   live_keys.Reset();
   AddKeySource(&live_keys, KeySlot::kLive);
   AddKeySource(&KeyScriptSource(), KeySlot::kScript);
-  AddClockObserver(&key_stream, WaitEndStep::kKeys);
+  platform::AddClockObserver(&key_stream, platform::WaitEndStep::kKeys);
 }
 
-}  // namespace platform
+}  // namespace input

@@ -1,14 +1,14 @@
-#include "platform/key_events.h"
+#include "input/key_events.h"
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/pads.h"
+#include "input/keyboard.h"
+#include "input/pads.h"
 #include "platform/raw_input.h"
 
-namespace platform {
+namespace input {
 namespace {
 
 std::vector<KeyObserver*> observers;
@@ -28,7 +28,7 @@ void ApplyKeyEvent(const KeyEvent& event) {
     for (char c : event.text) QueueChar(static_cast<unsigned char>(c));
   } else {
     ChangeKey(event.scan_code, event.kind == KeyEvent::kDown);
-    if (event.kind == KeyEvent::kDown && event.scan_code == kKeyBackspace) QueueChar(8);
+    if (event.kind == KeyEvent::kDown && event.scan_code == platform::kKeyBackspace) QueueChar(8);
   }
   for (KeyObserver* observer : observers) observer->KeyApplied(event);
 }
@@ -45,7 +45,7 @@ namespace {
 // A live event that came at real_seconds on the steady clock.
 void QueueLive(KeyEvent::Kind kind, int scan_code, const std::string& text, double real_seconds) {
   if (live_ignored) {
-    if (kind != KeyEvent::kDown || scan_code != kKeyEsc) return;
+    if (kind != KeyEvent::kDown || scan_code != platform::kKeyEsc) return;
     // Real time here: a replay may run at any speed, the player's double press does not.
     if (esc_seen && real_seconds - last_esc <= 1) stop_asked = true;
     esc_seen = true;
@@ -68,26 +68,26 @@ void QueueLiveKeyEvent(KeyEvent::Kind kind, int scan_code, const std::string& te
 }
 
 void CollectLiveInput() {
-  for (const RawInput& in : TakeRawInput()) {
+  for (const platform::RawInput& in : platform::TakeRawInput()) {
     switch (in.kind) {
-      case RawInput::kKey:
+      case platform::RawInput::kKey:
         QueueLive(in.down ? KeyEvent::kDown : KeyEvent::kUp, in.code, "", in.real_seconds);
         break;
-      case RawInput::kText:
+      case platform::RawInput::kText:
         QueueLive(KeyEvent::kType, 0, in.text, in.real_seconds);
         break;
-      case RawInput::kFocusLost:
+      case platform::RawInput::kFocusLost:
         // A player who clicks away in the middle of play finds the game paused (a tap of the key
         // the game names, Esc during play; nothing in the menus).
         if (focus_loss_key == 0) break;
         QueueLive(KeyEvent::kDown, focus_loss_key, "", in.real_seconds);
         QueueLive(KeyEvent::kUp, focus_loss_key, "", in.real_seconds);
         break;
-      case RawInput::kPads:
+      case platform::RawInput::kPads:
         ApplyPadsRead(in);
         break;
-      case RawInput::kTouch:
-        if (const int code = TouchKey(in.code); code > 0 && code < kKeyCount)
+      case platform::RawInput::kTouch:
+        if (const int code = TouchKey(in.code); code > 0 && code < platform::kKeyCount)
           QueueLive(in.down ? KeyEvent::kDown : KeyEvent::kUp, code, "", in.real_seconds);
         break;
     }
@@ -107,7 +107,7 @@ bool LiveStopAsked() { return stop_asked; }
 
 void ResetLiveKeys() {
   live.clear();
-  ClearRawInput();
+  platform::ClearRawInput();
   stop_asked = false;
   esc_seen = false;
 }
@@ -124,4 +124,4 @@ void ResetKeyEvents() {
   observers.clear();
 }
 
-}  // namespace platform
+}  // namespace input

@@ -1,28 +1,28 @@
-#include "platform/key_script.h"
+#include "input/key_script.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/keyboard.h"
+#include "input/keyboard.h"
 
-namespace platform {
+namespace input {
 namespace {
 
 struct NamedKey {
   const char* name;
   int code;
 };
-constexpr NamedKey kNamedKeys[] = {{"ESC", kKeyEsc},
-                                   {"ENTER", kKeyEnter},
-                                   {"UP", kKeyUp},
-                                   {"DOWN", kKeyDown},
-                                   {"LEFT", kKeyLeft},
-                                   {"RIGHT", kKeyRight},
-                                   {"BACKSPACE", kKeyBackspace},
-                                   {"F1", kKeyF1},
-                                   {"F2", kKeyF2}};
+constexpr NamedKey kNamedKeys[] = {{"ESC", platform::kKeyEsc},
+                                   {"ENTER", platform::kKeyEnter},
+                                   {"UP", platform::kKeyUp},
+                                   {"DOWN", platform::kKeyDown},
+                                   {"LEFT", platform::kKeyLeft},
+                                   {"RIGHT", platform::kKeyRight},
+                                   {"BACKSPACE", platform::kKeyBackspace},
+                                   {"F1", platform::kKeyF1},
+                                   {"F2", platform::kKeyF2}};
 
 TimedKeys script;
 
@@ -37,7 +37,7 @@ int ScanCodeOfScriptKey(const std::string& name) {
   const std::string upper = Upper(name);
   for (const NamedKey& k : kNamedKeys)
     if (upper == k.name) return k.code;
-  if (upper.size() == 1) return ScanCodeOfLetter(upper[0]);
+  if (upper.size() == 1) return platform::ScanCodeOfLetter(upper[0]);
   return 0;
 }
 
@@ -112,4 +112,4 @@ void PlayKeyScript(double now) { script.ApplyDue(now); }
 
 KeySource& KeyScriptSource() { return script; }
 
-}  // namespace platform
+}  // namespace input

@@ -6,52 +6,51 @@
 #include <utility>
 #include <vector>
 
+#include "input/key_events.h"
+#include "input/key_stream.h"
 #include "platform/clock.h"
-#include "platform/key_events.h"
-#include "platform/key_stream.h"
 
 namespace key_doubles {
 
 // Sees every applied event (and calls `also` with it); installed for as long as it lives.
-class KeyObserverDouble : public platform::KeyObserver {
+class KeyObserverDouble : public input::KeyObserver {
  public:
-  explicit KeyObserverDouble(std::function<void(const platform::KeyEvent&)> also = {})
-      : also_(std::move(also)) {
-    platform::AddKeyObserver(this);
+  explicit KeyObserverDouble(std::function<void(const input::KeyEvent&)> also = {}) : also_(std::move(also)) {
+    input::AddKeyObserver(this);
   }
-  ~KeyObserverDouble() override { platform::RemoveKeyObserver(this); }
+  ~KeyObserverDouble() override { input::RemoveKeyObserver(this); }
   KeyObserverDouble(const KeyObserverDouble&) = delete;
   KeyObserverDouble& operator=(const KeyObserverDouble&) = delete;
-  void KeyApplied(const platform::KeyEvent& event) override {
+  void KeyApplied(const input::KeyEvent& event) override {
     events.push_back(event);
     if (also_) also_(event);
   }
-  std::vector<platform::KeyEvent> events;
+  std::vector<input::KeyEvent> events;
 
  private:
-  std::function<void(const platform::KeyEvent&)> also_;
+  std::function<void(const input::KeyEvent&)> also_;
 };
 
 // A key source that writes "name" into the log each time it runs, applies the events given to it
 // once they are due, and takes the live keys when told to.
-class KeySourceDouble : public platform::KeySource {
+class KeySourceDouble : public input::KeySource {
  public:
   KeySourceDouble(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
   void ApplyDue(double now) override {
     if (log_) log_->push_back(name_);
     while (!due.empty() && due.front().time <= now) {
-      platform::ApplyKeyEvent(due.front());
+      input::ApplyKeyEvent(due.front());
       due.erase(due.begin());
     }
   }
-  bool TakeLiveKey(const platform::KeyEvent& event) override {
+  bool TakeLiveKey(const input::KeyEvent& event) override {
     if (!takes_live) return false;
     taken.push_back(event);
     return true;
   }
-  std::vector<platform::KeyEvent> due;  // in time order
+  std::vector<input::KeyEvent> due;  // in time order
   bool takes_live = false;
-  std::vector<platform::KeyEvent> taken;  // the live keys it took
+  std::vector<input::KeyEvent> taken;  // the live keys it took
 
  private:
   std::string name_;

@@ -2,7 +2,7 @@
 // The keyboard: whether a key is held, by the game's scan codes, and a queue of typed characters.
 #include "platform/key_names.h"
 
-namespace platform {
+namespace input {
 
 // True while the key with this scan code is held (a tap counts as held until it has been read).
 bool KeyDown(int scan_code);
@@ -25,4 +25,4 @@ void ClearChars();
 // Scan codes of the keys held now, ascending (for traces).
 int HeldKeys(int* codes, int max);
 
-}  // namespace platform
+}  // namespace input

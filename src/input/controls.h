@@ -6,7 +6,7 @@
 
 #include "platform/raw_input.h"
 
-namespace platform {
+namespace input {
 
 // A ship's five controls, in the order the file lists them.
 enum ControlAction : int {
@@ -30,8 +30,9 @@ struct StartSettings {
 };
 
 struct Controls {
-  int keys[3][kActionCount];      // keys[p][action]: player p's scan code (element 0 unused)
-  int pad_player[kPadSlots + 1];  // pad n (1..kPadSlots, in plug-in order) drives this player; 0: none
+  int keys[3][kActionCount];  // keys[p][action]: player p's scan code (element 0 unused)
+  int pad_player[platform::kPadSlots +
+                 1];  // pad n (1..kPadSlots, in plug-in order) drives this player; 0: none
   StartSettings start;
   // The game's own keys: arrows and Enter for player 1, S F E D Q for player 2; pad 1 drives
   // player 1 and pad 2 player 2.
@@ -50,9 +51,9 @@ std::string ControlsSettings(const Controls& c);
 // A whole commented file holding c (the default file when c holds the defaults).
 std::string ControlsFileText(const Controls& c);
 
-}  // namespace platform
+}  // namespace input
 
-namespace platform {
+namespace input {
 
 // Start-up: reads data/controls.cfg (in the data folder) into controls. A missing file leaves the
 // defaults and, when write_default, writes the commented default file (nothing happens when the
@@ -68,4 +69,4 @@ const std::string& ControlsFileProblem();
 // The game's own controls and no problem with the file (ResetInput).
 void ResetControls();
 
-}  // namespace platform
+}  // namespace input

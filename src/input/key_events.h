@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace input {
 
 struct KeyEvent {
   double time = 0;  // seconds on the program clock
@@ -19,7 +19,7 @@ struct KeyEvent {
 void ApplyKeyEvent(const KeyEvent& event);
 
 // Sees every event as it is applied (the recorder). The key stream's second seam (the first is
-// KeySource, platform/key_stream.h).
+// KeySource, input/key_stream.h).
 class KeyObserver {
  public:
   virtual ~KeyObserver() = default;
@@ -54,4 +54,4 @@ void ResetKeyEvents();
 void SetFocusLossKey(int scan_code);
 int FocusLossKey();
 
-}  // namespace platform
+}  // namespace input

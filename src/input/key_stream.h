@@ -4,9 +4,9 @@
 // recording played back), the network's lockstep, the built-in pilot. Key observers see every
 // event applied (the recorder). Modelled on SoundSink: interfaces, installed by whoever needs
 // them, with recording doubles in the tests.
-#include "platform/key_events.h"
+#include "input/key_events.h"
 
-namespace platform {
+namespace input {
 
 class KeySource {
  public:
@@ -41,4 +41,4 @@ void RemoveKeySource(KeySource* source);
 // Call after InitPlatform, which takes every clock observer out.
 void ResetInput();
 
-}  // namespace platform
+}  // namespace input

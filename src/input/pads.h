@@ -2,10 +2,10 @@
 // Gamepads as keys: what a pad's buttons and sticks press, by what the game is showing. The
 // backends read the pads and queue what they read (platform/raw_input.h); this part turns that into
 // key events.
-#include "platform/keyboard.h"
+#include "input/keyboard.h"
 #include "platform/raw_input.h"
 
-namespace platform {
+namespace input {
 
 // Which keys the pads stand for. The game says which as its screens come up.
 enum class PadMode {
@@ -30,19 +30,19 @@ class PadModeFor {
 
 // Adds to held the keys this pad holds in this mode when it drives player (1 or 2; 0: nobody):
 // Start is Esc, except at the name entry.
-void PadKeys(const PadState& pad, PadMode mode, int player, bool (&held)[kKeyCount]);
+void PadKeys(const platform::PadState& pad, PadMode mode, int player, bool (&held)[platform::kKeyCount]);
 // Turns what the pads hold into the same key events as the keyboard's (so a recording keeps them). A key the
 // keyboard holds already is not pressed again, and the pads let go only of keys they pressed themselves
 // (pad_pressed remembers which, between calls).
-void SendPadKeys(const bool (&held)[kKeyCount], bool (&pad_pressed)[kKeyCount]);
+void SendPadKeys(const bool (&held)[platform::kKeyCount], bool (&pad_pressed)[platform::kKeyCount]);
 
 // The pads as a backend read them (RawInput::kPads): each present pad's keys in the current mode,
 // for the player the controls give its slot, sent through SendPadKeys. The live input calls this.
-void ApplyPadsRead(const RawInput& read);
+void ApplyPadsRead(const platform::RawInput& read);
 // The menu mode, and no key held by a pad (ResetInput).
 void ResetPads();
 // The key of an on-screen control of the browser page (RawInput::kTouch: 0..4 player 1's left,
 // right, thrust, reverse and fire, as player 1 has chosen them; 5 Enter; 6 Esc), or 0.
 int TouchKey(int which);
 
-}  // namespace platform
+}  // namespace input

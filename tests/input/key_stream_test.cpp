@@ -1,7 +1,7 @@
 // The key stream's seams at the end of a wait: every clock observer and key source in its place,
 // the live keys taken by a source that wants them, the recorder and a playback side by side, and
 // InitPlatform with ResetInput leaving nothing installed.
-#include "platform/key_stream.h"
+#include "input/key_stream.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "input/controls.h"
+#include "input/key_doubles.h"
+#include "input/key_script.h"
+#include "input/keyboard.h"
+#include "input/pads.h"
 #include "platform/clock.h"
-#include "platform/controls.h"
-#include "platform/key_doubles.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/pads.h"
 #include "platform/platform.h"
 #include "platform/raw_input.h"
 #include "record/playback.h"
@@ -26,10 +26,10 @@
 
 namespace {
 
+using input::KeyEvent;
 using key_doubles::ClockObserverDouble;
 using key_doubles::KeyObserverDouble;
 using key_doubles::KeySourceDouble;
-using platform::KeyEvent;
 
 KeyEvent Down(double time, int code) {
   KeyEvent e;
@@ -47,7 +47,7 @@ class KeyStream : public ::testing::Test {
   void TearDown() override { Reset(); }
   static void Reset() {
     platform::InitPlatform({.headless = true, .quit_after = -1});
-    platform::ResetInput();
+    input::ResetInput();
   }
   std::vector<std::string> log;
 };
@@ -58,11 +58,11 @@ TEST_F(KeyStream, AWaitEndRunsEveryObserverAndSourceInItsPlaceWhateverTheOrderTh
   platform::AddClockObserver(&recording, platform::WaitEndStep::kRecording);
   platform::AddClockObserver(&sound, platform::WaitEndStep::kSound);
   KeySourceDouble pilot("pilot", &log), network("network", &log);
-  platform::AddKeySource(&pilot, platform::KeySlot::kPilot);
-  platform::AddKeySource(&network, platform::KeySlot::kNetwork);
+  input::AddKeySource(&pilot, input::KeySlot::kPilot);
+  input::AddKeySource(&network, input::KeySlot::kNetwork);
   network.due = {Down(0.1, platform::kKeyQ)};
-  platform::SetKeyScript({Down(0.1, platform::kKeyEnter)});
-  platform::QueueLiveKeyEvent(KeyEvent::kDown, platform::kKeyUp);
+  input::SetKeyScript({Down(0.1, platform::kKeyEnter)});
+  input::QueueLiveKeyEvent(KeyEvent::kDown, platform::kKeyUp);
   KeyObserverDouble applied([&](const KeyEvent& e) { log.push_back("key " + std::to_string(e.scan_code)); });
 
   platform::WaitUntil(0.1);
@@ -74,9 +74,9 @@ TEST_F(KeyStream, AWaitEndRunsEveryObserverAndSourceInItsPlaceWhateverTheOrderTh
 
   // Taken out, a source or an observer no longer runs; the input's own go on.
   log.clear();
-  platform::RemoveKeySource(&network);
+  input::RemoveKeySource(&network);
   platform::RemoveClockObserver(&sound);
-  platform::SetKeyScript({Down(0.2, platform::kKeyF)});
+  input::SetKeyScript({Down(0.2, platform::kKeyF)});
   platform::WaitUntil(0.2);
   const std::vector<std::string> after = {"key 33", "pilot", "recording"};
   EXPECT_EQ(log, after);
@@ -85,21 +85,21 @@ TEST_F(KeyStream, AWaitEndRunsEveryObserverAndSourceInItsPlaceWhateverTheOrderTh
 TEST_F(KeyStream, LiveKeysGoToTheFirstSourceThatTakesThemAndOnlyAtAWaitThatMovedTheClock) {
   KeySourceDouble network("network", &log);
   network.takes_live = true;
-  platform::AddKeySource(&network, platform::KeySlot::kNetwork);
+  input::AddKeySource(&network, input::KeySlot::kNetwork);
   platform::WaitUntil(0.5);
-  platform::QueueLiveKeyEvent(KeyEvent::kDown, platform::kKeyLeft);
+  input::QueueLiveKeyEvent(KeyEvent::kDown, platform::kKeyLeft);
   platform::SleepMs(0);  // the clock stays: nothing taken yet
   EXPECT_TRUE(network.taken.empty());
   platform::WaitUntil(0.6);
   ASSERT_EQ(network.taken.size(), 1u);
   EXPECT_EQ(network.taken[0].time, 0.6);
   EXPECT_EQ(network.taken[0].scan_code, platform::kKeyLeft);
-  EXPECT_FALSE(platform::KeyDown(platform::kKeyLeft)) << "taken, not applied here";
+  EXPECT_FALSE(input::KeyDown(platform::kKeyLeft)) << "taken, not applied here";
 
-  platform::RemoveKeySource(&network);
-  platform::QueueLiveKeyEvent(KeyEvent::kDown, platform::kKeyLeft);
+  input::RemoveKeySource(&network);
+  input::QueueLiveKeyEvent(KeyEvent::kDown, platform::kKeyLeft);
   platform::WaitUntil(0.7);
-  EXPECT_TRUE(platform::KeyDown(platform::kKeyLeft));
+  EXPECT_TRUE(input::KeyDown(platform::kKeyLeft));
 }
 
 TEST_F(KeyStream, TheRecorderTakesDownAPlaybacksKeysAndThePlaybackStillEndsTheRun) {
@@ -117,7 +117,7 @@ TEST_F(KeyStream, TheRecorderTakesDownAPlaybacksKeysAndThePlaybackStillEndsTheRu
   platform::SetQuitHandler([] { throw Quit{}; });
 
   platform::WaitUntil(0.25);
-  EXPECT_TRUE(platform::KeyDown(platform::kKeyEnter));
+  EXPECT_TRUE(input::KeyDown(platform::kKeyEnter));
   EXPECT_THROW(platform::WaitUntil(2), Quit) << "the playback's end, though the recorder runs too";
   EXPECT_EQ(record::FinishRecording(true), 0);
   record::StopPlayback();
@@ -138,40 +138,40 @@ TEST_F(KeyStream, InitPlatformAndResetInputLeaveNothingInstalled) {
   platform::AddClockObserver(&observer, platform::WaitEndStep::kRecording);
   KeySourceDouble source("source", &log);
   source.takes_live = true;
-  platform::AddKeySource(&source, platform::KeySlot::kPilot);
+  input::AddKeySource(&source, input::KeySlot::kPilot);
   KeyObserverDouble applied([&](const KeyEvent&) { log.push_back("applied"); });
   platform::SetWaitGate([](double) { return ++gate_calls > 0; });
   platform::SetClockPacer([](double) { ++pacer_calls; });
   platform::SetQuitHandler([] { throw Quit{}; });
-  platform::SetKeyScript({Down(5, platform::kKeyEnter)});
-  platform::SetLiveKeysIgnored(true);
-  platform::SetFocusLossKey(platform::kKeyEsc);
-  platform::SetPadMode(platform::PadMode::kPlay);
-  platform::controls.keys[1][platform::kActionFire] = platform::kKeyZ;
-  platform::SetKey(platform::kKeyUp, true);
-  platform::QueueChar('A');
+  input::SetKeyScript({Down(5, platform::kKeyEnter)});
+  input::SetLiveKeysIgnored(true);
+  input::SetFocusLossKey(platform::kKeyEsc);
+  input::SetPadMode(input::PadMode::kPlay);
+  input::controls.keys[1][input::kActionFire] = platform::kKeyZ;
+  input::SetKey(platform::kKeyUp, true);
+  input::QueueChar('A');
   platform::PushRawKey(platform::kKeyS, true);
-  platform::QueueLiveKeyEvent(KeyEvent::kDown, platform::kKeyD);
+  input::QueueLiveKeyEvent(KeyEvent::kDown, platform::kKeyD);
 
   platform::InitPlatform({.headless = true, .quit_after = 1});
-  platform::ResetInput();
+  input::ResetInput();
   gate_calls = pacer_calls = 0;
   platform::WaitUntil(0.5);
   EXPECT_TRUE(log.empty()) << log.front();
   EXPECT_EQ(gate_calls, 0);
   EXPECT_EQ(pacer_calls, 0);
-  EXPECT_FALSE(platform::KeyDown(platform::kKeyUp));
-  EXPECT_FALSE(platform::KeyDown(platform::kKeyS)) << "what the backends had queued is gone";
-  EXPECT_FALSE(platform::KeyDown(platform::kKeyD)) << "and the live keys";
-  EXPECT_EQ(platform::NextChar(), 0);
-  EXPECT_EQ(platform::FocusLossKey(), 0);
-  EXPECT_EQ(platform::CurrentPadMode(), platform::PadMode::kMenu);
-  EXPECT_EQ(platform::controls.keys[1][platform::kActionFire], platform::kKeyEnter);
+  EXPECT_FALSE(input::KeyDown(platform::kKeyUp));
+  EXPECT_FALSE(input::KeyDown(platform::kKeyS)) << "what the backends had queued is gone";
+  EXPECT_FALSE(input::KeyDown(platform::kKeyD)) << "and the live keys";
+  EXPECT_EQ(input::NextChar(), 0);
+  EXPECT_EQ(input::FocusLossKey(), 0);
+  EXPECT_EQ(input::CurrentPadMode(), input::PadMode::kMenu);
+  EXPECT_EQ(input::controls.keys[1][input::kActionFire], platform::kKeyEnter);
   platform::WaitUntil(0.9);
-  EXPECT_FALSE(platform::KeyDown(platform::kKeyEnter)) << "no script";
+  EXPECT_FALSE(input::KeyDown(platform::kKeyEnter)) << "no script";
   platform::PushRawKey(platform::kKeyS, true);
   platform::WaitUntil(0.95);
-  EXPECT_TRUE(platform::KeyDown(platform::kKeyS)) << "live keys no longer ignored, nor taken";
+  EXPECT_TRUE(input::KeyDown(platform::kKeyS)) << "live keys no longer ignored, nor taken";
   EXPECT_TRUE(applied.events.empty()) << "no key observer";
   // The quit-after limit is the new one, and the quit handler is gone: the program ends itself.
   EXPECT_EXIT(platform::WaitUntil(1), ::testing::ExitedWithCode(0), "");

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_events.h"
-#include "platform/key_stream.h"
+#include "input/key_events.h"
+#include "input/key_stream.h"
 
-namespace platform {
+namespace input {
 
 // Parses a script. On error returns false and sets error to "line N: what is wrong".
 bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error);
@@ -40,4 +40,4 @@ void PlayKeyScript(double now);
 // The script as a key source (ResetInput installs it).
 KeySource& KeyScriptSource();
 
-}  // namespace platform
+}  // namespace input

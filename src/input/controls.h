@@ -31,8 +31,8 @@ struct StartSettings {
 
 struct Controls {
   int keys[3][kActionCount];  // keys[p][action]: player p's scan code (element 0 unused)
-  int pad_player[platform::kPadSlots +
-                 1];  // pad n (1..kPadSlots, in plug-in order) drives this player; 0: none
+  // pad n (1..kPadSlots, in plug-in order) drives this player; 0: none
+  int pad_player[platform::kPadSlots + 1];
   StartSettings start;
   // The game's own keys: arrows and Enter for player 1, S F E D Q for player 2; pad 1 drives
   // player 1 and pad 2 player 2.

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/raw_input.h"
+#include "platform/sound.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -28,6 +29,7 @@ void InitPlatform(const PlatformOptions& opts) {
   options = opts;
   quit_handler = nullptr;
   window_closed = false;
+  SetSoundSink(nullptr);  // start-up installs it once the sound is ready
   ClearRawInput();
   ResetClockHooks();
   UseVirtualClock(opts.headless);

@@ -8,8 +8,10 @@ struct PlatformOptions {
 };
 
 // Sets up the clock and the backend choice; the screen opens later (OpenScreen). Every hook and
-// observer of the platform is taken out (the clock's observers and gate, the quit handler, the
-// queued input); the quit-after limit is installed as a clock observer.
+// observer of the platform is taken out (the clock's observers, gate and pacer, the quit handler,
+// the sound sink, the queued input); the quit-after limit is installed as a clock observer. Left
+// alone: the tests' switch that records sound calls (set before a test starts the platform), the
+// random source (seeded by start-up) and the window (opened and closed by OpenScreen, CloseScreen).
 void InitPlatform(const PlatformOptions& options);
 bool IsHeadless();
 

@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/raw_input.h"
+#include "platform/sound.h"
 #include "record/playback.h"
 #include "record/recorder.h"
 
@@ -132,6 +133,13 @@ TEST_F(KeyStream, TheRecorderTakesDownAPlaybacksKeysAndThePlaybackStillEndsTheRu
 int gate_calls = 0;
 int pacer_calls = 0;
 
+struct CountingSink : platform::SoundSink {
+  void Effect(platform::Sound, const platform::SoundFrom&) override { ++calls; }
+  void Music(const std::string&) override { ++calls; }
+  void StopMusic() override { ++calls; }
+  int calls = 0;
+};
+
 TEST_F(KeyStream, InitPlatformAndResetInputLeaveNothingInstalled) {
   // Everything a run or a test may install, then the two resets.
   ClockObserverDouble observer("observer", &log);
@@ -143,6 +151,8 @@ TEST_F(KeyStream, InitPlatformAndResetInputLeaveNothingInstalled) {
   platform::SetWaitGate([](double) { return ++gate_calls > 0; });
   platform::SetClockPacer([](double) { ++pacer_calls; });
   platform::SetQuitHandler([] { throw Quit{}; });
+  CountingSink sink;
+  platform::SetSoundSink(&sink);
   input::SetKeyScript({Down(5, platform::kKeyEnter)});
   input::SetLiveKeysIgnored(true);
   input::SetFocusLossKey(platform::kKeyEsc);
@@ -160,6 +170,8 @@ TEST_F(KeyStream, InitPlatformAndResetInputLeaveNothingInstalled) {
   EXPECT_TRUE(log.empty()) << log.front();
   EXPECT_EQ(gate_calls, 0);
   EXPECT_EQ(pacer_calls, 0);
+  platform::PlayMusic("any.ogg");
+  EXPECT_EQ(sink.calls, 0) << "no sound sink";
   EXPECT_FALSE(input::KeyDown(platform::kKeyUp));
   EXPECT_FALSE(input::KeyDown(platform::kKeyS)) << "what the backends had queued is gone";
   EXPECT_FALSE(input::KeyDown(platform::kKeyD)) << "and the live keys";

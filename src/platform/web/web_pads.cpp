@@ -49,8 +49,8 @@ void UpdatePads() {
     for (int p = 0; p < count; ++p) present = present || read[p * kFields] == slot_index[n];
     if (!present) slot_index[n] = -1;
   }
-  RawInput read;
-  read.kind = RawInput::kPads;
+  RawInput pads;
+  pads.kind = RawInput::kPads;
   for (int p = 0; p < count; ++p) {
     const int* f = read + p * kFields;
     int slot = 0;
@@ -59,11 +59,11 @@ void UpdatePads() {
     for (int n = 1; n <= kPadSlots && !slot; ++n)
       if (slot_index[n] < 0) slot_index[slot = n] = f[0];
     if (slot) {
-      read.pads[slot] = StateOf(f);
-      read.present[slot] = true;
+      pads.pads[slot] = StateOf(f);
+      pads.present[slot] = true;
     }
   }
-  PushRawInput(std::move(read));
+  PushRawInput(std::move(pads));
 }
 
 }  // namespace platform::web

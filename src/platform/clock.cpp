@@ -46,8 +46,9 @@ void Tick() {
   if (observers_stopped) return;
   in_wait_end = true;
   const auto running = observers;
-  for (const auto& [observer, step] : running) {
+  for (const auto& entry : running) {
     if (observers_stopped) break;
+    ClockObserver* observer = entry.first;
     const bool still_in =
         std::any_of(observers.begin(), observers.end(), [&](const auto& o) { return o.first == observer; });
     if (still_in) observer->WaitEnded(now);

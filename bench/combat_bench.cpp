@@ -11,8 +11,9 @@
 #include "combat/combat.h"
 #include "game/game.h"
 #include "game/play_frame.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "input/key_script.h"
+#include "input/key_stream.h"
+#include "input/keyboard.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "state/combat_tables.h"
@@ -46,6 +47,7 @@ void StartOnce() {
     }
   }
   platform::InitPlatform({.headless = true, .quit_after = -1});
+  input::ResetInput();
   app::Startup(1);
   started = true;
 }
@@ -54,8 +56,8 @@ void StartOnce() {
 // from death under a player shot, and 99 more shots around the ships.
 Snapshot CarrierScene() {
   StartOnce();
-  platform::SetKeyScript({});
-  platform::ResetKeyboard();
+  input::SetKeyScript({});
+  input::ResetKeyboard();
   state::tables.Reset();
   world.player_count = 2;
   game::NewStoryGame();
@@ -148,7 +150,7 @@ void BM_CombatCarrierWorstFrame(benchmark::State& state) {
 void BM_FrameCarrierBreakUp(benchmark::State& state) {
   const Snapshot scene = CarrierScene();
   for (int key : {platform::kKeyEnter, platform::kKeyQ, platform::kKeyLeft, platform::kKeyF})
-    platform::SetKey(key, true);
+    input::SetKey(key, true);
   for (auto _ : state) {
     state.PauseTiming();
     Restore(scene);
@@ -157,7 +159,7 @@ void BM_FrameCarrierBreakUp(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBreakUpFrames);  // items: frames
   for (int key : {platform::kKeyEnter, platform::kKeyQ, platform::kKeyLeft, platform::kKeyF})
-    platform::SetKey(key, false);
+    input::SetKey(key, false);
 }
 
 BENCHMARK(BM_CombatCarrierBreakUp)->Unit(benchmark::kMicrosecond);

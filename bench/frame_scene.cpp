@@ -8,8 +8,9 @@
 #include "combat/explosions.h"
 #include "game/game.h"
 #include "game/play_frame.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "input/key_script.h"
+#include "input/key_stream.h"
+#include "input/keyboard.h"
 #include "platform/platform.h"
 #include "state/combat_tables.h"
 #include "state/world.h"
@@ -41,11 +42,12 @@ Scene MakeScene(int players) {
   if (!started) {
     have_art = EnterGameFolder();
     platform::InitPlatform({.headless = true, .quit_after = -1});
+    input::ResetInput();
     app::Startup(1);
     started = true;
   }
-  platform::SetKeyScript({});
-  platform::ResetKeyboard();
+  input::SetKeyScript({});
+  input::ResetKeyboard();
   state::tables.Reset();
   world.player_count = players;
   game::NewStoryGame();
@@ -79,7 +81,7 @@ Scene MakeScene(int players) {
     }
   }
   for (int key : {platform::kKeyEnter, platform::kKeyQ, platform::kKeyLeft, platform::kKeyF})
-    platform::SetKey(key, true);
+    input::SetKey(key, true);
   // A few frames in, the carrier's ring of blasts has gone off and the debris is flying.
   for (int frame = 0; frame < 4; ++frame) game::PlayFrame();
   return {world, state::tables};

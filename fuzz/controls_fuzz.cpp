@@ -6,17 +6,17 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "platform/controls.h"
+#include "input/controls.h"
 
 namespace {
 
 // The settings text reads without a fault; its settings as --print-controls prints them.
 std::string ReadBack(std::string_view text) {
-  platform::Controls c;
+  input::Controls c;
   int line = 0;
   std::string fault;
-  if (!platform::ParseControls(text, c, line, fault)) std::abort();
-  return platform::ControlsSettings(c);
+  if (!input::ParseControls(text, c, line, fault)) std::abort();
+  return input::ControlsSettings(c);
 }
 
 // text with " # comment" put at the end of each of its lines.
@@ -36,15 +36,15 @@ std::string WithComments(std::string_view text, const std::string& comment) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::Controls c;
+  input::Controls c;
   int line = 0;
   std::string fault;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (!platform::ParseControls(text, c, line, fault)) {
+  if (!input::ParseControls(text, c, line, fault)) {
     if (fault.empty() || fault.find('\n') != std::string::npos) std::abort();
     return 0;
   }
-  const std::string printed = platform::ControlsSettings(c);
+  const std::string printed = input::ControlsSettings(c);
   if (ReadBack(printed) != printed) std::abort();
   if (ReadBack("\xEF\xBB\xBF" + printed) != printed) std::abort();
   std::string comment(text.substr(0, 64));

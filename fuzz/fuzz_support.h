@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "input/key_stream.h"
 #include "platform/platform.h"
 
 inline void FuzzInitOnce() {
@@ -10,4 +11,5 @@ inline void FuzzInitOnce() {
   if (done) return;
   done = true;
   platform::InitPlatform({.headless = true, .quit_after = -1});
+  input::ResetInput();
 }

@@ -3,18 +3,18 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "input/key_script.h"
+#include "input/keyboard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<platform::KeyEvent> events;
+  std::vector<input::KeyEvent> events;
   std::string error;
-  if (platform::ParseKeyScript(std::string(reinterpret_cast<const char*>(data), size), events, error)) {
-    platform::SetKeyScript(events);
-    platform::PlayKeyScript(1e18);
-    while (platform::NextChar()) {
+  if (input::ParseKeyScript(std::string(reinterpret_cast<const char*>(data), size), events, error)) {
+    input::SetKeyScript(events);
+    input::PlayKeyScript(1e18);
+    while (input::NextChar()) {
     }
-    platform::ResetKeyboard();
+    input::ResetKeyboard();
   }
   return 0;
 }

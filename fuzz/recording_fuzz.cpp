@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/keyboard.h"
+#include "input/keyboard.h"
 #include "record/recording_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   // A replay never waits for a moment no game reaches.
   if (recording.end_time > 1e7) std::abort();
-  for (const platform::KeyEvent& event : recording.events)
+  for (const input::KeyEvent& event : recording.events)
     if (!(event.time >= 0 && event.time <= 1e7)) std::abort();
   std::string text = "\xEF\xBB\xBF" + record::HeaderText(recording.header);
   double wait = -1, previous_wait = -1;
   bool checked = true;
-  for (const platform::KeyEvent& event : recording.events) {
+  for (const input::KeyEvent& event : recording.events) {
     if (event.time != wait) {
       previous_wait = wait;
       wait = event.time;
@@ -45,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       reread.header.high_scores != recording.header.high_scores ||
       reread.header.game_version != recording.header.game_version)
     std::abort();
-  for (const platform::KeyEvent& event : reread.events) platform::ApplyKeyEvent(event);
-  while (platform::NextChar()) {
+  for (const input::KeyEvent& event : reread.events) input::ApplyKeyEvent(event);
+  while (input::NextChar()) {
   }
-  platform::ResetKeyboard();
+  input::ResetKeyboard();
   return 0;
 }

@@ -136,9 +136,14 @@ void FillFromMixer(void* user, int16_t* out, int frames) {
   s.device_mixer->Mix(out, frames);
 }
 
-void OnClock(double now) {
-  if (sink) sink->Tick(now);
-}
+// The sound recording keeps step with the clock, first at every wait's end.
+class SoundClock : public platform::ClockObserver {
+ public:
+  void WaitEnded(double now) override {
+    if (sink) sink->Tick(now);
+  }
+};
+SoundClock sound_clock;
 
 }  // namespace
 
@@ -186,7 +191,7 @@ bool StartAudio(const AudioOptions& options, std::string& error) {
   if (!s->recorder && !s->device_mixer) return true;
   sink = std::move(s);
   platform::SetSoundSink(sink.get());
-  platform::SetClockListener(OnClock);
+  platform::AddClockObserver(&sound_clock, platform::WaitEndStep::kSound);
   // Whatever ends the program, the device stops before the sink goes and the file gets its sizes.
   static bool at_exit = false;
   if (!at_exit) at_exit = std::atexit(FinishAudio) == 0;
@@ -207,7 +212,7 @@ void AlignAudioWithClock() {
 void FinishAudio() {
   if (!sink) return;
   platform::SetSoundSink(nullptr);
-  platform::SetClockListener(nullptr);
+  platform::RemoveClockObserver(&sound_clock);
   platform::CloseAudioDevice();
   (void)AudioStats();
   if (sink->recorder && !sink->recorder->Finish(sound::SampleAt(platform::Now())))

@@ -13,12 +13,12 @@
 #include "frontend/main_menu.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "input/controls.h"
+#include "input/key_events.h"
+#include "input/key_script.h"
+#include "input/keyboard.h"
 #include "net/session.h"
 #include "platform/clock.h"
-#include "platform/controls.h"
-#include "platform/key_events.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "render/present.h"
@@ -87,7 +87,7 @@ Connection ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::str
   const bool connected = net::Connect(options, values, error);
   // Nothing of the wait stays: the page as the game left it, no key pressed meanwhile.
   render::ClearScreen(0);
-  platform::ResetLiveKeys();
+  input::ResetLiveKeys();
   if (!connected) return error == net::kGaveUp ? Connection::kWindowClosed : Connection::kFailed;
   if (!cl.host) {
     seed = values.seed;
@@ -101,18 +101,18 @@ Connection ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::str
   return Connection::kReady;
 }
 
-void StartKeys(std::vector<platform::KeyEvent> script) {
+void StartKeys(std::vector<input::KeyEvent> script) {
   if (net::Active()) {
     net::Start(std::move(script));
     frontend::SetMainMenuNote(net::Describe());
   } else {
-    platform::SetKeyScript(std::move(script));
+    input::SetKeyScript(std::move(script));
   }
 }
 
 void UseGameKeysInNetworkPlay() {
   if (!net::Active()) return;
-  platform::Controls& c = platform::controls;
+  input::Controls& c = input::controls;
   int pad_player[platform::kPadSlots + 1];
   std::copy(std::begin(c.pad_player), std::end(c.pad_player), pad_player);
   c.Reset();
@@ -132,7 +132,7 @@ void RunLogoAndMainMenu() {
       std::fflush(stderr);
       net::Stop();
       while (platform::LockDepth() > 0) platform::UnlockScreen();
-      platform::ResetKeyboard();
+      input::ResetKeyboard();
       frontend::SetMainMenuNote("");
       ShowConnectionLost(lost.what());
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "platform/key_events.h"
+#include "input/key_events.h"
 
 namespace app {
 
@@ -19,7 +19,7 @@ enum class Connection { kReady, kFailed, kWindowClosed };
 Connection ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::string& error);
 // Installs the lockstep once the platform runs (with this side's key script), or the script alone
 // without network play.
-void StartKeys(std::vector<platform::KeyEvent> script);
+void StartKeys(std::vector<input::KeyEvent> script);
 // Network play keeps the game's own keys on both sides (arrows and Enter, S F E D Q), so that both
 // read the same keys alike; each side's pads still drive the players its controls.cfg names.
 void UseGameKeysInNetworkPlay();

@@ -7,7 +7,7 @@
 #include "files/folders.h"
 #include "files/printable.h"
 #include "frontend/hs_file.h"
-#include "platform/controls.h"
+#include "input/controls.h"
 #include "sound/library.h"
 
 namespace app {
@@ -47,7 +47,7 @@ std::vector<RoleFile> RunInputs(const CommandLine& cl) {
   AddIfGiven(in, "--replay-from", cl.replay_from);
   in.push_back({"the high-score table", files::GamePath(frontend::kHighScoreFile)});
   in.push_back({"the settings file", files::GamePath("data/setup.dat")});
-  in.push_back({"the controls file", platform::ControlsFilePath()});
+  in.push_back({"the controls file", input::ControlsFilePath()});
   std::error_code ec;
   int count = 0;
   const std::string art = files::folders.art + "Graphics";

@@ -22,9 +22,10 @@
 #include "frontend/screens.h"
 #include "frontend/story_session.h"
 #include "game/game.h"
+#include "input/controls.h"
+#include "input/key_script.h"
+#include "input/key_stream.h"
 #include "platform/clock.h"
-#include "platform/controls.h"
-#include "platform/key_script.h"
 #include "platform/platform.h"
 #include "record/playback.h"
 #include "record/recorder.h"
@@ -113,13 +114,13 @@ bool TakeResumeLine(const std::vector<uint8_t>& bytes, std::string& line, std::s
 
 // Play resumed at the recorded moment: the state from the line, then the key script with its
 // times counted from the restored clock, then the game loop; the program ends when it returns.
-[[noreturn]] void ResumePlay(const std::string& line, std::vector<platform::KeyEvent> events) {
+[[noreturn]] void ResumePlay(const std::string& line, std::vector<input::KeyEvent> events) {
   std::string error;
   record::RestoreSnapshot(line, error);  // checked at start
   AlignAudioWithClock();
-  platform::SetKeyScript(std::move(events));
-  platform::ShiftKeyScript(platform::Now());
-  platform::PlayKeyScript(platform::Now());
+  input::SetKeyScript(std::move(events));
+  input::ShiftKeyScript(platform::Now());
+  input::PlayKeyScript(platform::Now());
   frontend::ContinueGame();
   Shutdown();
 }
@@ -169,12 +170,12 @@ int RunProgram(const CommandLine& cl) {
   }
   if (!SetUpFolders(cl)) return 2;
   if (cl.print_controls) {
-    platform::LoadControlsFile(false);
-    std::fputs(platform::ControlsSettings(platform::controls).c_str(), stdout);
+    input::LoadControlsFile(false);
+    std::fputs(input::ControlsSettings(input::controls).c_str(), stdout);
     // A refused file: the defaults printed are not what the player wrote (the reason is on stderr).
-    return platform::ControlsFileProblem().empty() ? 0 : 2;
+    return input::ControlsFileProblem().empty() ? 0 : 2;
   }
-  std::vector<platform::KeyEvent> events;
+  std::vector<input::KeyEvent> events;
   std::string error;
   if (!CheckOutputRoles(cl, error)) {
     std::fprintf(stderr, "quellmar: %s\n", error.c_str());
@@ -183,7 +184,7 @@ int RunProgram(const CommandLine& cl) {
   if (!cl.script_file.empty()) {
     std::vector<uint8_t> bytes;
     if (!ReadInput("script", cl.script_file, files::kMaxScriptBytes, bytes)) return 2;
-    if (!platform::ParseKeyScript(std::string(bytes.begin(), bytes.end()), events, error)) {
+    if (!input::ParseKeyScript(std::string(bytes.begin(), bytes.end()), events, error)) {
       std::fprintf(stderr, "quellmar: script %s: %s\n", Printable(cl.script_file).c_str(),
                    Printable(error).c_str());
       return 2;
@@ -238,6 +239,7 @@ int RunProgram(const CommandLine& cl) {
   options.headless = cl.headless;
   options.quit_after = cl.quit_after;
   platform::InitPlatform(options);
+  input::ResetInput();
   platform::SetQuitHandler([] { ShutdownAfterNetworkPlay(); });
   SetExitReporter(ReportExit);
   if (cl.join_host.empty()) {  // a guest plays with the host's switches
@@ -251,7 +253,7 @@ int RunProgram(const CommandLine& cl) {
     UseRecordedSettings(recording.header.display_flags);
     frontend::KeepHighScoresInMemory(recording.header.high_scores);
   }
-  platform::LoadControlsFile(true);
+  input::LoadControlsFile(true);
   SetDisplayOverride(cl.display);
   // The sound is made and the music files decoded before the window opens.
   AudioOptions audio;
@@ -275,14 +277,14 @@ int RunProgram(const CommandLine& cl) {
   UseGameKeysInNetworkPlay();
   // The controls file's start values (none in network play: both sides start alike), or the
   // recording's.
-  UseStartSettings(playing ? recording.header.start : platform::controls.start);
+  UseStartSettings(playing ? recording.header.start : input::controls.start);
   // Every window game is kept, so a player who met a fault can send it; a replay is not (nor a
   // network game that never started: the last game's recording stays where it was).
   if (!cl.headless && !playing && !resuming) record::OpenLastGameRecording();
   // A resumed run installs its script once the clock is restored.
   if (!resuming) StartKeys(std::move(events));
   if (playing) record::StartPlayback(recording);  // its keys take the script's place
-  if (state::switches.autopilot) platform::SetKeyHook(frontend::AutopilotTick);
+  if (state::switches.autopilot) input::AddKeySource(&frontend::AutopilotKeys(), input::KeySlot::kPilot);
   SeedGame(seed);
   // The sound starts once the window is open: a program that cannot show itself says only that.
   if (!StartAudio(audio, error)) {

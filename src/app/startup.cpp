@@ -120,7 +120,7 @@ void BuildStars() {
 
 void SetDisplayOverride(int display_flags) { display_override = display_flags; }
 
-void UseStartSettings(const platform::StartSettings& start) {
+void UseStartSettings(const input::StartSettings& start) {
   state::Settings& s = state::settings;
   if (start.sfx_volume >= 0) s.sfx_volume = start.sfx_volume;
   if (start.music_volume >= 0) s.music_volume = start.music_volume;
@@ -129,14 +129,13 @@ void UseStartSettings(const platform::StartSettings& start) {
   if (start.game_speed >= 0) s.game_speed = start.game_speed;
 }
 
-platform::StartSettings StartSettingsInEffect() {
+input::StartSettings StartSettingsInEffect() {
   const state::Settings& s = state::settings;
-  const platform::StartSettings now = {s.sfx_volume, s.music_volume, s.palette_name == "BRIGHT" ? 1 : 0,
-                                       s.graphic_mode, s.game_speed};
+  const input::StartSettings now = {s.sfx_volume, s.music_volume, s.palette_name == "BRIGHT" ? 1 : 0,
+                                    s.graphic_mode, s.game_speed};
   const state::Settings own;
-  const platform::StartSettings game = {own.sfx_volume, own.music_volume, 0, own.graphic_mode,
-                                        own.game_speed};
-  return now == game ? platform::StartSettings() : now;
+  const input::StartSettings game = {own.sfx_volume, own.music_volume, 0, own.graphic_mode, own.game_speed};
+  return now == game ? input::StartSettings() : now;
 }
 
 bool OpenGame() {

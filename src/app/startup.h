@@ -2,7 +2,7 @@
 // The program's start sequence, the logo screen and the shutdown.
 #include <cstdint>
 
-#include "platform/controls.h"
+#include "input/controls.h"
 
 namespace app {
 
@@ -19,9 +19,9 @@ void SeedGame(uint64_t seed);
 void SetDisplayOverride(int display_flags);
 // After OpenGame: the options screen's start values the controls file (or a recording) gives, over
 // the game's own; fields at -1 keep theirs. A BRIGHT palette is loaded once the logo is over.
-void UseStartSettings(const platform::StartSettings& start);
+void UseStartSettings(const input::StartSettings& start);
 // The start values in effect, all set; all -1 when they are the game's own.
-platform::StartSettings StartSettingsInEffect();
+input::StartSettings StartSettingsInEffect();
 // The logo screen: the title drops in, the striped band halves swing together, the lower line
 // rises; a fixed number of frames, no keys.
 void RunLogoScreen();

@@ -4,11 +4,11 @@
 
 #include "frontend/front_state.h"
 #include "frontend/shop.h"
+#include "input/keyboard.h"
 #include "pilot/autopilot.h"
 #include "pilot/pilot_keys.h"
 #include "pilot/screen_up.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "state/ship_keys.h"
 #include "state/world.h"
 
@@ -87,6 +87,14 @@ void AutopilotTick() {
     }
   }
   pilot::PilotHold(keys);
+}
+
+input::KeySource& AutopilotKeys() {
+  struct PilotKeys : input::KeySource {
+    void ApplyDue(double) override { AutopilotTick(); }
+  };
+  static PilotKeys keys;
+  return keys;
 }
 
 }  // namespace frontend

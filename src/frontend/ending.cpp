@@ -3,10 +3,10 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "input/keyboard.h"
 #include "pilot/screen_up.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
-#include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "render/blit.h"
 #include "render/effects.h"
@@ -94,7 +94,7 @@ void RunFlash() {
 void RunFade() {
   int colour = 31;
   while (colour >= 16) {
-    while (platform::KeyDown(platform::kKeyEnter)) platform::SleepMs(1);  // Enter holds the fade
+    while (input::KeyDown(platform::kKeyEnter)) platform::SleepMs(1);  // Enter holds the fade
     render::SelectPages();
     render::ClearScreen(0);
     platform::FillBox(0, 0, 639, 479, colour);
@@ -125,7 +125,7 @@ void RunClosingText() {
     platform::PutImageTransparent(0, 0, images.view_capture[1].Data());
     render::Scale2xUpscale();
     EndEndingFrame(kClosingPeriod);
-    if (platform::KeyDown(platform::kKeyEsc)) return;
+    if (input::KeyDown(platform::kKeyEsc)) return;
   }
 }
 

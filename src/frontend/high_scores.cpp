@@ -5,9 +5,9 @@
 #include "frontend/hs_file.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "input/keyboard.h"
+#include "input/pads.h"
 #include "pilot/screen_up.h"
-#include "platform/keyboard.h"
-#include "platform/pads.h"
 #include "platform/sound.h"
 #include "render/present.h"
 #include "render/text.h"
@@ -42,12 +42,12 @@ bool AskToRecord(int p, int32_t score) {
     render::DrawText("RECORD YOUR TOP SCORE(Y/N)?", 55, 115, 0, 42);
     render::Scale2xUpscale();
     // N is tested first, so with Y and N both held N wins.
-    if (platform::KeyDown(kKeyN)) {
+    if (input::KeyDown(kKeyN)) {
       render::TransitionOut();
       return false;
     }
     render::EndScreenFrame(kScorePeriod, false, false);
-    if (platform::KeyDown(kKeyY)) return true;
+    if (input::KeyDown(kKeyY)) return true;
   }
 }
 
@@ -80,7 +80,7 @@ struct ArrowRepeat {
   int held_frames[4] = {};
   bool Acts(int index, int key, bool repeats) {
     int& frames = held_frames[index];
-    frames = platform::KeyDown(key) ? frames + 1 : 0;
+    frames = input::KeyDown(key) ? frames + 1 : 0;
     return frames == 1 || (repeats && frames > kRepeatDelay && (frames - kRepeatDelay) % kRepeatEvery == 0);
   }
   static constexpr int kRepeatDelay = 12, kRepeatEvery = 3;
@@ -93,8 +93,8 @@ char StepLetter(char letter, int by) { return static_cast<char>('A' + (letter - 
 
 void RunNameEntry() {
   // Pads pick letters with the arrows: A adds, B takes back, Start ends the name.
-  const platform::PadModeFor pads(platform::PadMode::kNameEntry);
-  platform::ClearChars();
+  const input::PadModeFor pads(input::PadMode::kNameEntry);
+  input::ClearChars();
   front.entered_name.clear();
   for (int i = 1; i <= 8; ++i) front.name_chars[i].clear();
   int next = 1;
@@ -106,7 +106,7 @@ void RunNameEntry() {
     BeginStarFrame();
     blink = blink % 16 + 1;
     // Characters arrive with the system's key repeat, one taken per frame.
-    int c = platform::NextChar();
+    int c = input::NextChar();
     if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
     const bool up = arrows.Acts(0, platform::kKeyUp, true);
     const bool down = arrows.Acts(1, platform::kKeyDown, true);
@@ -131,7 +131,7 @@ void RunNameEntry() {
     render::DrawText("PLEASE ENTER YOUR NAME:", 68, 60, 0, 42);
     render::DrawText(front.entered_name + cursor, 130, 80, 0, 42);
     render::EndScreenFrame(kScorePeriod, true, false);
-    if (platform::KeyDown(kKeyEnter) && next > 1) break;
+    if (input::KeyDown(kKeyEnter) && next > 1) break;
   }
   render::TransitionOut();
 }
@@ -166,7 +166,7 @@ void RunTopScores() {
     render::DrawText("PRESS ENTER TO RETURN TO MAIN MENU", 24, 160, 0, 42);
     render::EndScreenFrame(kScorePeriod, true, false);
     // Esc leaves as Enter does.
-    if (platform::KeyDown(kKeyEnter) || platform::KeyDown(platform::kKeyEsc)) break;
+    if (input::KeyDown(kKeyEnter) || input::KeyDown(platform::kKeyEsc)) break;
   }
   render::TransitionOut();
 }

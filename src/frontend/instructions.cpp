@@ -5,10 +5,10 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
-#include "platform/controls.h"
+#include "input/controls.h"
+#include "input/keyboard.h"
 #include "platform/draw.h"
 #include "platform/key_names.h"
-#include "platform/keyboard.h"
 #include "render/images.h"
 #include "render/present.h"
 #include "render/rotate.h"
@@ -73,19 +73,19 @@ struct ControlsRow {
   bool continued;
 };
 constexpr ControlsRow kControlsRows[] = {
-    {40, 1, platform::kActionThrust, "forward engines", false},
-    {50, 1, platform::kActionReverse, "backward engines", false},
-    {60, 1, platform::kActionLeft, "rotate the ship", false},
-    {70, 1, platform::kActionLeft, "counter-clockwise", true},
-    {80, 1, platform::kActionRight, "rotate the ship", false},
-    {90, 1, platform::kActionRight, "clockwise", true},
-    {100, 1, platform::kActionFire, "fire cannon(s)", false},
-    {130, 2, platform::kActionThrust, "forward engines", false},
-    {140, 2, platform::kActionReverse, "backward engines", false},
-    {150, 2, platform::kActionLeft, "rotate the ship", false},
-    {160, 2, platform::kActionLeft, "counter-clockwise", true},
-    {170, 2, platform::kActionRight, "rotate the ship clockwise", false},
-    {180, 2, platform::kActionFire, "fire cannon(s)", false},
+    {40, 1, input::kActionThrust, "forward engines", false},
+    {50, 1, input::kActionReverse, "backward engines", false},
+    {60, 1, input::kActionLeft, "rotate the ship", false},
+    {70, 1, input::kActionLeft, "counter-clockwise", true},
+    {80, 1, input::kActionRight, "rotate the ship", false},
+    {90, 1, input::kActionRight, "clockwise", true},
+    {100, 1, input::kActionFire, "fire cannon(s)", false},
+    {130, 2, input::kActionThrust, "forward engines", false},
+    {140, 2, input::kActionReverse, "backward engines", false},
+    {150, 2, input::kActionLeft, "rotate the ship", false},
+    {160, 2, input::kActionLeft, "counter-clockwise", true},
+    {170, 2, input::kActionRight, "rotate the ship clockwise", false},
+    {180, 2, input::kActionFire, "fire cannon(s)", false},
 };
 constexpr int kControlsPage = 3;
 
@@ -262,7 +262,7 @@ void DrawInstructionPage(int n) {
     platform::FillBox(249, 179, 395, 235, 0);  // room for the mini map at full resolution
   }
   if (n == kControlsPage) {
-    for (const PageLine& line : ControlsPageLines(platform::controls))
+    for (const PageLine& line : ControlsPageLines(input::controls))
       render::DrawText(line.text, line.x, line.y, 0, 42);
   } else {
     const InstructionPage& page = kPages[n];
@@ -278,7 +278,7 @@ const InstructionPage& InstructionPageAt(int n) {
   return kPages[n >= 1 && n <= kInstructionPageCount ? n : 0];
 }
 
-std::vector<PageLine> ControlsPageLines(const platform::Controls& controls) {
+std::vector<PageLine> ControlsPageLines(const input::Controls& controls) {
   // The rows that name no key are the default page's own.
   std::vector<PageLine> lines;
   const InstructionPage& page = kPages[kControlsPage];
@@ -301,11 +301,11 @@ std::string PageNumberText(int n) {
 }
 
 int TurnInstructionPage(int n) {
-  if (platform::KeyDown(platform::kKeyLeft) && front.key_latch == 1) {
+  if (input::KeyDown(platform::kKeyLeft) && front.key_latch == 1) {
     front.key_latch = 0;
     if (--n < 1) n = 1;
   }
-  if (platform::KeyDown(platform::kKeyRight) && front.key_latch == 1) {
+  if (input::KeyDown(platform::kKeyRight) && front.key_latch == 1) {
     front.key_latch = 0;
     if (++n > kInstructionPageCount) n = kInstructionPageCount;
   }
@@ -322,7 +322,7 @@ void RunInstructions() {
     if (n == kPicturePage) render::DrawRotatedOpaque(560, 420, render::images.story_pictures[9].Data(), 0);
     render::EndScreenFrame(kScorePeriod, false, true);
     RearmLatch({platform::kKeyLeft, platform::kKeyRight});
-    if (platform::KeyDown(platform::kKeyEsc)) {
+    if (input::KeyDown(platform::kKeyEsc)) {
       render::TransitionOut();
       return;
     }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
+#include "input/controls.h"
 
 namespace frontend {
 
@@ -25,7 +25,7 @@ struct PageLine {
   float x, y;
   std::string text;
 };
-std::vector<PageLine> ControlsPageLines(const platform::Controls& controls);
+std::vector<PageLine> ControlsPageLines(const input::Controls& controls);
 // "Page 01 of 12" .. "Page 12 of 12".
 std::string PageNumberText(int n);
 // Left / Right with the key latch: the page before or after n, kept within 1..12.

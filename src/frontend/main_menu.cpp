@@ -6,10 +6,10 @@
 #include "frontend/screens.h"
 #include "frontend/story_session.h"
 #include "game/game.h"
+#include "input/controls.h"
+#include "input/keyboard.h"
 #include "pilot/screen_up.h"
-#include "platform/controls.h"
 #include "platform/draw.h"
-#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "render/effects.h"
@@ -42,7 +42,7 @@ constexpr size_t kLongestNote = 52;  // characters that fit across the screen
 
 // Under the menu, until a key is pressed: why the controls file was not used.
 void DrawControlsNote(float y) {
-  const std::string& problem = platform::ControlsFileProblem();
+  const std::string& problem = input::ControlsFileProblem();
   if (problem.empty() || front.controls_note_seen) return;
   if (AnyKeyHeld()) {
     front.controls_note_seen = true;
@@ -92,7 +92,7 @@ int RunMainMenuFrames() {
     DrawMainMenu();
     render::Scale2xUpscale();
     MoveSelection(kLineCount, kKeyUp, kKeyDown);
-    if (platform::KeyDown(kKeyEnter) && front.key_latch == 1) {
+    if (input::KeyDown(kKeyEnter) && front.key_latch == 1) {
       front.key_latch = 0;
       return front.menu_selection;
     }

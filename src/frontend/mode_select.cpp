@@ -1,7 +1,7 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
-#include "platform/keyboard.h"
+#include "input/keyboard.h"
 #include "render/present.h"
 #include "render/text.h"
 #include "state/world.h"
@@ -42,7 +42,7 @@ void RunModeSelect() {
     BeginStarFrame();
     StepGlow(5);
     MoveSelection(kLineCount, kKeyUp, kKeyDown);
-    const bool chosen = platform::KeyDown(kKeyEnter) && front.key_latch == 1;
+    const bool chosen = input::KeyDown(kKeyEnter) && front.key_latch == 1;
     DrawModeLines();
     render::Scale2xUpscale();
     if (chosen) {

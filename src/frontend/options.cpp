@@ -4,7 +4,7 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
-#include "platform/keyboard.h"
+#include "input/keyboard.h"
 #include "render/effects.h"
 #include "render/palette.h"
 #include "render/present.h"
@@ -104,13 +104,13 @@ void RunOptions() {
       render::DrawText(LineText(i), kLineX, kLineY[i], 0, front.glow_levels[i]);
     render::Scale2xUpscale();
     MoveSelection(kLineCount, kKeyUp, kKeyDown);
-    if (platform::KeyDown(kKeyEnter) && front.key_latch == 1) {
+    if (input::KeyDown(kKeyEnter) && front.key_latch == 1) {
       front.key_latch = 0;
       if (front.menu_selection == kBackLine) return;
       ChangeSetting(front.menu_selection, Step::kCycle);  // shown from the next frame on
     }
     for (const auto& [key, step] : {std::pair{kKeyLeft, Step::kDown}, std::pair{kKeyRight, Step::kUp}}) {
-      if (!platform::KeyDown(key) || front.key_latch != 1) continue;
+      if (!input::KeyDown(key) || front.key_latch != 1) continue;
       front.key_latch = 0;
       ChangeSetting(front.menu_selection, step);
     }

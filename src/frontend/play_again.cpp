@@ -1,8 +1,8 @@
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
 #include "frontend/shop.h"
+#include "input/keyboard.h"
 #include "pilot/screen_up.h"
-#include "platform/keyboard.h"
 #include "render/present.h"
 #include "render/text.h"
 #include "state/world.h"
@@ -33,12 +33,12 @@ int RunPlayAgain() {
     for (const Line& line : kPromptLines) render::DrawText(line.text, line.x, line.y, 0, 42);
     render::Scale2xUpscale();
     // N is tested first: with both held the game ends.
-    if (platform::KeyDown(platform::kKeyN)) {
+    if (input::KeyDown(platform::kKeyN)) {
       render::TransitionOut();
       return state::world.replay_mode;
     }
     render::EndScreenFrame(kScorePeriod, false, false);
-    if (platform::KeyDown(platform::kKeyY)) break;
+    if (input::KeyDown(platform::kKeyY)) break;
   }
   // No slide-out here: the game loop runs it before stage 1 starts again.
   state::world.replay_mode = 1;

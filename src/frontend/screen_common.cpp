@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "frontend/front_state.h"
+#include "input/keyboard.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "render/effects.h"
 #include "render/present.h"
@@ -29,12 +29,12 @@ void StepGlow(int lines) {
 }
 
 void MoveSelection(int lines, int up_key, int down_key) {
-  if (platform::KeyDown(up_key) && front.key_latch == 1) {
+  if (input::KeyDown(up_key) && front.key_latch == 1) {
     --front.menu_selection;
     front.key_latch = 0;
     if (front.menu_selection < 1) front.menu_selection = 1;
   }
-  if (platform::KeyDown(down_key) && front.key_latch == 1) {
+  if (input::KeyDown(down_key) && front.key_latch == 1) {
     ++front.menu_selection;
     front.key_latch = 0;
     if (front.menu_selection > lines) front.menu_selection = lines;
@@ -47,7 +47,7 @@ void RearmLatch(std::initializer_list<int> keys) {
 
 bool AnyKeyDown(std::initializer_list<int> keys) {
   for (int key : keys)
-    if (platform::KeyDown(key)) return true;
+    if (input::KeyDown(key)) return true;
   return false;
 }
 
@@ -61,12 +61,12 @@ float CentredX(const std::string& text) {
 
 bool AnyKeyHeld() {
   for (int key = 1; key < platform::kKeyCount; ++key)
-    if (platform::KeyDown(key)) return true;
+    if (input::KeyDown(key)) return true;
   return false;
 }
 
 void WaitForRelease(int scan_code) {
-  while (platform::KeyDown(scan_code)) platform::SleepMs(1);
+  while (input::KeyDown(scan_code)) platform::SleepMs(1);
 }
 
 void StepTick5Pair() { state::world.tick5 = state::world.tick5 % 2 + 1; }

@@ -7,8 +7,8 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "input/keyboard.h"
 #include "pilot/screen_up.h"
-#include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "render/blit.h"
@@ -167,7 +167,7 @@ void RunShopTurn() {
     const int frame_b = platform::RandomInt(20, 1) > 16 ? 4 : 3;
     DrawShopTurn(frame_a, frame_b, angle);
     const int32_t shield_percent = Percentage(ship.shield, ship.shield_max);
-    if (platform::KeyDown(keys.choose) && front.key_latch == 1) {
+    if (input::KeyDown(keys.choose) && front.key_latch == 1) {
       front.key_latch = 0;
       if (front.menu_selection >= kRepairLine && front.menu_selection < kShopExitLine)
         TryPurchase(front.menu_selection);
@@ -176,7 +176,7 @@ void RunShopTurn() {
     DrawShopFigures(ship, shield_percent);
     render::Scale2xUpscale();
     // Leaving does not wait for the latch: Exit goes at once even with another key held.
-    if (platform::KeyDown(keys.choose) && front.menu_selection == kShopExitLine) return;
+    if (input::KeyDown(keys.choose) && front.menu_selection == kShopExitLine) return;
     render::EndScreenFrame(kMenuPeriod, false, true);
     const ShopKeys k1 = ShopKeysOf(1), k2 = ShopKeysOf(2);
     RearmLatch({k1.choose, k1.up, k1.down, k2.up, k2.down, k2.choose});

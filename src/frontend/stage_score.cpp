@@ -2,9 +2,9 @@
 
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "input/keyboard.h"
 #include "pilot/screen_up.h"
 #include "platform/draw.h"
-#include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "render/effects.h"
 #include "render/present.h"
@@ -76,7 +76,7 @@ void RunPlayerStageScore(int player) {
     }
     render::EndScreenFrame(kMenuPeriod, true, true);
     // No latch here: a fire key held from before ends the screen as soon as it may.
-    if (t == kLastFrame && platform::KeyDown(fire_key)) break;
+    if (t == kLastFrame && input::KeyDown(fire_key)) break;
   }
   ship.score = total;
   render::TransitionOut();

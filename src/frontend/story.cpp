@@ -1,9 +1,9 @@
 #include "frontend/front_state.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "input/keyboard.h"
 #include "pilot/screen_up.h"
 #include "platform/draw.h"
-#include "platform/keyboard.h"
 #include "render/images.h"
 #include "render/present.h"
 #include "render/text.h"
@@ -120,7 +120,7 @@ void RunStoryPages(const StoryPage (&pages)[N], int end, bool screenshots, bool 
     if (one_player_jump && state::world.player_count == 1 && p == kIntroOnePlayerEnd) p = end;
     DrawStoryPage(page.picture);
     render::EndScreenFrame(kStoryPeriod, false, screenshots);
-    if (platform::KeyDown(platform::kKeyEsc) || p >= end) break;
+    if (input::KeyDown(platform::kKeyEsc) || p >= end) break;
   }
   render::TransitionOut();
   WaitForRelease(platform::kKeyEsc);

@@ -9,11 +9,11 @@
 #include "game/play_frame.h"
 #include "game/ship.h"
 #include "game/view.h"
+#include "input/key_events.h"
+#include "input/keyboard.h"
+#include "input/pads.h"
 #include "pilot/screen_up.h"
 #include "platform/clock.h"
-#include "platform/key_events.h"
-#include "platform/keyboard.h"
-#include "platform/pads.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "record/snapshot.h"
@@ -27,7 +27,7 @@
 namespace game {
 namespace {
 
-using platform::KeyDown;
+using input::KeyDown;
 using render::presentation;
 using state::kMaxPlayers;
 using state::PlayerShip;
@@ -147,10 +147,10 @@ enum class PauseAnswer { kResume, kQuit };
 
 PauseAnswer RunPausePrompt() {
   using render::images;
-  const platform::PadModeFor yes_no(platform::PadMode::kYesNo);
+  const input::PadModeFor yes_no(input::PadMode::kYesNo);
   // A focus loss taps Esc, which would answer the prompt: while it is open, it taps nothing.
-  const int focus_loss_key = platform::FocusLossKey();
-  platform::SetFocusLossKey(0);
+  const int focus_loss_key = input::FocusLossKey();
+  input::SetFocusLossKey(0);
   // Esc (and a pad's Start) answers N once the Esc that opened the prompt was let go; the answer
   // comes as it is released, so the next frame of play does not open the prompt again.
   bool esc_let_go = false, esc_pressed = false;
@@ -172,12 +172,12 @@ PauseAnswer RunPausePrompt() {
     esc_pressed = esc_pressed || (esc_let_go && esc);
     esc_let_go = esc_let_go || !esc;
     if (KeyDown(platform::kKeyN) || (esc_pressed && !esc)) {
-      platform::SetFocusLossKey(focus_loss_key);
+      input::SetFocusLossKey(focus_loss_key);
       return PauseAnswer::kResume;  // no pacing wait for this frame
     }
     render::PaceFrame(FramePeriod());
     if (KeyDown(platform::kKeyY) || KeyDown(platform::kKeyZ)) {
-      platform::SetFocusLossKey(0);
+      input::SetFocusLossKey(0);
       render::TransitionOut();
       return PauseAnswer::kQuit;
     }
@@ -211,7 +211,7 @@ FrameEnd PlayFrame() {
   // The frames that end the game, end a stage or open the pause prompt write their trace line
   // before those sequences run; every other frame writes it after pacing.
   if (StoryGameOver()) {
-    platform::SetFocusLossKey(0);  // what follows play is not paused by focus loss
+    input::SetFocusLossKey(0);  // what follows play is not paused by focus loss
     record::WriteTraceFrame();
     record::WriteSnapshotFrame();
     return FrameEnd::kGameOver;
@@ -221,7 +221,7 @@ FrameEnd PlayFrame() {
     const int* dt = world.death_timer;
     if (dt[1] == 30 || dt[2] == 30) platform::StopMusic();
     if (dt[1] == kDeathTimerMax || dt[2] == kDeathTimerMax) {
-      platform::SetFocusLossKey(0);  // what follows play is not paused by focus loss
+      input::SetFocusLossKey(0);  // what follows play is not paused by focus loss
       record::WriteTraceFrame();
       record::WriteSnapshotFrame();
       return FrameEnd::kDuelOver;
@@ -231,13 +231,13 @@ FrameEnd PlayFrame() {
   if (world.game_mode == state::kHeadOnHead) combat::TopUpHeadOnHead();
   if (world.exit_timer[1] == 6 && world.stage < state::kBossStage) PlaceVortex();
   if (StageCompleted()) {
-    platform::SetFocusLossKey(0);  // what follows play is not paused by focus loss
+    input::SetFocusLossKey(0);  // what follows play is not paused by focus loss
     record::WriteTraceFrame();
     record::WriteSnapshotFrame();
     return FrameEnd::kStageCleared;
   }
   if (world.game_mode == state::kStoryGame && world.stage == state::kBossStage && world.exit_timer[1] == 5) {
-    platform::SetFocusLossKey(0);  // what follows play is not paused by focus loss
+    input::SetFocusLossKey(0);  // what follows play is not paused by focus loss
     record::WriteTraceFrame();
     record::WriteSnapshotFrame();
     return FrameEnd::kBossBeaten;

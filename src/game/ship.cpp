@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "combat/combat.h"
-#include "platform/keyboard.h"
+#include "input/keyboard.h"
 #include "platform/sound.h"
 #include "render/blit.h"
 #include "render/rotate.h"
@@ -30,7 +30,7 @@ constexpr int kEmptyFireDelay = 14;
 constexpr float kVortexShrink = 0.05f;
 constexpr int kFlameFrame = 4;  // main.spr
 
-bool Held(int scan_code) { return platform::KeyDown(scan_code); }
+bool Held(int scan_code) { return input::KeyDown(scan_code); }
 
 int Other(int p) { return p == 1 ? 2 : 1; }
 

@@ -9,11 +9,12 @@
 #include <memory>
 #include <utility>
 
+#include "input/key_events.h"
+#include "input/key_stream.h"
+#include "input/keyboard.h"
 #include "net/link.h"
 #include "net/lockstep.h"
 #include "platform/clock.h"
-#include "platform/key_events.h"
-#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "record/snapshot.h"
 
@@ -236,7 +237,7 @@ void CheckHashes() {
 
 // The host answers the guest's Esc as if its own player had pressed it, during play only.
 void PauseForGuest() {
-  const int key = platform::FocusLossKey();
+  const int key = input::FocusLossKey();
   if (key == 0) return;
   const double at = std::max(platform::Now() + session->delay, session->lockstep.LocalAnnounced());
   session->lockstep.AddLocal({at, NetEvent::kDown, static_cast<uint8_t>(key)});
@@ -310,19 +311,19 @@ bool Gate(double target) {
 
 // One of this side's own events, to take effect on both sides at `at` (or as soon after as the
 // stream allows): the guest's player 1 keys become player 2's, and each side keeps to its keys.
-void AddOwnEvent(const platform::KeyEvent& event, double at) {
+void AddOwnEvent(const input::KeyEvent& event, double at) {
   at = std::max(at, session->lockstep.LocalAnnounced());
   auto add = [&](NetEvent::Kind kind, int code) {
     if (code > 0 && code < platform::kKeyCount)
       session->lockstep.AddLocal({at, kind, static_cast<uint8_t>(code)});
   };
-  if (event.kind == platform::KeyEvent::kType) {
+  if (event.kind == input::KeyEvent::kType) {
     if (session->role != Role::kHost) return;  // names are the host's to type
     for (unsigned char c : event.text)
       if (c != 0) session->lockstep.AddLocal({at, NetEvent::kType, c});
     return;
   }
-  const NetEvent::Kind kind = event.kind == platform::KeyEvent::kDown ? NetEvent::kDown : NetEvent::kUp;
+  const NetEvent::Kind kind = event.kind == input::KeyEvent::kDown ? NetEvent::kDown : NetEvent::kUp;
   if (session->role == Role::kHost) {
     if (PeerMaySend(Role::kHost, {at, kind, static_cast<uint8_t>(event.scan_code)}))
       add(kind, event.scan_code);
@@ -333,10 +334,10 @@ void AddOwnEvent(const platform::KeyEvent& event, double at) {
 
 // A live key of this side, at the end of a wait: delayed, then applied on both sides alike. The
 // guest's Esc asks the host to pause instead.
-void RouteLiveEvent(const platform::KeyEvent& event) {
-  if (session->role == Role::kGuest && event.kind != platform::KeyEvent::kType &&
+void RouteLiveEvent(const input::KeyEvent& event) {
+  if (session->role == Role::kGuest && event.kind != input::KeyEvent::kType &&
       event.scan_code == platform::kKeyEsc) {
-    if (event.kind == platform::KeyEvent::kDown) session->link.Send(Typed(MessageType::kPause));
+    if (event.kind == input::KeyEvent::kDown) session->link.Send(Typed(MessageType::kPause));
     return;
   }
   AddOwnEvent(event, event.time + session->delay);
@@ -358,18 +359,29 @@ void NoteFrame(long long frame) {
 // At the end of every wait: the events of both sides that are due, in the same order on both.
 void ApplyDueEvents(double now) {
   for (const NetEvent& e : session->lockstep.TakeDue(now)) {
-    platform::KeyEvent event;
+    input::KeyEvent event;
     event.time = now;
     if (e.kind == NetEvent::kType) {
-      event.kind = platform::KeyEvent::kType;
+      event.kind = input::KeyEvent::kType;
       event.text = std::string(1, static_cast<char>(e.code));
     } else {
-      event.kind = e.kind == NetEvent::kDown ? platform::KeyEvent::kDown : platform::KeyEvent::kUp;
+      event.kind = e.kind == NetEvent::kDown ? input::KeyEvent::kDown : input::KeyEvent::kUp;
       event.scan_code = e.code;
     }
-    platform::ApplyKeyEvent(event);
+    input::ApplyKeyEvent(event);
   }
 }
+
+// The lockstep as a key source: it takes this side's live keys and applies both sides' due keys.
+class LockstepKeys : public input::KeySource {
+ public:
+  void ApplyDue(double now) override { ApplyDueEvents(now); }
+  bool TakeLiveKey(const input::KeyEvent& event) override {
+    RouteLiveEvent(event);
+    return true;
+  }
+};
+LockstepKeys lockstep_keys;
 
 }  // namespace
 
@@ -409,12 +421,11 @@ bool Connect(const SessionOptions& options, StartValues& values, std::string& er
   return true;
 }
 
-void Start(std::vector<platform::KeyEvent> script) {
+void Start(std::vector<input::KeyEvent> script) {
   // A script's events keep their times (they are known ahead, so no delay is needed).
-  for (const platform::KeyEvent& e : script) AddOwnEvent(e, e.time);
+  for (const input::KeyEvent& e : script) AddOwnEvent(e, e.time);
   platform::SetWaitGate(Gate);
-  platform::SetLiveEventRouter(RouteLiveEvent);
-  platform::SetTimedEventSource(ApplyDueEvents);
+  input::AddKeySource(&lockstep_keys, input::KeySlot::kNetwork);
   record::SetFrameListener(NoteFrame);
 }
 
@@ -435,8 +446,7 @@ double ShareOfWaitsThatWaited() {
 void Stop() {
   if (!session) return;
   platform::SetWaitGate(nullptr);
-  platform::SetLiveEventRouter(nullptr);
-  platform::SetTimedEventSource(nullptr);
+  input::RemoveKeySource(&lockstep_keys);
   record::SetFrameListener(nullptr);
   if (session->link.Connected()) {
     session->link.Send(Typed(MessageType::kBye));

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "input/key_events.h"
 #include "net/protocol.h"
-#include "platform/key_events.h"
 
 namespace net {
 
@@ -53,7 +53,7 @@ bool Connect(const SessionOptions& options, StartValues& values, std::string& er
 // Installs the lockstep into the platform: local key events go through the input delay to both
 // sides, the clock waits for the other side's events, and the events of both apply at the same
 // times. script: this side's key-script events (scan codes of player 1 for the guest).
-void Start(std::vector<platform::KeyEvent> script);
+void Start(std::vector<input::KeyEvent> script);
 
 // True while a session runs.
 bool Active();

@@ -8,12 +8,12 @@ void PilotHold(const KeyChoice& choice) {
   bool* pressed = pilot_state.pressed;
   for (int k = 1; k < platform::kKeyCount; ++k) {
     if (choice.down[k]) {
-      if (!platform::KeyDown(k)) {
-        platform::SetKey(k, true);
+      if (!input::KeyDown(k)) {
+        input::SetKey(k, true);
         pressed[k] = true;
       }
     } else if (pressed[k]) {
-      platform::SetKey(k, false);
+      input::SetKey(k, false);
       pressed[k] = false;
     }
   }

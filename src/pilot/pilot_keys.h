@@ -1,7 +1,7 @@
 #pragma once
 // The built-in pilot's hands on the keyboard: it presses keys through the same key state as a
 // person and lets go only of the keys it pressed itself.
-#include "platform/keyboard.h"
+#include "input/keyboard.h"
 
 namespace pilot {
 

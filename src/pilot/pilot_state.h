@@ -1,7 +1,7 @@
 #pragma once
 // The built-in pilot's own state between calls: which screen is up and which keys it holds.
+#include "input/keyboard.h"
 #include "pilot/screen_up.h"
-#include "platform/keyboard.h"
 
 namespace pilot {
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
 
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -20,9 +24,11 @@ Steady::time_point anchor = Steady::now();
 Steady::time_point real_start = Steady::now();
 long long stalls = 0;
 bool first_wait = true;
-TickHandler tick_handler = nullptr;
-PumpHandler pump_handler = nullptr;
 ClockPacer pacer = nullptr;
+// The clock observers, in the order they run.
+std::vector<std::pair<ClockObserver*, WaitEndStep>> observers;
+bool in_wait_end = false;
+bool observers_stopped = false;
 // How late the system's sleeps typically wake up, learnt while the game runs (a running average,
 // each sample capped at 2 ms so that a rare long delay on a busy machine does not keep the spin
 // long for seconds afterwards).
@@ -34,13 +40,24 @@ constexpr double kPumpSlice = 0.05;
 
 double SinceAnchor() { return std::chrono::duration<double>(Steady::now() - anchor).count(); }
 
+// The end of every wait: each observer, in order. A copy, so that an observer may take itself
+// (or another) out meanwhile; one taken out before its turn does not run.
 void Tick() {
-  if (tick_handler) tick_handler();
+  if (observers_stopped) return;
+  in_wait_end = true;
+  const auto running = observers;
+  for (const auto& entry : running) {
+    if (observers_stopped) break;
+    ClockObserver* observer = entry.first;
+    const bool still_in =
+        std::any_of(observers.begin(), observers.end(), [&](const auto& o) { return o.first == observer; });
+    if (still_in) observer->WaitEnded(now);
+  }
+  in_wait_end = false;
 }
 
-void Pump() {
-  if (pump_handler) pump_handler();
-}
+// While a window wait sleeps: the window keeps answering its system.
+void Pump() { PumpWindow(); }
 
 WaitGate wait_gate = nullptr;
 
@@ -132,9 +149,30 @@ void UseVirtualClock(bool is_virtual) {
 
 bool ClockIsVirtual() { return virtual_clock; }
 
-void SetTickHandler(TickHandler handler) { tick_handler = handler; }
+void AddClockObserver(ClockObserver* observer, WaitEndStep step) {
+  if (!observer) return;
+  for (const auto& o : observers)
+    if (o.first == observer) return;
+  // After every observer of this step and the ones before it.
+  auto at = std::find_if(observers.begin(), observers.end(), [&](const auto& o) { return o.second > step; });
+  observers.insert(at, {observer, step});
+}
 
-void SetPumpHandler(PumpHandler handler) { pump_handler = handler; }
+void RemoveClockObserver(ClockObserver* observer) {
+  std::erase_if(observers, [&](const auto& o) { return o.first == observer; });
+}
+
+bool InWaitEnd() { return in_wait_end; }
+
+void StopClockObservers() { observers_stopped = true; }
+
+void ResetClockHooks() {
+  observers.clear();
+  observers_stopped = false;
+  in_wait_end = false;
+  wait_gate = nullptr;
+  pacer = nullptr;
+}
 
 void SetClockPacer(ClockPacer p) { pacer = p; }
 

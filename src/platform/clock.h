@@ -11,10 +11,10 @@ namespace platform {
 // Seconds of program clock since the program started.
 double Now();
 // Moves the clock to t (when later than now), waits for the real clock in a window, then runs
-// the tick handler once (window events, key events, the quit-after limit).
+// the clock observers once (window events, key events, the quit-after limit).
 void WaitUntil(double t);
-// Moves the clock on by ms milliseconds, waits for the real clock in a window, then runs the tick
-// handler once.
+// Moves the clock on by ms milliseconds, waits for the real clock in a window, then runs the clock
+// observers once.
 void SleepMs(int ms);
 
 // Chooses the clock: virtual (headless) or paced by the real clock (window). Resets it to 0.
@@ -26,19 +26,43 @@ bool ClockIsVirtual();
 using ClockPacer = void (*)(double program_seconds);
 void SetClockPacer(ClockPacer pacer);
 
-// A handler run once at the end of every wait (window events, key events, the quit-after limit).
-using TickHandler = void (*)();
-void SetTickHandler(TickHandler handler);
-// A handler run now and then while a window wait sleeps, to keep the window answering its
-// system (it only collects events; they take effect when the wait ends). Null: none.
-using PumpHandler = void (*)();
-void SetPumpHandler(PumpHandler handler);
+// Something that runs at the end of every wait, with the clock: the sound keeping step with it,
+// the key stream, the quit-after limit, the recorder's clock lines. Modelled on SoundSink: an
+// interface, installed by whoever needs it, with a recording double in the tests.
+class ClockObserver {
+ public:
+  virtual ~ClockObserver() = default;
+  // The wait that moved (or kept) the clock at now has ended.
+  virtual void WaitEnded(double now) = 0;
+};
+// The order in which the observers run at every wait's end; those of one step run in the order
+// they were added. Every trace, snapshot and recording rests on this order.
+enum class WaitEndStep {
+  kSound,      // the sound recording keeps step with the clock (app/audio.cpp)
+  kKeys,       // the key stream: taps let go, the window's events, every key source (input)
+  kLimits,     // the quit-after limit (platform)
+  kRecording,  // the recorder's clock lines, the end of a recording played back (record)
+};
+// Adds an observer (once; added again it keeps its first place). It must outlive its installation.
+void AddClockObserver(ClockObserver* observer, WaitEndStep step);
+// Takes an observer out (nothing when it is not in); safe from inside WaitEnded.
+void RemoveClockObserver(ClockObserver* observer);
+// True while the observers run: a quit asked now comes at a wait's end, not from the game's own
+// choice (the recorder tells the two apart).
+bool InWaitEnd();
+// From now on the observers no longer run (the shutdown may wait on the clock; nothing more happens
+// at a wait's end).
+void StopClockObservers();
 
 // A gate the clock must pass before it moves to a new time (network play: the other side's keys
 // up to that time must have come in). The clock asks again, keeping the window answering, for as
 // long as the gate says no; the gate itself waits a little each time. Null: none.
 using WaitGate = bool (*)(double target);
 void SetWaitGate(WaitGate gate);
+
+// Takes out every observer, the gate and the pacer and lets the observers run again
+// (InitPlatform).
+void ResetClockHooks();
 
 // Times the anchor moved because the machine fell behind (for tests and --stats).
 long long ClockStalls();

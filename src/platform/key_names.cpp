@@ -2,10 +2,12 @@
 
 #include <cctype>
 
-#include "platform/keyboard.h"
-
 namespace platform {
 namespace {
+
+// Scan codes of the letters A..Z.
+constexpr int kLetterCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                  49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 // The PC keyboard's scan codes where the key has one below 0x59; keys the old keyboard reached
 // only through an 0xE0 prefix, and the keypad's digits (which share codes with the arrows), get
@@ -135,6 +137,12 @@ const char* KeyNameOfScanCode(int scan_code) {
 const NamedScanCode* NamedScanCodes(int& count) {
   count = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
   return kNames;
+}
+
+int ScanCodeOfLetter(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return 0;
+  return kLetterCodes[letter - 'A'];
 }
 
 }  // namespace platform

@@ -1,99 +1,58 @@
 #include "platform/platform.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
-#include "platform/key_events.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "platform/raw_input.h"
+#include "platform/sound.h"
 
 namespace platform {
 namespace {
 
 PlatformOptions options;
 QuitHandler quit_handler = nullptr;
-KeyHook key_hook = nullptr;
-ClockListener clock_listener = nullptr;
-bool quitting = false;
 bool window_closed = false;
-// The clock when the last wait ended: live events only take effect at a wait that moved it, so
-// that the time they are stamped with names that very wait (a replay applies them there).
-double last_tick = -1;
-WaitEndHook wait_end_hook = nullptr;
-TimedEventSource timed_event_source = nullptr;
-bool in_wait_end = false;
 
-void PumpWindow() {
-  Backend& backend = CurrentBackend();
-  if (backend.WindowOpen() && !backend.PumpEvents()) window_closed = true;
-}
-
-// Runs at the end of every wait, in both modes alike: taps read by the game are let go, then the
-// window's events, the script's keys, the pilot, and the limits that end the run.
-void OnTick() {
-  if (quitting) return;
-  if (clock_listener) clock_listener(Now());
-  in_wait_end = true;
-  const double now = Now();
-  const bool moved = now > last_tick;
-  last_tick = std::max(last_tick, now);
-  ReleaseTaps(FramesShown());
-  PumpWindow();
-  if (moved) {
-    ApplyLiveKeyEvents(now);
-    // A closed window or Esc Esc in a replay ends the run here, at a time a replay can name.
-    if (window_closed || LiveStopAsked()) RequestQuit();
+// The quit-after limit, after the keys of the wait and before the recorder's clock line.
+class QuitAfterLimit : public ClockObserver {
+ public:
+  void WaitEnded(double now) override {
+    if (options.quit_after >= 0 && now >= options.quit_after) RequestQuit();
   }
-  PlayKeyScript(now);
-  if (timed_event_source) timed_event_source(now);
-  if (key_hook) key_hook();
-  if (options.quit_after >= 0 && now >= options.quit_after) RequestQuit();
-  if (wait_end_hook && wait_end_hook(now)) RequestQuit();
-  in_wait_end = false;
-}
+};
+QuitAfterLimit quit_after_limit;
 
 }  // namespace
 
 void InitPlatform(const PlatformOptions& opts) {
   options = opts;
-  quitting = false;
+  quit_handler = nullptr;
   window_closed = false;
-  last_tick = -1;
-  key_hook = nullptr;
-  clock_listener = nullptr;
-  wait_end_hook = nullptr;
-  ResetLiveKeys();
+  SetSoundSink(nullptr);  // start-up installs it once the sound is ready
+  ClearRawInput();
+  ResetClockHooks();
   UseVirtualClock(opts.headless);
   ChooseBackend(opts.headless);  // in the browser: the page's clock, on game time
-  SetTickHandler(OnTick);
-  SetPumpHandler(PumpWindow);
+  AddClockObserver(&quit_after_limit, WaitEndStep::kLimits);
 }
 
 bool IsHeadless() { return options.headless; }
 
 void SetQuitHandler(QuitHandler handler) { quit_handler = handler; }
 
-void SetKeyHook(KeyHook hook) { key_hook = hook; }
-
-void SetTimedEventSource(TimedEventSource source) { timed_event_source = source; }
-
-void SetClockListener(ClockListener listener) { clock_listener = listener; }
-
-void SetWaitEndHook(WaitEndHook hook) { wait_end_hook = hook; }
-
-bool InWaitEnd() { return in_wait_end; }
-
-bool PumpWindowOutsideTheClock() {
-  PumpWindow();
+bool PumpWindow() {
+  Backend& backend = CurrentBackend();
+  if (backend.WindowOpen() && !backend.PumpEvents()) window_closed = true;
   return !window_closed;
 }
+
+bool PumpWindowOutsideTheClock() { return PumpWindow(); }
 
 void SetWindowTitle(const char* title) { CurrentBackend().SetTitle(title); }
 
 void RequestQuit() {
-  quitting = true;  // the shutdown may wait on the clock; do not come back here
+  StopClockObservers();  // the shutdown may wait on the clock; do not come back here
   if (quit_handler) quit_handler();
   std::exit(0);
 }

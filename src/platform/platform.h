@@ -7,7 +7,11 @@ struct PlatformOptions {
   double quit_after = -1;  // end the program once the clock passes this (seconds); < 0: never
 };
 
-// Sets up the clock and the backend choice; the screen opens later (OpenScreen).
+// Sets up the clock and the backend choice; the screen opens later (OpenScreen). Every hook and
+// observer of the platform is taken out (the clock's observers, gate and pacer, the quit handler,
+// the sound sink, the queued input); the quit-after limit is installed as a clock observer. Left
+// alone: the tests' switch that records sound calls (set before a test starts the platform), the
+// random source (seeded by start-up) and the window (opened and closed by OpenScreen, CloseScreen).
 void InitPlatform(const PlatformOptions& options);
 bool IsHeadless();
 
@@ -18,26 +22,12 @@ void SetQuitHandler(QuitHandler handler);
 // Runs the quit handler (or exits with 0 if none is set).
 [[noreturn]] void RequestQuit();
 
-// A handler run on every clock move right after the key script (the built-in pilot); null: none.
-using KeyHook = void (*)();
-void SetKeyHook(KeyHook hook);
-// Run at the end of every wait right after the key script, with the clock: timed events from
-// elsewhere (network play) applied through ApplyKeyEvent. Null: none.
-using TimedEventSource = void (*)(double now);
-void SetTimedEventSource(TimedEventSource source);
-// A handler run on every clock move, first of all, with the clock (the sound recording keeps
-// step with it); null: none.
-using ClockListener = void (*)(double now);
-void SetClockListener(ClockListener listener);
-// Run last at the end of every wait with the clock (recordings); true ends the run there (a
-// replay reaching the end of its recording). Null: none.
-using WaitEndHook = bool (*)(double now);
-void SetWaitEndHook(WaitEndHook hook);
-// True while the end-of-wait handling runs: a quit asked now comes at a wait's end, not from the
-// game's own choice (the recorder tells the two apart).
-bool InWaitEnd();
+// Collects the window's events (the backends queue what they read: platform/raw_input.h); false
+// once the window was closed. The key stream calls it at every wait's end, the clock while a
+// window wait sleeps.
+bool PumpWindow();
 // Handles the window's events outside the program clock (before the game starts); false once the
-// window was closed. Keys pressed meanwhile are queued as live events (ResetLiveKeys drops them).
+// window was closed. Keys pressed meanwhile stay queued (ClearRawInput drops them).
 bool PumpWindowOutsideTheClock();
 // Sets the window's title; nothing happens without a window.
 void SetWindowTitle(const char* title);

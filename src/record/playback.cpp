@@ -1,7 +1,9 @@
 #include "record/playback.h"
 
-#include "platform/key_events.h"
-#include "platform/key_script.h"
+#include "input/key_events.h"
+#include "input/key_script.h"
+#include "input/key_stream.h"
+#include "platform/clock.h"
 #include "platform/platform.h"
 
 namespace record {
@@ -31,15 +33,35 @@ bool OnWaitEnd(double now) {
   return false;
 }
 
+// The recording's keys, in the script's slot of the key sources.
+input::TimedKeys recorded_keys;
+
+// The end of the recording, at the end of every wait (after the quit-after limit).
+class PlaybackEnd : public platform::ClockObserver {
+ public:
+  void WaitEnded(double now) override {
+    if (OnWaitEnd(now)) platform::RequestQuit();
+  }
+};
+PlaybackEnd playback_end;
+
 }  // namespace
 
 void StartPlayback(const Recording& recording) {
-  platform::SetKeyScript(recording.events);
-  platform::SetLiveKeysIgnored(true);
+  input::SetKeyScript({});  // the recording's keys take the script's place
+  recorded_keys.Set(recording.events);
+  input::AddKeySource(&recorded_keys, input::KeySlot::kScript);
+  input::SetLiveKeysIgnored(true);
   end_kind = recording.end;
   end_time = recording.end_time;
   landing_wait = -1;
-  platform::SetWaitEndHook(OnWaitEnd);
+  platform::AddClockObserver(&playback_end, platform::WaitEndStep::kRecording);
+}
+
+void StopPlayback() {
+  input::RemoveKeySource(&recorded_keys);
+  platform::RemoveClockObserver(&playback_end);
+  input::SetLiveKeysIgnored(false);
 }
 
 }  // namespace record

@@ -8,5 +8,7 @@ namespace record {
 // Installs the recording's events and its end. Call after the platform is set up, before the
 // first wait; the seed, settings, switches and table are the caller's to apply.
 void StartPlayback(const Recording& recording);
+// Takes the recording's keys and its end out again (tests).
+void StopPlayback();
 
 }  // namespace record

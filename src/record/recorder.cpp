@@ -11,8 +11,9 @@
 #include "files/files.h"
 #include "files/folders.h"
 #include "files/printable.h"
+#include "input/key_events.h"
+#include "input/key_stream.h"
 #include "platform/clock.h"
-#include "platform/key_events.h"
 #include "platform/platform.h"
 
 namespace record {
@@ -75,7 +76,7 @@ void WriteTimed(double now, const std::string& what) {
   last_line = now;
 }
 
-void OnKeyEvent(const platform::KeyEvent& event) {
+void OnKeyEvent(const input::KeyEvent& event) {
   for (const std::string& line : EventLines(event)) WriteTimed(platform::Now(), line);
 }
 
@@ -84,6 +85,17 @@ bool OnWaitEnd(double now) {
   if (now - last_line >= kClockLineSeconds) WriteTimed(now, "clock");
   return record_error != 0;
 }
+
+// Every applied key event, and the end of every wait (after the quit-after limit): a failed write
+// to --record's file ends the run there.
+class RecorderHooks : public input::KeyObserver, public platform::ClockObserver {
+ public:
+  void KeyApplied(const input::KeyEvent& event) override { OnKeyEvent(event); }
+  void WaitEnded(double now) override {
+    if (OnWaitEnd(now)) platform::RequestQuit();
+  }
+};
+RecorderHooks hooks;
 
 bool Open(const std::string& path, bool last_game, bool fresh) {
   std::FILE* f = files::OpenOutputFile(path, fresh);
@@ -131,15 +143,15 @@ void StartRecording(const RecordingHeader& header) {
   this_wait = last_wait = -1;
   last_line = platform::Now();
   WriteLine("# Quellmar recording: play it back with quellmar --play FILE\n" + HeaderText(header));
-  platform::SetKeyEventListener(OnKeyEvent);
-  platform::SetWaitEndHook(OnWaitEnd);
+  input::AddKeyObserver(&hooks);
+  platform::AddClockObserver(&hooks, platform::WaitEndStep::kRecording);
 }
 
 int FinishRecording(bool at_wait_end) {
   if (recording) {
     recording = false;
-    platform::SetKeyEventListener(nullptr);
-    platform::SetWaitEndHook(nullptr);
+    input::RemoveKeyObserver(&hooks);
+    platform::RemoveClockObserver(&hooks);
     WriteTimed(platform::Now(), at_wait_end ? "end" : "exit");
   }
   for (Output& out : files) {

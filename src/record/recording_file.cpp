@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "input/key_script.h"
+#include "input/keyboard.h"
 
 namespace record {
 namespace {
@@ -106,7 +106,7 @@ std::string HeaderText(const RecordingHeader& h) {
       << "display_flags " << h.display_flags << "\n"
       << "autopilot " << (h.autopilot ? 1 : 0) << "\n"
       << "invulnerable " << (h.invulnerable ? 1 : 0) << "\n";
-  if (h.start != platform::StartSettings())
+  if (h.start != input::StartSettings())
     out << "settings " << h.start.sfx_volume << " " << h.start.music_volume << " " << h.start.bright_palette
         << " " << h.start.graphic_mode << " " << h.start.game_speed << "\n";
   out << "high_scores " << Hex(h.high_scores) << "\n"
@@ -136,9 +136,9 @@ std::string TimeText(double now, double after) {
   return text;
 }
 
-std::vector<std::string> EventLines(const platform::KeyEvent& e) {
+std::vector<std::string> EventLines(const input::KeyEvent& e) {
   std::vector<std::string> lines;
-  if (e.kind == platform::KeyEvent::kType) {
+  if (e.kind == input::KeyEvent::kType) {
     for (char c : e.text) {
       const unsigned char u = static_cast<unsigned char>(c);
       if (u > ' ' && u < 127)
@@ -149,7 +149,7 @@ std::vector<std::string> EventLines(const platform::KeyEvent& e) {
     return lines;
   }
   const char* name = KeyName(e.scan_code);
-  if (name) lines.push_back(std::string(e.kind == platform::KeyEvent::kDown ? "down " : "up ") + name);
+  if (name) lines.push_back(std::string(e.kind == input::KeyEvent::kDown ? "down " : "up ") + name);
   return lines;
 }
 
@@ -184,8 +184,8 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& error)
       const std::string key = line.substr(0, space);
       const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
       // Optional, before high_scores: the start values the controls file set.
-      if (key == "settings" && header_line == 6 && rec.header.start == platform::StartSettings()) {
-        platform::StartSettings& s = rec.header.start;
+      if (key == "settings" && header_line == 6 && rec.header.start == input::StartSettings()) {
+        input::StartSettings& s = rec.header.start;
         std::istringstream numbers(value);
         std::string rest;
         numbers >> s.sfx_volume >> s.music_volume >> s.bright_palette >> s.graphic_mode >> s.game_speed;
@@ -254,7 +254,7 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& error)
       if (!refuse("expected a time in milliseconds, got \"" + time_text + "\"")) return false;
       break;
     }
-    platform::KeyEvent event;
+    input::KeyEvent event;
     event.time = SecondsOfTimeText(time_text);
     if (!(event.time <= kLongestGameSeconds)) {
       if (!refuse("the time " + time_text.substr(0, 30) + " ms is past the longest game (" +
@@ -268,19 +268,19 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& error)
     }
     bool bad = !extra.empty();
     if (verb == "down" || verb == "up") {
-      event.kind = verb == "down" ? platform::KeyEvent::kDown : platform::KeyEvent::kUp;
-      event.scan_code = platform::ScanCodeOfKeyName(arg);
+      event.kind = verb == "down" ? input::KeyEvent::kDown : input::KeyEvent::kUp;
+      event.scan_code = input::ScanCodeOfScriptKey(arg);
       if (event.scan_code == 0 && !bad) {
         if (!refuse("unknown key \"" + arg + "\"")) return false;
         break;
       }
     } else if (verb == "type") {
-      event.kind = platform::KeyEvent::kType;
+      event.kind = input::KeyEvent::kType;
       bad = bad || arg.empty();
       event.text = arg;
     } else if (verb == "char") {
       uint64_t code = 0;
-      event.kind = platform::KeyEvent::kType;
+      event.kind = input::KeyEvent::kType;
       bad = bad || !ParseWholeNumber(arg, 255, code);
       event.text = std::string(1, static_cast<char>(code));
     } else if (verb == "clock" || verb == "end" || verb == "exit") {

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
-#include "platform/key_events.h"
+#include "input/controls.h"
+#include "input/key_events.h"
 
 namespace record {
 
@@ -37,7 +37,7 @@ struct RecordingHeader {
   bool invulnerable = false;
   // The options screen's start values when the controls file changed them (all set), else all -1;
   // a "settings" line only in the first case, so a game's own start reads as it always did.
-  platform::StartSettings start;
+  input::StartSettings start;
   std::vector<uint8_t> high_scores;  // the high-score file's bytes
 };
 
@@ -47,7 +47,7 @@ enum class RecordingEnd { kEnd, kExit, kCut };
 
 struct Recording {
   RecordingHeader header;
-  std::vector<platform::KeyEvent> events;
+  std::vector<input::KeyEvent> events;
   RecordingEnd end = RecordingEnd::kCut;
   double end_time = 0;  // the end or exit line's time, or the last line's time when cut
 };
@@ -60,7 +60,7 @@ std::string TimeText(double now, double after);
 // Seconds from a millisecond text of digits with an optional fraction (the reader's own rule).
 double SecondsOfTimeText(const std::string& text);
 // One event's line without its time ("down Enter", "type A", "char 32"); one per character.
-std::vector<std::string> EventLines(const platform::KeyEvent& event);
+std::vector<std::string> EventLines(const input::KeyEvent& event);
 
 // Reads a whole recording (a leading UTF-8 byte order mark is skipped). On a fault returns false
 // with "line N: what is wrong"; a time past 10^7 s (no game lasts that long) is one. A last line

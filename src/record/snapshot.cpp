@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "files/files.h"
+#include "input/keyboard.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "record/json_reader.h"
@@ -531,7 +531,7 @@ int CloseSnapshot() {
 
 void NoteFrameStartKeys() {
   int codes[platform::kKeyCount];
-  const int n = platform::HeldKeys(codes, platform::kKeyCount);
+  const int n = input::HeldKeys(codes, platform::kKeyCount);
   record.keys.assign(codes, codes + n);
 }
 

@@ -16,9 +16,9 @@
 #include "files/files.h"
 #include "files/folders.h"
 #include "files/printable.h"
+#include "input/keyboard.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
-#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "render/bmp.h"
@@ -259,9 +259,9 @@ void SaveScreenshot() {
 void SetScreenshotsWritten(bool written) { screenshots_written = written; }
 
 void TakeScreenshotIfAsked() {
-  if (!platform::KeyDown(platform::kKeyF1)) return;
+  if (!input::KeyDown(platform::kKeyF1)) return;
   if (screenshots_written) SaveScreenshot();
-  while (platform::KeyDown(platform::kKeyF1)) platform::SleepMs(1);
+  while (input::KeyDown(platform::kKeyF1)) platform::SleepMs(1);
 }
 
 void EndScreenFrame(double period, bool scale2x, bool screenshots) {

@@ -1,6 +1,6 @@
 #pragma once
 // The keys of each player's ship: the ship code reads them, the built-in pilot presses them.
-#include "platform/controls.h"
+#include "input/controls.h"
 
 namespace state {
 
@@ -12,9 +12,9 @@ struct ShipKeys {
 // for any other p.
 inline ShipKeys ShipKeysOf(int p) {
   if (p < 1 || p > 2) return {0, 0, 0, 0, 0};
-  const int* k = platform::controls.keys[p];
-  return {k[platform::kActionLeft], k[platform::kActionRight], k[platform::kActionThrust],
-          k[platform::kActionReverse], k[platform::kActionFire]};
+  const int* k = input::controls.keys[p];
+  return {k[input::kActionLeft], k[input::kActionRight], k[input::kActionThrust], k[input::kActionReverse],
+          k[input::kActionFire]};
 }
 
 }  // namespace state

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "input/key_stream.h"
 #include "platform/image.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -25,6 +26,7 @@ class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::InitPlatform({.headless = true, .quit_after = -1});
+    input::ResetInput();
     platform::ResetScreen();
     dir_ = fs::temp_directory_path() / ("quellmar_res_" + std::to_string(::getpid()));
     fs::create_directories(dir_);

@@ -14,7 +14,7 @@
 #include "game/game.h"
 #include "game/game_fixture.h"
 #include "game/play_frame.h"
-#include "platform/keyboard.h"
+#include "input/keyboard.h"
 #include "record/trace.h"
 
 namespace combat_test {
@@ -61,12 +61,12 @@ void Pilot() {
   float off = want - ship.heading;
   while (off > 180) off -= 360;
   while (off < -180) off += 360;
-  platform::SetKey(platform::kKeyLeft, off > 4);
-  platform::SetKey(platform::kKeyRight, off < -4);
+  input::SetKey(platform::kKeyLeft, off > 4);
+  input::SetKey(platform::kKeyRight, off < -4);
   const bool aligned = std::fabs(off) < 20;
-  platform::SetKey(platform::kKeyUp, aligned && best > (module ? 0 : 120) && ship.speed < 2.5f);
-  platform::SetKey(platform::kKeyDown, !module && best < 70 && ship.speed > 0);
-  platform::SetKey(platform::kKeyEnter, !module && aligned && best < 220);
+  input::SetKey(platform::kKeyUp, aligned && best > (module ? 0 : 120) && ship.speed < 2.5f);
+  input::SetKey(platform::kKeyDown, !module && best < 70 && ship.speed > 0);
+  input::SetKey(platform::kKeyEnter, !module && aligned && best < 220);
 }
 
 struct Outcome {
@@ -98,7 +98,7 @@ Outcome Play(const std::string& path) {
   render::sheets = saved;
   for (int key :
        {platform::kKeyLeft, platform::kKeyRight, platform::kKeyUp, platform::kKeyDown, platform::kKeyEnter})
-    platform::SetKey(key, false);
+    input::SetKey(key, false);
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
@@ -151,7 +151,7 @@ TEST(CombatScriptedGame, DuelAfterABossStagePlaysOnWithoutItsElementOne) {
   world.stage = 5;
   game::StartHeadOnHead();
   state::tables.enemies[1].alive = 0;
-  platform::SetKey(platform::kKeyUp, true);
+  input::SetKey(platform::kKeyUp, true);
   const state::EnemyRecord& e = state::tables.enemies[2];
   const float x2 = e.x, y2 = e.y, h2 = e.heading;
   float change = 0;
@@ -159,7 +159,7 @@ TEST(CombatScriptedGame, DuelAfterABossStagePlaysOnWithoutItsElementOne) {
     ASSERT_EQ(game::PlayFrame(), game::FrameEnd::kNext) << frame;
     change = std::max(change, std::fabs(e.x - x2) + std::fabs(e.y - y2) + std::fabs(e.heading - h2));
   }
-  platform::SetKey(platform::kKeyUp, false);
+  input::SetKey(platform::kKeyUp, false);
   EXPECT_EQ(world.stage, 5);
   EXPECT_EQ(world.exit_timer[1], 0);
   EXPECT_EQ(world.exit_timer[2], 0);

@@ -22,10 +22,10 @@ class PilotAnswers : public FrontendTest {
     FrontendTest::SetUp();
     state::switches = state::Switches();
     pilot::ScreenUp(pilot::Screen::kMenus);
-    platform::SetKeyHook(frontend::AutopilotTick);
+    input::AddKeySource(&frontend::AutopilotKeys(), input::KeySlot::kPilot);
   }
   void TearDown() override {
-    platform::SetKeyHook(nullptr);
+    input::RemoveKeySource(&frontend::AutopilotKeys());
     pilot::ScreenUp(pilot::Screen::kMenus);
     state::switches = state::Switches();
     FrontendTest::TearDown();

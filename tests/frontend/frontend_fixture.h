@@ -14,9 +14,10 @@
 
 #include "app/startup.h"
 #include "frontend/front_state.h"
+#include "input/key_script.h"
+#include "input/key_stream.h"
+#include "input/keyboard.h"
 #include "platform/clock.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -62,8 +63,9 @@ class FrontendTest : public ::testing::Test {
     WriteBytes(dir_ / "Graphics/normal.pal", SolidPalette(0, 0, 63));
     WriteBytes(dir_ / "Graphics/bright.pal", SolidPalette(63, 0, 0));
     platform::InitPlatform({.headless = true, .quit_after = -1});
-    platform::SetKeyScript({});
-    platform::ResetKeyboard();
+    input::ResetInput();
+    input::SetKeyScript({});
+    input::ResetKeyboard();
     platform::ResetScreen();
     app::Startup(1);
     frontend::front.Reset();
@@ -73,8 +75,8 @@ class FrontendTest : public ::testing::Test {
 
   void TearDown() override {
     platform::RecordSoundCalls(false);
-    platform::SetKeyScript({});
-    platform::ResetKeyboard();
+    input::SetKeyScript({});
+    input::ResetKeyboard();
     render::sheets.charset1 = render::SpriteSheet();
     std::filesystem::current_path(old_dir_);
     std::error_code ec;
@@ -83,11 +85,11 @@ class FrontendTest : public ::testing::Test {
 
   // Installs a key script whose times count from now.
   void Script(const std::string& text) {
-    std::vector<platform::KeyEvent> events;
+    std::vector<input::KeyEvent> events;
     std::string error;
-    ASSERT_TRUE(platform::ParseKeyScript(text, events, error)) << error;
-    platform::SetKeyScript(std::move(events));
-    platform::ShiftKeyScript(platform::Now());
+    ASSERT_TRUE(input::ParseKeyScript(text, events, error)) << error;
+    input::SetKeyScript(std::move(events));
+    input::ShiftKeyScript(platform::Now());
   }
 
   int CountSound(const std::string& call) const {

@@ -9,8 +9,9 @@
 #include "frontend/hs_file.h"
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
-#include "platform/key_events.h"
-#include "platform/pads.h"
+#include "input/key_doubles.h"
+#include "input/key_events.h"
+#include "input/pads.h"
 #include "render/images.h"
 #include "state/world.h"
 
@@ -249,8 +250,8 @@ TEST_F(FrontendNameEntry, TakesUpToEightLettersInUpperCase) {
        "XZ"},
   };
   for (const Case& c : cases) {
-    platform::ResetKeyboard();
-    platform::QueueChar('q');  // waiting from before: discarded
+    input::ResetKeyboard();
+    input::QueueChar('q');  // waiting from before: discarded
     render::presentation.transition_pending = 1;
     Script(c.script);
     frontend::RunNameEntry();
@@ -263,26 +264,25 @@ struct PadAt {
   int ms;
   platform::PadState pad;
 };
-std::vector<platform::KeyEvent> PadEvents(const std::vector<PadAt>& steps) {
-  std::vector<platform::KeyEvent> events;
+std::vector<input::KeyEvent> PadEvents(const std::vector<PadAt>& steps) {
+  std::vector<input::KeyEvent> events;
   bool was[platform::kKeyCount] = {};
   for (const PadAt& step : steps) {
     bool held[platform::kKeyCount] = {};
-    platform::PadKeys(step.pad, platform::PadMode::kNameEntry, 1, held);
+    input::PadKeys(step.pad, input::PadMode::kNameEntry, 1, held);
     for (int k = 1; k < platform::kKeyCount; ++k)
       if (held[k] != was[k]) {
-        events.push_back(
-            {step.ms / 1000.0, held[k] ? platform::KeyEvent::kDown : platform::KeyEvent::kUp, k, ""});
+        events.push_back({step.ms / 1000.0, held[k] ? input::KeyEvent::kDown : input::KeyEvent::kUp, k, ""});
         was[k] = held[k];
       }
   }
   return events;
 }
 
-platform::PadMode mode_at_event = platform::PadMode::kMenu;
+input::PadMode mode_at_event = input::PadMode::kMenu;
 bool other_mode_seen = false;
-void NoteModeAtEvent(const platform::KeyEvent&) {
-  if (platform::CurrentPadMode() != mode_at_event) other_mode_seen = true;
+void NoteModeAtEvent(const input::KeyEvent&) {
+  if (input::CurrentPadMode() != mode_at_event) other_mode_seen = true;
 }
 
 TEST_F(FrontendNameEntry, APadAloneSpellsAName) {
@@ -305,19 +305,20 @@ TEST_F(FrontendNameEntry, APadAloneSpellsAName) {
     steps.push_back({t + 100, none});
     t += 200;
   }
-  platform::SetPadMode(platform::PadMode::kYesNo);  // as the record prompt leaves it
-  platform::ResetKeyboard();
+  input::SetPadMode(input::PadMode::kYesNo);  // as the record prompt leaves it
+  input::ResetKeyboard();
   render::presentation.transition_pending = 1;
-  platform::SetKeyScript(PadEvents(steps));
-  platform::ShiftKeyScript(platform::Now());
-  mode_at_event = platform::PadMode::kNameEntry;
+  input::SetKeyScript(PadEvents(steps));
+  input::ShiftKeyScript(platform::Now());
+  mode_at_event = input::PadMode::kNameEntry;
   other_mode_seen = false;
-  platform::SetKeyEventListener(NoteModeAtEvent);
-  frontend::RunNameEntry();
-  platform::SetKeyEventListener(nullptr);
+  {
+    key_doubles::KeyObserverDouble note_mode(NoteModeAtEvent);
+    frontend::RunNameEntry();
+  }
   EXPECT_EQ(front.entered_name, "CA");
   EXPECT_FALSE(other_mode_seen) << "the pads were not in the name entry's mode";
-  EXPECT_EQ(platform::CurrentPadMode(), platform::PadMode::kYesNo);
+  EXPECT_EQ(input::CurrentPadMode(), input::PadMode::kYesNo);
 }
 
 class FrontendTopScores : public FrontendTest {
@@ -390,8 +391,8 @@ TEST_F(FrontendFinalScore, MovedSecondShipScoresAsPlayerTwoAndHeldNDeclines) {
   state::world.players[2].score = 5;
   // Player 1 (300): Y and N are both held as the prompt comes; it waits for Y's release and N
   // declines. Player 2 (700): Y, a name, then the table.
-  platform::SetKey(platform::kKeyY, true);
-  platform::SetKey(platform::kKeyN, true);
+  input::SetKey(platform::kKeyY, true);
+  input::SetKey(platform::kKeyN, true);
   Script(
       "1000 up Y\n1500 up N\n4000 down Y\n4100 up Y\n6000 type bo\n"
       "7000 down Enter\n7100 up Enter\n10000 down Enter\n10100 up Enter\n");

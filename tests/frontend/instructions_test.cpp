@@ -6,7 +6,7 @@
 
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
-#include "platform/controls.h"
+#include "input/controls.h"
 #include "platform/draw.h"
 #include "platform/key_names.h"
 #include "render/images.h"
@@ -17,19 +17,19 @@ namespace {
 using frontend::front;
 
 TEST(FrontendInstructionPages, TurnWithinOneToTwelveOncePerPress) {
-  platform::ResetKeyboard();
+  input::ResetKeyboard();
   front.key_latch = 1;
-  platform::SetKey(platform::kKeyLeft, true);
+  input::SetKey(platform::kKeyLeft, true);
   EXPECT_EQ(frontend::TurnInstructionPage(1), 1);
   front.key_latch = 1;
-  platform::SetKey(platform::kKeyLeft, false);
-  platform::SetKey(platform::kKeyRight, true);
+  input::SetKey(platform::kKeyLeft, false);
+  input::SetKey(platform::kKeyRight, true);
   EXPECT_EQ(frontend::TurnInstructionPage(12), 12);
   front.key_latch = 1;
   int page = frontend::TurnInstructionPage(3);
   page = frontend::TurnInstructionPage(page);  // still held, latch closed
   EXPECT_EQ(page, 4);
-  platform::ResetKeyboard();
+  input::ResetKeyboard();
   EXPECT_EQ(frontend::PageNumberText(1), "Page 01 of 12");
   EXPECT_EQ(frontend::PageNumberText(12), "Page 12 of 12");
   for (int n = 1; n <= frontend::kInstructionPageCount; ++n) {
@@ -41,7 +41,7 @@ TEST(FrontendInstructionPages, TurnWithinOneToTwelveOncePerPress) {
 }
 
 TEST(FrontendInstructionPages, TheControlsPageNamesTheKeysInEffectInItsLayout) {
-  platform::Controls keys;
+  input::Controls keys;
   keys.Reset();
   // The default keys give the page as it always read.
   const frontend::InstructionPage& page = frontend::InstructionPageAt(3);
@@ -53,10 +53,10 @@ TEST(FrontendInstructionPages, TheControlsPageNamesTheKeysInEffectInItsLayout) {
     EXPECT_EQ(lines[i].text, page.lines[i].text);
   }
   // Moved keys: their names, the continuation lines indented under the words.
-  keys.keys[1][platform::kActionThrust] = platform::ScanCodeOfKeyName(std::string_view("W"));
-  keys.keys[1][platform::kActionLeft] = platform::ScanCodeOfKeyName(std::string_view("A"));
-  keys.keys[2][platform::kActionLeft] = platform::kKeyLeft;
-  keys.keys[2][platform::kActionFire] = platform::ScanCodeOfKeyName(std::string_view("Space"));
+  keys.keys[1][input::kActionThrust] = platform::ScanCodeOfKeyName(std::string_view("W"));
+  keys.keys[1][input::kActionLeft] = platform::ScanCodeOfKeyName(std::string_view("A"));
+  keys.keys[2][input::kActionLeft] = platform::kKeyLeft;
+  keys.keys[2][input::kActionFire] = platform::ScanCodeOfKeyName(std::string_view("Space"));
   lines = frontend::ControlsPageLines(keys);
   ASSERT_EQ(lines.size(), static_cast<size_t>(page.count));
   auto at = [&](float y) {
@@ -95,7 +95,7 @@ class FrontendInstructions : public FrontendTest {
     for (int i = 0; i < rights; ++i, t += 100)
       script += std::to_string(t) + " down Right\n" + std::to_string(t + 50) + " up Right\n";
     script += std::to_string(t + 500) + " down Esc\n" + std::to_string(t + 600) + " up Esc\n";
-    platform::ResetKeyboard();  // nothing held over from the last visit
+    input::ResetKeyboard();  // nothing held over from the last visit
     front.key_latch = 0;
     render::presentation.transition_pending = 1;
     Script(script);
@@ -113,9 +113,9 @@ TEST_F(FrontendInstructions, TheControlsPageShowsTheKeysOfTheControlsFile) {
   };
   Visit(2);
   EXPECT_EQ(thrust_line_end(), 2 * (5 + 4 * 30) - 1);  // "UP ARROW KEY - forward engines"
-  platform::controls.keys[1][platform::kActionThrust] = platform::ScanCodeOfKeyName(std::string_view("W"));
+  input::controls.keys[1][input::kActionThrust] = platform::ScanCodeOfKeyName(std::string_view("W"));
   Visit(2);
-  platform::controls.Reset();
+  input::controls.Reset();
   EXPECT_EQ(thrust_line_end(), 2 * (5 + 4 * 19) - 1);  // "W - forward engines"
 }
 

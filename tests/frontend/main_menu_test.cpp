@@ -5,7 +5,7 @@
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
-#include "platform/controls.h"
+#include "input/controls.h"
 #include "state/world.h"
 
 namespace frontend_test {
@@ -63,7 +63,7 @@ TEST_F(FrontendMainMenu, KeysMoveOneLinePerPressWithinTheMenu) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::ResetKeyboard();
+    input::ResetKeyboard();
     render::presentation.transition_pending = 1;
     front.menu_selection = 1;
     front.key_latch = 0;
@@ -78,8 +78,8 @@ TEST_F(FrontendMainMenu, ARejectedControlsFileIsNamedUnderTheMenuUntilAKeyIsPres
   render::sheets.charset1 = BlockFont();
   for (render::MenuStar& star : state::world.menu_stars) star.x = star.y = 1e6f;  // out of sight
   WriteBytes(dir_ / "data/controls.cfg", {'f', 'i', 'r', 'e', ' ', '=', ' ', 'X', 'X', '\n'});
-  platform::LoadControlsFile(false);
-  ASSERT_FALSE(platform::ControlsFileProblem().empty());
+  input::LoadControlsFile(false);
+  ASSERT_FALSE(input::ControlsFileProblem().empty());
   // Whether the row under the menu (y = 215) is lit on the page shown before Enter chose a line.
   auto note_shown = [] {
     const uint8_t* shown = platform::Page(platform::VisiblePageIndex());
@@ -89,7 +89,7 @@ TEST_F(FrontendMainMenu, ARejectedControlsFileIsNamedUnderTheMenuUntilAKeyIsPres
   };
   for (bool first_visit : {true, false}) {
     SCOPED_TRACE(first_visit ? "first" : "after a key");
-    platform::ResetKeyboard();  // the Enter of the first visit is still held
+    input::ResetKeyboard();  // the Enter of the first visit is still held
     render::presentation.transition_pending = 0;
     frontend::RestartMainMenu();
     Script("1500 down Enter\n1600 up Enter\n");
@@ -97,8 +97,8 @@ TEST_F(FrontendMainMenu, ARejectedControlsFileIsNamedUnderTheMenuUntilAKeyIsPres
     EXPECT_EQ(note_shown(), first_visit);
   }
   std::filesystem::remove(dir_ / "data/controls.cfg");
-  platform::LoadControlsFile(false);
-  EXPECT_TRUE(platform::ControlsFileProblem().empty());
+  input::LoadControlsFile(false);
+  EXPECT_TRUE(input::ControlsFileProblem().empty());
 }
 
 TEST_F(FrontendMainMenu, MusicRestartsOnlyWhenLineOneOrTwoIsSelected) {
@@ -131,7 +131,7 @@ TEST_F(FrontendMainMenu, OptionsReturnWithLineThreeAndTwoSlideOuts) {
 TEST_F(FrontendMainMenu, TopScoresAndInstructionsKeepTheirLine) {
   Script("500 up Enter\n2500 down Enter\n2600 up Enter\n");
   front.menu_selection = 4;
-  platform::SetKey(platform::kKeyEnter, true);  // the Enter that chose the line
+  input::SetKey(platform::kKeyEnter, true);  // the Enter that chose the line
   frontend::ActOnMainMenuLine(4);
   EXPECT_EQ(front.menu_selection, 4);
   EXPECT_EQ(front.key_latch, 0);
@@ -149,7 +149,7 @@ TEST_F(FrontendMainMenu, StoryGameStartsAfterTheModeAndTheEnterRelease) {
   // ESC skips the intro; Esc then Y leave the game from its pause prompt.
   front.menu_selection = 1;
   front.key_latch = 0;
-  platform::SetKey(platform::kKeyEnter, true);
+  input::SetKey(platform::kKeyEnter, true);
   Script(
       "3000 up Enter\n3500 down Down\n3600 up Down\n4000 down Enter\n8000 up Enter\n"
       "10000 down Esc\n10100 up Esc\n12000 down Esc\n12100 up Esc\n12500 down Y\n12600 up Y\n");
@@ -192,11 +192,11 @@ TEST_F(FrontendModeSelect, HeldEnterChoosesNothingAndTheChoiceLeavesTheLatchOpen
        2},
   };
   for (const Case& c : cases) {
-    platform::ResetKeyboard();
+    input::ResetKeyboard();
     state::world.player_count = 0;
     front.key_latch = 0;
     render::presentation.transition_pending = 1;
-    platform::SetKey(platform::kKeyEnter, true);  // still held from the main menu
+    input::SetKey(platform::kKeyEnter, true);  // still held from the main menu
     Script(c.script);
     frontend::RunModeSelect();
     EXPECT_EQ(state::world.player_count, c.players);

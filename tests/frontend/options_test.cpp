@@ -28,7 +28,7 @@ class FrontendOptions : public FrontendTest {
     for (int i = 0; i < presses; ++i) press("Enter", i == 0 ? 1000 : 50);
     for (int i = line; i < 6; ++i) press("Down", 50);
     press("Enter", 50);
-    platform::ResetKeyboard();  // nothing held over from the last visit
+    input::ResetKeyboard();  // nothing held over from the last visit
     frontend::front.key_latch = 0;
     render::presentation.transition_pending = 1;
     Script(script);
@@ -98,7 +98,7 @@ TEST_F(FrontendOptions, LeftStepsTheValueDownAndRightUpStoppingAtTheEnds) {
     for (std::string key; keys >> key;) press(key);
     for (int i = c.line; i < 6; ++i) press("Down");
     press("Enter");
-    platform::ResetKeyboard();
+    input::ResetKeyboard();
     frontend::front.key_latch = 0;
     render::presentation.transition_pending = 1;
     Script(script);

@@ -64,7 +64,7 @@ class FrontendReadability : public FrontendTest {
       render::sheets.charset1 = pass == 0 ? font : render::SpriteSheet();
       for (render::MenuStar& star : state::world.menu_stars) star.x = star.y = 1e6f;
       platform::SeedRandom(1);
-      platform::ResetKeyboard();
+      input::ResetKeyboard();
       frontend::front.Reset();
       render::presentation.transition_pending = 0;
       (pass == 0 ? with_text : without_text) = run();

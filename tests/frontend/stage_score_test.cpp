@@ -50,7 +50,7 @@ TEST_F(FrontendStageScore, HeldFireEndsOnTheLastFrameAndStoresTheTotal) {
   world.players[1].shield_max = 35;
   world.players[1].shots_fired = 2;
   world.stage_seconds_at_exit[1] = 95;
-  platform::SetKey(platform::kKeyEnter, true);
+  input::SetKey(platform::kKeyEnter, true);
   Script("4000 up Enter\n");
   const double start = platform::Now();
   frontend::RunStageScore();

@@ -41,7 +41,7 @@ TEST_F(FrontendStory, BossStoryRunsFourPages) {
 
 TEST_F(FrontendStory, EscHeldAtTheStartEndsAfterOneFrameAndWaitsForItsRelease) {
   world.player_count = 2;
-  platform::SetKey(platform::kKeyEsc, true);
+  input::SetKey(platform::kKeyEsc, true);
   Script("3000 up Esc\n");
   frontend::RunStoryIntro();
   EXPECT_EQ(front.story_lines[1], "In was a long journey for you, but you");
@@ -142,7 +142,7 @@ TEST_F(FrontendPlayAgain, AnswersAndTheTakeover) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::ResetKeyboard();
+    input::ResetKeyboard();
     world.replay_mode = 0;
     world.player_count = 2;
     world.players[1].alive = 0;
@@ -151,7 +151,7 @@ TEST_F(FrontendPlayAgain, AnswersAndTheTakeover) {
     state::world.player2_moved = 0;
     render::presentation.transition_pending = 0;
     Script(c.script);
-    platform::PlayKeyScript(platform::Now());  // keys at time 0 are held as the prompt comes
+    input::PlayKeyScript(platform::Now());  // keys at time 0 are held as the prompt comes
     EXPECT_EQ(frontend::RunPlayAgain(), c.replay);
     EXPECT_EQ(world.replay_mode, c.replay);
     EXPECT_EQ(world.player_count, c.players_after);

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "input/key_script.h"
+#include "input/key_stream.h"
+#include "input/keyboard.h"
 #include "platform/clock.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "record/json_reader.h"
@@ -71,14 +72,15 @@ inline std::string TempPath(const std::string& name) {
 // start-up values, and the key script installed (events at time 0 already applied).
 inline void StartHeadless(const std::string& script = "") {
   platform::InitPlatform({.headless = true, .quit_after = -1});
-  platform::ResetKeyboard();
+  input::ResetInput();
+  input::ResetKeyboard();
   app::Startup(1);
   state::tables.Reset();
-  std::vector<platform::KeyEvent> events;
+  std::vector<input::KeyEvent> events;
   std::string error;
-  ASSERT_TRUE(platform::ParseKeyScript(script, events, error)) << error;
-  platform::SetKeyScript(std::move(events));
-  platform::PlayKeyScript(platform::Now());
+  ASSERT_TRUE(input::ParseKeyScript(script, events, error)) << error;
+  input::SetKeyScript(std::move(events));
+  input::PlayKeyScript(platform::Now());
 }
 
 // Whether a key pressed at down_ms and released at up_ms was held during frame k (1-based) of a

@@ -11,8 +11,9 @@
 #include "frontend/story_session.h"
 #include "game/game.h"
 #include "game_fixture.h"
-#include "platform/key_events.h"
-#include "platform/keyboard.h"
+#include "input/key_doubles.h"
+#include "input/key_events.h"
+#include "input/keyboard.h"
 #include "record/trace.h"
 
 namespace {
@@ -195,22 +196,21 @@ TEST(GameLoopTest, PausePromptResumesWithNAndFreezesTheGame) {
 }
 
 // What the window does when it loses the focus, done as Q goes down: tap the focus-loss key.
-void LoseFocusOnQ(const platform::KeyEvent& e) {
-  if (e.kind != platform::KeyEvent::kDown || e.scan_code != platform::kKeyQ) return;
-  if (const int key = platform::FocusLossKey()) {
-    platform::QueueLiveKeyEvent(platform::KeyEvent::kDown, key);
-    platform::QueueLiveKeyEvent(platform::KeyEvent::kUp, key);
+void LoseFocusOnQ(const input::KeyEvent& e) {
+  if (e.kind != input::KeyEvent::kDown || e.scan_code != platform::kKeyQ) return;
+  if (const int key = input::FocusLossKey()) {
+    input::QueueLiveKeyEvent(input::KeyEvent::kDown, key);
+    input::QueueLiveKeyEvent(input::KeyEvent::kUp, key);
   }
 }
 
 TEST(GameLoopTest, EscAnswersThePausePromptAsNAndAFocusLossThereChangesNothing) {
   // Esc opens the prompt; the focus is lost at 1.5 s while it is open; Esc at 2.015 goes on as
   // its release comes; Esc at 3.015 opens the prompt again and Y quits.
-  platform::SetKeyEventListener(LoseFocusOnQ);
+  key_doubles::KeyObserverDouble lose_focus(LoseFocusOnQ);
   const auto frames = PlayStory(
       "0 down Up\n1015 down Esc\n1115 up Esc\n1500 down Q\n1550 up Q\n2015 down Esc\n2115 up Esc\n"
       "3015 down Esc\n3115 up Esc\n3215 down Y\n");
-  platform::SetKeyEventListener(nullptr);
   std::vector<size_t> gaps;
   for (size_t k = 1; k < frames.size(); ++k)
     if (frames[k]["clock"]() - frames[k - 1]["clock"]() > 0.5) gaps.push_back(k);

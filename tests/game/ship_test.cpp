@@ -13,7 +13,7 @@
 
 namespace {
 
-using platform::SetKey;
+using input::SetKey;
 using state::world;
 
 class ShipTest : public testing::Test {
@@ -24,7 +24,7 @@ class ShipTest : public testing::Test {
     game::NewStoryGame();
     world.tick8 = 1;
   }
-  void TearDown() override { platform::ResetKeyboard(); }
+  void TearDown() override { input::ResetKeyboard(); }
   state::PlayerShip& ship = world.players[1];
 };
 

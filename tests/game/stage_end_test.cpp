@@ -67,6 +67,7 @@ TEST_F(StageEndTest, LastWaveGoneOpensTheVortexAndACaughtShipSinksIntoIt) {
 TEST_F(StageEndTest, ACompletedStageGoesThroughTheShopToTheNextStage) {
   // The shop waits for keys: should it never end, the test fails instead of hanging.
   platform::InitPlatform({.headless = true, .quit_after = platform::Now() + 300});
+  input::ResetInput();
   platform::SetQuitHandler([] {
     std::fputs("the shop did not end\n", stderr);
     std::_Exit(3);
@@ -90,10 +91,10 @@ TEST_F(StageEndTest, ACompletedStageGoesThroughTheShopToTheNextStage) {
   for (int i = 0; i < 6; ++i, t += 100)
     script += std::to_string(t) + " down Down\n" + std::to_string(t + 50) + " up Down\n";
   script += std::to_string(t + 500) + " down Enter\n" + std::to_string(t + 600) + " up Enter\n";
-  std::vector<platform::KeyEvent> events;
+  std::vector<input::KeyEvent> events;
   std::string error;
-  ASSERT_TRUE(platform::ParseKeyScript(script, events, error)) << error;
-  platform::SetKeyScript(std::move(events));
+  ASSERT_TRUE(input::ParseKeyScript(script, events, error)) << error;
+  input::SetKeyScript(std::move(events));
   platform::RecordSoundCalls(true);
 
   ASSERT_EQ(game::PlayFrame(), FrameEnd::kStageCleared);              // the ship vanished inside the vortex

@@ -29,7 +29,7 @@ class ViewTest : public testing::Test {
   void SetUp() override { game_test::StartHeadless(); }
   void TearDown() override {
     render::sheets.main = render::SpriteSheet();
-    platform::ResetKeyboard();
+    input::ResetKeyboard();
   }
   void NewGame(int players) {
     world.player_count = players;
@@ -185,7 +185,7 @@ TEST_F(ViewTest, OtherShipCopiesAppearOnlyNearTheMatchingEdge) {
   game::DrawOtherShip(1);
   EXPECT_GT(CountColour(kShip), 0);
   EXPECT_EQ(CountColour(kFlame), 0);
-  platform::SetKey(platform::kKeyE, true);
+  input::SetKey(platform::kKeyE, true);
   render::ClearScreen(0);
   game::DrawOtherShip(1);
   EXPECT_GT(CountColour(kShip), 0);
@@ -209,14 +209,14 @@ std::vector<std::vector<uint8_t>> PlayedPages(int players, int mode) {
   state::settings.graphic_mode = mode;
   for (int key :
        {platform::kKeyEnter, platform::kKeyLeft, platform::kKeyUp, platform::kKeyQ, platform::kKeyF})
-    platform::SetKey(key, true);
+    input::SetKey(key, true);
   std::vector<std::vector<uint8_t>> pages;
   for (int frame = 0; frame < 40; ++frame) {
     game::PlayFrame();
     for (int page : {0, 1})
       pages.emplace_back(platform::Page(page), platform::Page(page) + platform::kPageBytes);
   }
-  platform::ResetKeyboard();
+  input::ResetKeyboard();
   return pages;
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-using platform::KeyDown;
+using input::KeyDown;
 using state::world;
 
 class Autopilot : public testing::Test {
@@ -36,9 +36,9 @@ class Autopilot : public testing::Test {
     ClearField();
   }
   void TearDown() override {
-    platform::SetKeyHook(nullptr);
+    input::RemoveKeySource(&frontend::AutopilotKeys());
     pilot::ScreenUp(pilot::Screen::kMenus);
-    platform::ResetKeyboard();
+    input::ResetKeyboard();
   }
   static void ClearField() {
     for (auto& e : state::tables.enemies) e.alive = 0;
@@ -82,7 +82,7 @@ class Autopilot : public testing::Test {
 
 TEST_F(Autopilot, LetsGoOnlyOfTheKeysItPressedAndOfAllOfThemWhenTheScreenChanges) {
   pilot::ScreenUp(pilot::Screen::kPlay);
-  platform::SetKey(platform::kKeyEnter, true);  // held by someone else
+  input::SetKey(platform::kKeyEnter, true);  // held by someone else
   pilot::KeyChoice both;
   both.Hold(platform::kKeyEnter);
   both.Hold(platform::kKeyLeft);
@@ -112,7 +112,7 @@ TEST_F(Autopilot, StartUpLeavesThePilotInTheMenusWithItsHandsOffTheKeys) {
   ASSERT_TRUE(KeyDown(platform::kKeyUp));
   game_test::StartHeadless();
   EXPECT_EQ(pilot::CurrentScreen(), pilot::Screen::kMenus);
-  platform::SetKey(platform::kKeyUp, true);  // held by someone else
+  input::SetKey(platform::kKeyUp, true);  // held by someone else
   pilot::PilotHold(pilot::KeyChoice{});
   EXPECT_TRUE(KeyDown(platform::kKeyUp));
 }
@@ -188,7 +188,7 @@ TEST_F(Autopilot, GetsOutOfTheWayOfAShot) {
     PlaceShip(1210, 1208);
     PlaceEnemy(1, 1, 1210, 300);  // far: no threat of its own, not in range
     combat::SpawnShot(1210, 1098, 3, 180, 1, 60, 1.0f);
-    if (pilot) platform::SetKeyHook(frontend::AutopilotTick);
+    if (pilot) input::AddKeySource(&frontend::AutopilotKeys(), input::KeySlot::kPilot);
     for (int frame = 0; frame < 45; ++frame) ASSERT_EQ(game::PlayFrame(), game::FrameEnd::kNext);
     if (pilot)
       EXPECT_EQ(world.players[1].shield, 35.0f);
@@ -205,7 +205,7 @@ TEST_F(Autopilot, FinishesAStageThroughTheVortexAndTheShop) {
   world.wave = 3;
   PlaceShip(1210, 1208);
   PlaceEnemy(1, 1, 1700, 700).drop = 1;
-  platform::SetKeyHook(frontend::AutopilotTick);
+  input::AddKeySource(&frontend::AutopilotKeys(), input::KeySlot::kPilot);
   int most_energy = 0;
   game::FrameEnd end = game::FrameEnd::kNext;
   for (int frame = 0; frame < 3000 && end == game::FrameEnd::kNext; ++frame) {

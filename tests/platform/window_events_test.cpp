@@ -5,10 +5,12 @@
 
 #include <vector>
 
+#include "input/key_doubles.h"
+#include "input/key_events.h"
+#include "input/key_stream.h"
+#include "input/keyboard.h"
 #include "pilot/screen_up.h"
 #include "platform/clock.h"
-#include "platform/key_events.h"
-#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/sdl/sdl_window.h"
@@ -16,7 +18,8 @@
 
 namespace {
 
-std::vector<platform::KeyEvent> applied;
+std::vector<input::KeyEvent> applied;
+key_doubles::KeyObserverDouble observer([](const input::KeyEvent& e) { applied.push_back(e); });
 
 void Push(Uint32 type, SDL_Scancode code = SDL_SCANCODE_UNKNOWN, Uint8 window_event = 0) {
   SDL_Event e{};
@@ -33,27 +36,29 @@ class DISABLED_WindowEvents : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::InitPlatform({.headless = false, .quit_after = -1});
-    platform::ResetKeyboard();
+    input::ResetInput();
+    input::ResetKeyboard();
     ASSERT_TRUE(platform::OpenScreen(0, render::PagePixelLoops()));
     applied.clear();
-    platform::SetKeyEventListener([](const platform::KeyEvent& e) { applied.push_back(e); });
+    input::AddKeyObserver(&observer);
     platform::WaitUntil(0.1);  // the window's own start-up events
     applied.clear();
   }
   void TearDown() override {
-    platform::SetKeyEventListener(nullptr);
-    platform::SetFocusLossKey(0);
+    input::RemoveKeyObserver(&observer);
+    input::SetFocusLossKey(0);
     platform::CloseScreen();
     platform::InitPlatform({.headless = true, .quit_after = -1});
+    input::ResetInput();
   }
 };
 
 TEST_F(DISABLED_WindowEvents, KeysTakeEffectWhenTheWaitEndsStampedWithItsTime) {
   Push(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
   platform::SleepMs(0);  // a wait that does not move the clock applies nothing
-  EXPECT_FALSE(platform::KeyDown(platform::kKeyLeft));
+  EXPECT_FALSE(input::KeyDown(platform::kKeyLeft));
   platform::WaitUntil(0.15);
-  EXPECT_TRUE(platform::KeyDown(platform::kKeyLeft));
+  EXPECT_TRUE(input::KeyDown(platform::kKeyLeft));
   ASSERT_EQ(applied.size(), 1u);
   EXPECT_EQ(applied[0].time, 0.15);
   EXPECT_EQ(applied[0].scan_code, platform::kKeyLeft);
@@ -62,40 +67,40 @@ TEST_F(DISABLED_WindowEvents, KeysTakeEffectWhenTheWaitEndsStampedWithItsTime) {
 TEST_F(DISABLED_WindowEvents, FocusLostPausesPlayAndNothingElse) {
   // During play (the game names Esc): one frame with Esc held, as a tap.
   pilot::ScreenUp(pilot::Screen::kPlay);
-  EXPECT_EQ(platform::FocusLossKey(), platform::kKeyEsc);
+  EXPECT_EQ(input::FocusLossKey(), platform::kKeyEsc);
   Push(SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, SDL_WINDOWEVENT_FOCUS_LOST);
   platform::WaitUntil(0.2);
-  EXPECT_TRUE(platform::KeyDown(platform::kKeyEsc));
+  EXPECT_TRUE(input::KeyDown(platform::kKeyEsc));
   platform::SleepMs(1);
-  EXPECT_FALSE(platform::KeyDown(platform::kKeyEsc));
+  EXPECT_FALSE(input::KeyDown(platform::kKeyEsc));
   ASSERT_EQ(applied.size(), 2u);  // recorded as Esc down and up: a replay pauses too
-  EXPECT_EQ(applied[0].kind, platform::KeyEvent::kDown);
-  EXPECT_EQ(applied[1].kind, platform::KeyEvent::kUp);
+  EXPECT_EQ(applied[0].kind, input::KeyEvent::kDown);
+  EXPECT_EQ(applied[1].kind, input::KeyEvent::kUp);
 
   // In the menus it does nothing.
   pilot::ScreenUp(pilot::Screen::kMenus);
-  EXPECT_EQ(platform::FocusLossKey(), 0);
+  EXPECT_EQ(input::FocusLossKey(), 0);
   applied.clear();
   Push(SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, SDL_WINDOWEVENT_FOCUS_LOST);
   platform::WaitUntil(0.3);
-  EXPECT_FALSE(platform::KeyDown(platform::kKeyEsc));
+  EXPECT_FALSE(input::KeyDown(platform::kKeyEsc));
   EXPECT_TRUE(applied.empty());
 }
 
 TEST_F(DISABLED_WindowEvents, AReplayIgnoresTheKeyboardButEscEsc) {
-  platform::SetLiveKeysIgnored(true);
+  input::SetLiveKeysIgnored(true);
   Push(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
   Push(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
   platform::WaitUntil(0.15);
-  EXPECT_FALSE(platform::KeyDown(platform::kKeyEnter));
-  EXPECT_FALSE(platform::LiveStopAsked());
+  EXPECT_FALSE(input::KeyDown(platform::kKeyEnter));
+  EXPECT_FALSE(input::LiveStopAsked());
   Push(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
   Push(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
   platform::sdl::PumpEvents();  // collected only: the next wait would end the run
-  EXPECT_TRUE(platform::LiveStopAsked());
+  EXPECT_TRUE(input::LiveStopAsked());
   EXPECT_TRUE(applied.empty());
-  platform::SetLiveKeysIgnored(false);
-  platform::ResetLiveKeys();
+  input::SetLiveKeysIgnored(false);
+  input::ResetLiveKeys();
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "input/keyboard.h"
 
 namespace {
 
-using platform::KeyEvent;
+using input::KeyEvent;
 
 record::RecordingHeader SomeHeader() {
   record::RecordingHeader h;

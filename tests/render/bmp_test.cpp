@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "input/key_stream.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 
@@ -88,6 +89,7 @@ TEST(BmpTest, RefusesInconsistentFiles) {
 
 TEST(BmpTest, ShowingSetsPixelsAndPaletteAndEncodingRoundTrips) {
   platform::InitPlatform({.headless = true, .quit_after = -1});
+  input::ResetInput();
   platform::ResetScreen();
   render::BmpPicture p;
   ASSERT_TRUE(render::DecodeBmp(MakeBmp(2, 1, 8, 3, {{2, 1, 0, 0}}), p));

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "input/key_stream.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -17,6 +18,7 @@ class PresentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::InitPlatform({.headless = true, .quit_after = -1});
+    input::ResetInput();
     platform::ResetScreen();
     render::presentation.Reset();
     render::images.Reset();

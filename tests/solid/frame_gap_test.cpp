@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "input/key_stream.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -16,6 +17,7 @@ namespace {
 // count (the whole test binary runs in one process once in make test).
 TEST(FrameGap, IsTheLongestStretchBetweenPagesOrSinceTheLast) {
   platform::InitPlatform({.headless = true, .quit_after = -1});
+  input::ResetInput();
   platform::ResetScreen();
   platform::SetVisiblePage(0);
   platform::SleepMs(500);

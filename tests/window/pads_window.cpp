@@ -5,26 +5,28 @@
 
 #include <string>
 
+#include "input/controls.h"
+#include "input/key_stream.h"
+#include "input/keyboard.h"
+#include "input/pads.h"
 #include "platform/clock.h"
-#include "platform/controls.h"
-#include "platform/keyboard.h"
-#include "platform/pads.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "render/palette_convert.h"
 
 namespace {
 
-using platform::KeyDown;
-using platform::PadMode;
+using input::KeyDown;
+using input::PadMode;
 
 class PadsWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::InitPlatform({.headless = false, .quit_after = -1});
-    platform::controls.Reset();
-    platform::ResetKeyboard();
-    platform::SetPadMode(PadMode::kMenu);
+    input::ResetInput();
+    input::controls.Reset();
+    input::ResetKeyboard();
+    input::SetPadMode(PadMode::kMenu);
     ASSERT_TRUE(platform::OpenScreen(0, render::PagePixelLoops())) << "no window (run under xvfb-run)";
   }
   void TearDown() override {
@@ -36,7 +38,7 @@ class PadsWindow : public ::testing::Test {
   // Plugs in pad i (0 or 1): a game controller with every standard button and axis.
   void Plug(int i) {
     int before[platform::kKeyCount];
-    const int held_before = platform::HeldKeys(before, platform::kKeyCount);
+    const int held_before = input::HeldKeys(before, platform::kKeyCount);
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -59,7 +61,7 @@ class PadsWindow : public ::testing::Test {
     ASSERT_NE(SDL_GameControllerFromInstanceID(id), nullptr) << "the game never opened the pad";
     Pump();
     int codes[platform::kKeyCount];
-    EXPECT_EQ(platform::HeldKeys(codes, platform::kKeyCount), held_before) << "a pad at rest holds nothing";
+    EXPECT_EQ(input::HeldKeys(codes, platform::kKeyCount), held_before) << "a pad at rest holds nothing";
   }
   void Unplug(int i) {
     const SDL_JoystickID id = SDL_JoystickInstanceID(pads_[i]);
@@ -88,7 +90,7 @@ class PadsWindow : public ::testing::Test {
   // The keys held now, for failure messages.
   static std::string HeldNames() {
     int codes[platform::kKeyCount];
-    const int n = platform::HeldKeys(codes, platform::kKeyCount);
+    const int n = input::HeldKeys(codes, platform::kKeyCount);
     std::string text = "held:";
     for (int k = 0; k < n; ++k) text += " " + std::to_string(codes[k]);
     return text;
@@ -100,7 +102,7 @@ class PadsWindow : public ::testing::Test {
 TEST_F(PadsWindow, TwoPadsFlyTheirPlayersAndWorkTheMenus) {
   Plug(0);
   Plug(1);
-  platform::SetPadMode(PadMode::kPlay);
+  input::SetPadMode(PadMode::kPlay);
   // Pad 1 is player 1's: the stick turns, the right trigger thrusts, A fires.
   Axis(0, SDL_CONTROLLER_AXIS_LEFTX, -30000);
   EXPECT_TRUE(KeyDown(platform::kKeyLeft));
@@ -136,7 +138,7 @@ TEST_F(PadsWindow, TwoPadsFlyTheirPlayersAndWorkTheMenus) {
 
   // The pause prompt: A is Y, B is N.
   {
-    const platform::PadModeFor prompt(PadMode::kYesNo);
+    const input::PadModeFor prompt(PadMode::kYesNo);
     Button(0, SDL_CONTROLLER_BUTTON_A, true);
     EXPECT_TRUE(KeyDown(platform::kKeyY));
     EXPECT_FALSE(KeyDown(platform::kKeyEnter));
@@ -147,7 +149,7 @@ TEST_F(PadsWindow, TwoPadsFlyTheirPlayersAndWorkTheMenus) {
   }
 
   // Menus: either pad's D-pad and stick are the arrows, A is Enter, B is Esc.
-  platform::SetPadMode(PadMode::kMenu);
+  input::SetPadMode(PadMode::kMenu);
   Axis(1, SDL_CONTROLLER_AXIS_LEFTY, -30000);
   EXPECT_TRUE(KeyDown(platform::kKeyUp));
   EXPECT_FALSE(KeyDown(platform::kKeyE));
@@ -163,16 +165,16 @@ TEST_F(PadsWindow, TwoPadsFlyTheirPlayersAndWorkTheMenus) {
   EXPECT_TRUE(KeyDown(platform::kKeyEsc));
   Button(0, SDL_CONTROLLER_BUTTON_B, false);
   int codes[platform::kKeyCount];
-  EXPECT_EQ(platform::HeldKeys(codes, platform::kKeyCount), 0);
+  EXPECT_EQ(input::HeldKeys(codes, platform::kKeyCount), 0);
 }
 
 TEST_F(PadsWindow, AnUnpluggedPadReleasesItsKeysAndTheControlsFileChoosesThePlayer) {
   // The first pad flies player 2 while player 1 keeps the keyboard.
-  platform::controls.pad_player[1] = 2;
-  platform::controls.pad_player[2] = 1;
+  input::controls.pad_player[1] = 2;
+  input::controls.pad_player[2] = 1;
   Plug(0);
-  platform::SetPadMode(PadMode::kPlay);
-  platform::SetKey(platform::kKeyLeft, true);  // player 1 on the keyboard
+  input::SetPadMode(PadMode::kPlay);
+  input::SetKey(platform::kKeyLeft, true);  // player 1 on the keyboard
   Button(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   Button(0, SDL_CONTROLLER_BUTTON_DPAD_UP, true);
   Button(0, SDL_CONTROLLER_BUTTON_A, true);
@@ -182,7 +184,7 @@ TEST_F(PadsWindow, AnUnpluggedPadReleasesItsKeysAndTheControlsFileChoosesThePlay
   Unplug(0);
   EXPECT_FALSE(KeyDown(platform::kKeyS) || KeyDown(platform::kKeyE) || KeyDown(platform::kKeyQ));
   EXPECT_TRUE(KeyDown(platform::kKeyLeft));  // the keyboard's key is not the pad's to release
-  platform::SetKey(platform::kKeyLeft, false);
+  input::SetKey(platform::kKeyLeft, false);
   // Plugged in again during play: it takes the free first place and flies player 2 again.
   Plug(1);
   Button(1, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
@@ -190,13 +192,13 @@ TEST_F(PadsWindow, AnUnpluggedPadReleasesItsKeysAndTheControlsFileChoosesThePlay
   EXPECT_FALSE(KeyDown(platform::kKeyEnter));
   Button(1, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
   // Moved keys: the pad presses what the file names.
-  platform::controls.keys[2][platform::kActionFire] = platform::kKeyZ;
+  input::controls.keys[2][input::kActionFire] = platform::kKeyZ;
   Button(1, SDL_CONTROLLER_BUTTON_A, true);
   EXPECT_TRUE(KeyDown(platform::kKeyZ));
   EXPECT_FALSE(KeyDown(platform::kKeyQ));
   Unplug(1);
   EXPECT_FALSE(KeyDown(platform::kKeyZ));
-  platform::controls.Reset();
+  input::controls.Reset();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include "platform/key_names.h"
-#include "platform/keyboard.h"
 
 namespace platform::sdl {
 namespace {

@@ -2,10 +2,9 @@
 
 #include <SDL.h>
 
-#include "platform/controls.h"
-#include "platform/key_events.h"
-#include "platform/keyboard.h"
-#include "platform/pads.h"
+#include <utility>
+
+#include "platform/raw_input.h"
 
 namespace platform::sdl {
 namespace {
@@ -16,8 +15,6 @@ constexpr int kTriggerThreshold = 8192;
 
 // Pads by slot: the first pad plugged in takes slot 1, the next the lowest free slot.
 SDL_GameController* pads[kPadSlots + 1] = {};
-// The keys the pads pressed and hold; a key is pressed and released once whichever pads hold it.
-bool pad_pressed[kKeyCount] = {};
 bool opened = false;
 
 bool Button(SDL_GameController* c, SDL_GameControllerButton b) {
@@ -87,11 +84,11 @@ void HandlePadEvent(const SDL_Event& e) {
 }
 
 void UpdatePads() {
-  bool held[kKeyCount] = {};
-  const PadMode mode = CurrentPadMode();
+  RawInput read;
+  read.kind = RawInput::kPads;
   for (int n = 1; n <= kPadSlots; ++n)
-    if (pads[n]) PadKeys(ReadPad(pads[n]), mode, controls.pad_player[n], held);
-  SendPadKeys(held, pad_pressed);
+    if ((read.present[n] = pads[n] != nullptr)) read.pads[n] = ReadPad(pads[n]);
+  PushRawInput(std::move(read));
 }
 
 }  // namespace platform::sdl

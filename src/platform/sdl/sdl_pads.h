@@ -1,6 +1,6 @@
 #pragma once
 // Gamepads through SDL's game-controller support, private to the window backend: pads plugged
-// in before or during play, each turned into key presses (platform/pads.h).
+// in before or during play, each read and queued (platform/raw_input.h) for the input to turn into keys.
 union SDL_Event;
 
 namespace platform::sdl {
@@ -11,7 +11,7 @@ void OpenPads();
 void ClosePads();
 // A pad plugged in or out; other events are ignored.
 void HandlePadEvent(const SDL_Event& e);
-// Presses and releases keys so that the pads' keys match their buttons and sticks now.
+// Queues what every pad's buttons and sticks hold now.
 void UpdatePads();
 
 }  // namespace platform::sdl

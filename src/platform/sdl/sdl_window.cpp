@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_events.h"
-#include "platform/keyboard.h"
+#include "platform/key_names.h"
+#include "platform/raw_input.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_pads.h"
 
@@ -338,10 +338,10 @@ bool PumpEvents() {
         const int game_code = GameScanCode(code);
         // Held keys repeat; only Backspace's repeats mean something (another character).
         if (e.key.repeat) {
-          if (down && game_code == kKeyBackspace) QueueLiveKeyEvent(KeyEvent::kType, 0, "\b");
+          if (down && game_code == kKeyBackspace) PushRawText("\b");
           break;
         }
-        if (game_code) QueueLiveKeyEvent(down ? KeyEvent::kDown : KeyEvent::kUp, game_code);
+        if (game_code) PushRawKey(game_code, down);
         break;
       }
       case SDL_WINDOWEVENT:
@@ -349,18 +349,14 @@ bool PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
           must_present = true;
-        // A player who clicks away in the middle of play finds the game paused (a tap of the key
-        // the game names, Esc during play; nothing in the menus).
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && FocusLossKey() != 0) {
-          QueueLiveKeyEvent(KeyEvent::kDown, FocusLossKey());
-          QueueLiveKeyEvent(KeyEvent::kUp, FocusLossKey());
-        }
+        // A player who clicks away in the middle of play finds the game paused.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) PushRawFocusLost();
         break;
       case SDL_TEXTINPUT: {
         std::string text;
         for (const char* c = e.text.text; *c; ++c)
           if (static_cast<unsigned char>(*c) < 128) text.push_back(*c);
-        if (!text.empty()) QueueLiveKeyEvent(KeyEvent::kType, 0, text);
+        if (!text.empty()) PushRawText(text);
         break;
       }
       default:

@@ -2,10 +2,9 @@
 
 #include <emscripten.h>
 
-#include "platform/controls.h"
-#include "platform/key_events.h"
-#include "platform/keyboard.h"
-#include "platform/pads.h"
+#include <utility>
+
+#include "platform/raw_input.h"
 
 // The page's pads, at most `most` of them, each as 11 ints into out (pre.js's readPads says which).
 EM_JS(int, quellmar_read_pads, (int* out, int most), { return Module.quellmarPage.readPads(out, most); });
@@ -19,8 +18,6 @@ constexpr int kMostPads = 8;
 // The page's index of the pad in each slot (-1: none); the first pad seen takes slot 1.
 int slot_index[kPadSlots + 1];
 bool slots_ready = false;
-// The keys the pads pressed and hold; a key is pressed and released once whichever pads hold it.
-bool pad_pressed[kKeyCount] = {};
 
 PadState StateOf(const int* f) {
   PadState s;
@@ -52,8 +49,8 @@ void UpdatePads() {
     for (int p = 0; p < count; ++p) present = present || read[p * kFields] == slot_index[n];
     if (!present) slot_index[n] = -1;
   }
-  bool held[kKeyCount] = {};
-  const PadMode mode = CurrentPadMode();
+  RawInput pads;
+  pads.kind = RawInput::kPads;
   for (int p = 0; p < count; ++p) {
     const int* f = read + p * kFields;
     int slot = 0;
@@ -61,9 +58,12 @@ void UpdatePads() {
       if (slot_index[n] == f[0]) slot = n;
     for (int n = 1; n <= kPadSlots && !slot; ++n)
       if (slot_index[n] < 0) slot_index[slot = n] = f[0];
-    if (slot) PadKeys(StateOf(f), mode, controls.pad_player[slot], held);
+    if (slot) {
+      pads.pads[slot] = StateOf(f);
+      pads.present[slot] = true;
+    }
   }
-  SendPadKeys(held, pad_pressed);
+  PushRawInput(std::move(pads));
 }
 
 }  // namespace platform::web

@@ -1,6 +1,6 @@
 #pragma once
 // Gamepads in the browser (the Gamepad API), private to the browser backend: the pads the page
-// sees, each turned into key presses through the same table as the desktop's (platform/pads.h).
+// sees, each turned into key presses through the same table as the desktop's (input/pads.h).
 
 namespace platform::web {
 

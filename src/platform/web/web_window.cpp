@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/controls.h"
-#include "platform/key_events.h"
-#include "platform/keyboard.h"
+#include "platform/key_names.h"
 #include "platform/platform.h"
+#include "platform/raw_input.h"
 #include "platform/real_time_pacer.h"
 #include "platform/web/web_pads.h"
 
@@ -41,13 +40,16 @@ double last_put_ms = -1e9;  // performance.now() of the last picture put into th
 
 // A key event from the page, applied when the program's clock next moves.
 struct PageKey {
-  int scan_code;  // 0: none (a character alone)
+  int scan_code;  // 0: none (a character alone); -1: the focus lost
   bool down;
-  int character;  // 0: none
+  int character;   // 0: none
+  int touch = -1;  // an on-screen control (RawInput::kTouch), or -1
 };
 std::vector<PageKey> pending;
-// The keys the page's keyboard holds (a key script's keys are not among them).
+// The keys the page's keyboard holds (a key script's keys are not among them), and the on-screen
+// controls held.
 bool held[kKeyCount] = {};
+bool touch_held[7] = {};
 
 // The page's key names (KeyboardEvent.code) of the keys the game reads besides the letters.
 struct KeyName {
@@ -101,11 +103,10 @@ void LoseFocus() {
     if (held[k]) pending.push_back({k, false, 0});
     held[k] = false;
   }
+  for (int which = 0; which < 7; ++which)
+    if (std::exchange(touch_held[which], false)) pending.push_back({0, false, 0, which});
   if (std::exchange(away, true)) return;
-  if (FocusLossKey() != 0) {
-    pending.push_back({FocusLossKey(), true, 0});
-    pending.push_back({FocusLossKey(), false, 0});
-  }
+  pending.push_back({-1, true, 0});
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
@@ -204,10 +205,11 @@ void ShowPage(const uint8_t* page, const Rgb* palette, bool palette_changed) {
 bool PumpEvents() {
   // Through the one key-event path, as the desktop window's keys: taps and recordings alike.
   for (const PageKey& e : pending) {
-    if (e.scan_code) QueueLiveKeyEvent(e.down ? KeyEvent::kDown : KeyEvent::kUp, e.scan_code);
+    if (e.scan_code < 0) PushRawFocusLost();
+    if (e.touch >= 0) PushRawTouch(e.touch, e.down);
+    if (e.scan_code > 0) PushRawKey(e.scan_code, e.down);
     // Backspace's 8 comes with the key itself.
-    if (e.character && e.character != 8)
-      QueueLiveKeyEvent(KeyEvent::kType, 0, std::string(1, static_cast<char>(e.character)));
+    if (e.character && e.character != 8) PushRawText(std::string(1, static_cast<char>(e.character)));
   }
   pending.clear();
   UpdatePads();
@@ -222,11 +224,7 @@ void SetTitle(const char* title) { quellmar_set_title(title); }
 // reverse and fire (the keys player 1 has chosen), 5 for Enter, 6 for Esc; down 1 or 0.
 extern "C" EMSCRIPTEN_KEEPALIVE void quellmar_touch_key(int which, int down) {
   using namespace platform;
-  int code = 0;
-  if (which >= 0 && which < kActionCount) code = controls.keys[1][which];
-  if (which == 5) code = kKeyEnter;
-  if (which == 6) code = kKeyEsc;
-  if (!web::open || code <= 0 || code >= kKeyCount) return;
-  web::pending.push_back({code, down != 0, 0});
-  web::held[code] = down != 0;
+  if (!web::open || which < 0 || which >= 7) return;
+  web::pending.push_back({0, down != 0, 0, which});
+  web::touch_held[which] = down != 0;
 }

@@ -1,12 +1,12 @@
-#include "platform/keyboard.h"
+#include "input/keyboard.h"
 
 #include <cstddef>
 #include <deque>
 
-namespace platform {
+namespace input {
 namespace {
 
-bool keys[kKeyCount] = {};
+bool keys[platform::kKeyCount] = {};
 // A tap: a key pressed and released again before the game read it (a quick press on a loaded
 // machine). It stays held until the game has read it, or through two shown pages when no screen
 // reads that key, and ReleaseTaps lets it go at the end of the next wait.
@@ -16,19 +16,15 @@ struct Tap {
   bool read = false;       // KeyDown asked while pending
   long long pages_at = 0;  // pages shown when it became pending
 };
-Tap taps[kKeyCount] = {};
+Tap taps[platform::kKeyCount] = {};
 long long pages_now = 0;
 std::deque<int> chars;
 constexpr size_t kMaxQueuedChars = 256;
 
-// Scan codes of the letters A..Z.
-constexpr int kLetterCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                  49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 }  // namespace
 
 bool KeyDown(int scan_code) {
-  if (scan_code <= 0 || scan_code >= kKeyCount) return false;
+  if (scan_code <= 0 || scan_code >= platform::kKeyCount) return false;
   Tap& tap = taps[scan_code];
   tap.fresh = false;
   if (tap.pending) tap.read = true;
@@ -36,13 +32,13 @@ bool KeyDown(int scan_code) {
 }
 
 void SetKey(int scan_code, bool down) {
-  if (scan_code <= 0 || scan_code >= kKeyCount) return;
+  if (scan_code <= 0 || scan_code >= platform::kKeyCount) return;
   keys[scan_code] = down;
   taps[scan_code] = Tap{};
 }
 
 void ChangeKey(int scan_code, bool down) {
-  if (scan_code <= 0 || scan_code >= kKeyCount) return;
+  if (scan_code <= 0 || scan_code >= platform::kKeyCount) return;
   Tap& tap = taps[scan_code];
   if (down) {
     if (!keys[scan_code]) tap.fresh = true;
@@ -63,7 +59,7 @@ void ChangeKey(int scan_code, bool down) {
 
 void ReleaseTaps(long long pages_shown) {
   pages_now = pages_shown;
-  for (int k = 1; k < kKeyCount; ++k) {
+  for (int k = 1; k < platform::kKeyCount; ++k) {
     Tap& tap = taps[k];
     if (tap.pending && (tap.read || pages_shown >= tap.pages_at + 2)) {
       keys[k] = false;
@@ -75,6 +71,7 @@ void ReleaseTaps(long long pages_shown) {
 void ResetKeyboard() {
   for (bool& k : keys) k = false;
   for (Tap& t : taps) t = Tap{};
+  pages_now = 0;
   chars.clear();
 }
 
@@ -93,15 +90,9 @@ void ClearChars() { chars.clear(); }
 
 int HeldKeys(int* codes, int max) {
   int n = 0;
-  for (int k = 1; k < kKeyCount && n < max; ++k)
+  for (int k = 1; k < platform::kKeyCount && n < max; ++k)
     if (keys[k]) codes[n++] = k;
   return n;
 }
 
-int ScanCodeOfLetter(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  if (letter < 'A' || letter > 'Z') return 0;
-  return kLetterCodes[letter - 'A'];
-}
-
-}  // namespace platform
+}  // namespace input

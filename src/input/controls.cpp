@@ -1,13 +1,13 @@
-#include "platform/controls.h"
+#include "input/controls.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
+#include "input/keyboard.h"
 #include "platform/key_names.h"
-#include "platform/keyboard.h"
 
-namespace platform {
+namespace input {
 
 Controls controls = [] {
   Controls c;
@@ -29,9 +29,9 @@ struct Reserved {
   const char* job;
 };
 constexpr Reserved kReserved[] = {
-    {kKeyEsc, "opens the pause prompt"},
-    {kKeyF1, "takes screenshots"},
-    {kKeyF2, "shows the frame rate"},
+    {platform::kKeyEsc, "opens the pause prompt"},
+    {platform::kKeyF1, "takes screenshots"},
+    {platform::kKeyF2, "shows the frame rate"},
 };
 
 std::string_view Trim(std::string_view s) {
@@ -60,7 +60,7 @@ std::string SlotName(Slot s) { return "player " + std::to_string(s.player) + "'s
 // Where each setting was given in the file (0: not given).
 struct SeenLines {
   int keys[3][kActionCount] = {};
-  int pads[kPadSlots + 1] = {};
+  int pads[platform::kPadSlots + 1] = {};
   int start[5] = {};
 };
 
@@ -116,14 +116,15 @@ bool ParseSetting(std::string_view name, std::string_view value, int line, Contr
         fault = std::string(name) + " is set twice (also on line " + std::to_string(seen.keys[p][a]) + ")";
         return false;
       }
-      const int code = ScanCodeOfKeyName(value);
+      const int code = platform::ScanCodeOfKeyName(value);
       if (code == 0) {
         fault = "unknown key \"" + std::string(value) + "\"";
         return false;
       }
       for (const Reserved& r : kReserved) {
         if (r.scan_code == code) {
-          fault = std::string(KeyNameOfScanCode(code)) + " " + r.job + " and cannot be a ship's key";
+          fault =
+              std::string(platform::KeyNameOfScanCode(code)) + " " + r.job + " and cannot be a ship's key";
           return false;
         }
       }
@@ -132,7 +133,7 @@ bool ParseSetting(std::string_view name, std::string_view value, int line, Contr
       return true;
     }
   }
-  for (int n = 1; n <= kPadSlots; ++n) {
+  for (int n = 1; n <= platform::kPadSlots; ++n) {
     if (name != "pad" + std::to_string(n)) continue;
     if (seen.pads[n]) {
       fault = std::string(name) + " is set twice (also on line " + std::to_string(seen.pads[n]) + ")";
@@ -176,8 +177,8 @@ bool FindDoubleBinding(const Controls& c, const SeenLines& seen, int& fault_line
         for (int b = (q == p ? a + 1 : 0); b < kActionCount; ++b) {
           if (c.keys[p][a] != c.keys[q][b]) continue;
           fault_line = std::max(seen.keys[p][a], seen.keys[q][b]);
-          fault = std::string(KeyNameOfScanCode(c.keys[p][a])) + " is bound to both " + SlotName({p, a}) +
-                  " and " + SlotName({q, b});
+          fault = std::string(platform::KeyNameOfScanCode(c.keys[p][a])) + " is bound to both " +
+                  SlotName({p, a}) + " and " + SlotName({q, b});
           return true;
         }
       }
@@ -190,16 +191,13 @@ bool FindDoubleBinding(const Controls& c, const SeenLines& seen, int& fault_line
 
 void Controls::Reset() {
   start = StartSettings();
-  const int defaults[3][kActionCount] = {{0, 0, 0, 0, 0},
-                                         {kKeyLeft, kKeyRight, kKeyUp, kKeyDown, kKeyEnter},
-                                         {kKeyS, kKeyF, kKeyE, kKeyD, kKeyQ}};
+  const int defaults[3][kActionCount] = {
+      {0, 0, 0, 0, 0},
+      {platform::kKeyLeft, platform::kKeyRight, platform::kKeyUp, platform::kKeyDown, platform::kKeyEnter},
+      {platform::kKeyS, platform::kKeyF, platform::kKeyE, platform::kKeyD, platform::kKeyQ}};
   for (int p = 0; p < 3; ++p)
     for (int a = 0; a < kActionCount; ++a) keys[p][a] = defaults[p][a];
-  for (int n = 0; n <= kPadSlots; ++n) pad_player[n] = n == 1 ? 1 : n == 2 ? 2 : 0;
-}
-
-const char* ActionName(int action) {
-  return action >= 0 && action < kActionCount ? kActionNames[action] : "";
+  for (int n = 0; n <= platform::kPadSlots; ++n) pad_player[n] = n == 1 ? 1 : n == 2 ? 2 : 0;
 }
 
 bool ParseControls(std::string_view text, Controls& out, int& fault_line, std::string& fault) {
@@ -243,11 +241,11 @@ std::string ControlsSettings(const Controls& c) {
   std::string text;
   for (int p = 1; p <= 2; ++p) {
     for (int a = 0; a < kActionCount; ++a) {
-      const char* key = KeyNameOfScanCode(c.keys[p][a]);
+      const char* key = platform::KeyNameOfScanCode(c.keys[p][a]);
       text += "player" + std::to_string(p) + "_" + kActionNames[a] + " = " + (key ? key : "?") + "\n";
     }
   }
-  for (int n = 1; n <= kPadSlots; ++n)
+  for (int n = 1; n <= platform::kPadSlots; ++n)
     text += "pad" + std::to_string(n) + " = " + std::to_string(c.pad_player[n]) + "\n";
   for (const StartName& s : kStartNames)
     if (const int v = c.start.*s.field; v >= 0) text += std::string(s.name) + " = " + StartWord(s, v) + "\n";
@@ -263,7 +261,7 @@ std::string ControlsFileText(const Controls& c) {
       "#\n"
       "# Key names (any case):";
   int count = 0;
-  const NamedScanCode* names = NamedScanCodes(count);
+  const platform::NamedScanCode* names = platform::NamedScanCodes(count);
   size_t column = text.size() - text.rfind('\n');
   for (int i = 0; i < count; ++i) {
     const std::string name = names[i].name;
@@ -289,4 +287,4 @@ std::string ControlsFileText(const Controls& c) {
   return text + ControlsSettings(c);
 }
 
-}  // namespace platform
+}  // namespace input

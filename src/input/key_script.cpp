@@ -1,31 +1,30 @@
-#include "platform/key_script.h"
+#include "input/key_script.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/keyboard.h"
+#include "input/keyboard.h"
 
-namespace platform {
+namespace input {
 namespace {
 
 struct NamedKey {
   const char* name;
   int code;
 };
-constexpr NamedKey kNamedKeys[] = {{"ESC", kKeyEsc},
-                                   {"ENTER", kKeyEnter},
-                                   {"UP", kKeyUp},
-                                   {"DOWN", kKeyDown},
-                                   {"LEFT", kKeyLeft},
-                                   {"RIGHT", kKeyRight},
-                                   {"BACKSPACE", kKeyBackspace},
-                                   {"F1", kKeyF1},
-                                   {"F2", kKeyF2}};
+constexpr NamedKey kNamedKeys[] = {{"ESC", platform::kKeyEsc},
+                                   {"ENTER", platform::kKeyEnter},
+                                   {"UP", platform::kKeyUp},
+                                   {"DOWN", platform::kKeyDown},
+                                   {"LEFT", platform::kKeyLeft},
+                                   {"RIGHT", platform::kKeyRight},
+                                   {"BACKSPACE", platform::kKeyBackspace},
+                                   {"F1", platform::kKeyF1},
+                                   {"F2", platform::kKeyF2}};
 
-std::vector<KeyEvent> script;
-size_t next_event = 0;
+TimedKeys script;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -34,11 +33,11 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-int ScanCodeOfKeyName(const std::string& name) {
+int ScanCodeOfScriptKey(const std::string& name) {
   const std::string upper = Upper(name);
   for (const NamedKey& k : kNamedKeys)
     if (upper == k.name) return k.code;
-  if (upper.size() == 1) return ScanCodeOfLetter(upper[0]);
+  if (upper.size() == 1) return platform::ScanCodeOfLetter(upper[0]);
   return 0;
 }
 
@@ -73,7 +72,7 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
       std::string key, extra;
       words >> key >> extra;
       event.kind = upper_verb == "DOWN" ? KeyEvent::kDown : KeyEvent::kUp;
-      event.scan_code = ScanCodeOfKeyName(key);
+      event.scan_code = ScanCodeOfScriptKey(key);
       if (event.scan_code == 0) return fail("unknown key \"" + key + "\"");
       if (!extra.empty()) return fail("unexpected \"" + extra + "\" after the key");
     } else if (upper_verb == "TYPE") {
@@ -92,21 +91,25 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
   return true;
 }
 
-void SetKeyScript(std::vector<KeyEvent> events) {
-  script = std::move(events);
-  next_event = 0;
+void TimedKeys::Set(std::vector<KeyEvent> events) {
+  events_ = std::move(events);
+  next_ = 0;
 }
 
-void ShiftKeyScript(double offset) {
-  for (size_t i = next_event; i < script.size(); ++i) script[i].time += offset;
+void TimedKeys::Shift(double offset) {
+  for (size_t i = next_; i < events_.size(); ++i) events_[i].time += offset;
 }
 
-void PlayKeyScript(double now) {
-  while (next_event < script.size() && script[next_event].time <= now) {
-    ApplyKeyEvent(script[next_event++]);
-  }
+void TimedKeys::ApplyDue(double now) {
+  while (next_ < events_.size() && events_[next_].time <= now) ApplyKeyEvent(events_[next_++]);
 }
 
-double LastKeyScriptTime() { return script.empty() ? -1 : script.back().time; }
+void SetKeyScript(std::vector<KeyEvent> events) { script.Set(std::move(events)); }
 
-}  // namespace platform
+void ShiftKeyScript(double offset) { script.Shift(offset); }
+
+void PlayKeyScript(double now) { script.ApplyDue(now); }
+
+KeySource& KeyScriptSource() { return script; }
+
+}  // namespace input

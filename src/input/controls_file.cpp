@@ -4,9 +4,9 @@
 
 #include "files/files.h"
 #include "files/folders.h"
-#include "platform/controls.h"
+#include "input/controls.h"
 
-namespace platform {
+namespace input {
 
 namespace {
 std::string controls_file_problem;
@@ -45,4 +45,9 @@ void LoadControlsFile(bool write_default) {
                line > 0 ? " " : ": ", controls_file_problem.c_str());
 }
 
-}  // namespace platform
+void ResetControls() {
+  controls.Reset();
+  controls_file_problem.clear();
+}
+
+}  // namespace input

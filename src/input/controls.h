@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "platform/raw_input.h"
+
+namespace input {
 
 // A ship's five controls, in the order the file lists them.
 enum ControlAction : int {
@@ -15,7 +17,6 @@ enum ControlAction : int {
   kActionFire,
   kActionCount
 };
-constexpr int kPadSlots = 4;  // pads beyond these drive nobody
 
 // The options screen's start values, when the file sets them; -1 keeps the game's own (75 %, 75 %,
 // NORMAL, SCALE2X, NORMAL). The screen still changes them for the run only.
@@ -29,8 +30,9 @@ struct StartSettings {
 };
 
 struct Controls {
-  int keys[3][kActionCount];      // keys[p][action]: player p's scan code (element 0 unused)
-  int pad_player[kPadSlots + 1];  // pad n (1..kPadSlots, in plug-in order) drives this player; 0: none
+  int keys[3][kActionCount];  // keys[p][action]: player p's scan code (element 0 unused)
+  // pad n (1..kPadSlots, in plug-in order) drives this player; 0: none
+  int pad_player[platform::kPadSlots + 1];
   StartSettings start;
   // The game's own keys: arrows and Enter for player 1, S F E D Q for player 2; pad 1 drives
   // player 1 and pad 2 player 2.
@@ -48,12 +50,10 @@ bool ParseControls(std::string_view text, Controls& out, int& fault_line, std::s
 std::string ControlsSettings(const Controls& c);
 // A whole commented file holding c (the default file when c holds the defaults).
 std::string ControlsFileText(const Controls& c);
-// The setting name of an action ("fire") and of player p's action ("player2_fire").
-const char* ActionName(int action);
 
-}  // namespace platform
+}  // namespace input
 
-namespace platform {
+namespace input {
 
 // Start-up: reads data/controls.cfg (in the data folder) into controls. A missing file leaves the
 // defaults and, when write_default, writes the commented default file (nothing happens when the
@@ -66,5 +66,7 @@ std::string ControlsFilePath();
 // Why the controls file was refused at the last LoadControlsFile, in a few words for the main menu
 // ("line 3: unknown key name"); empty when the file was read or is absent.
 const std::string& ControlsFileProblem();
+// The game's own controls and no problem with the file (ResetInput).
+void ResetControls();
 
-}  // namespace platform
+}  // namespace input

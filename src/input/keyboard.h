@@ -1,27 +1,8 @@
 #pragma once
 // The keyboard: whether a key is held, by the game's scan codes, and a queue of typed characters.
-namespace platform {
+#include "platform/key_names.h"
 
-enum ScanCode : int {
-  kKeyEsc = 1,
-  kKeyBackspace = 14,
-  kKeyQ = 16,
-  kKeyE = 18,
-  kKeyY = 21,
-  kKeyEnter = 28,
-  kKeyS = 31,
-  kKeyD = 32,
-  kKeyF = 33,
-  kKeyZ = 44,
-  kKeyN = 49,
-  kKeyF1 = 59,
-  kKeyF2 = 60,
-  kKeyUp = 72,
-  kKeyLeft = 75,
-  kKeyRight = 77,
-  kKeyDown = 80,
-};
-constexpr int kKeyCount = 128;
+namespace input {
 
 // True while the key with this scan code is held (a tap counts as held until it has been read).
 bool KeyDown(int scan_code);
@@ -44,7 +25,4 @@ void ClearChars();
 // Scan codes of the keys held now, ascending (for traces).
 int HeldKeys(int* codes, int max);
 
-// The scan code of a letter A-Z (either case), or 0.
-int ScanCodeOfLetter(char letter);
-
-}  // namespace platform
+}  // namespace input

@@ -1,18 +1,18 @@
 // The controls file: a table of good and damaged files and what each gives, and the default file
 // reading back as the defaults.
-#include "platform/controls.h"
+#include "input/controls.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "input/keyboard.h"
 #include "platform/key_names.h"
-#include "platform/keyboard.h"
 
 namespace {
 
 using namespace std::string_literals;
-using platform::Controls;
+using input::Controls;
 
 Controls Defaults() {
   Controls c;
@@ -21,24 +21,24 @@ Controls Defaults() {
 }
 
 bool SameControls(const Controls& a, const Controls& b) {
-  return platform::ControlsSettings(a) == platform::ControlsSettings(b);
+  return input::ControlsSettings(a) == input::ControlsSettings(b);
 }
 
 TEST(ControlsTest, TheDefaultFileReadsBackAsTheGamesOwnKeys) {
   const Controls d = Defaults();
-  EXPECT_EQ(d.keys[1][platform::kActionFire], platform::kKeyEnter);
-  EXPECT_EQ(d.keys[2][platform::kActionLeft], platform::kKeyS);
-  EXPECT_EQ(d.keys[2][platform::kActionFire], platform::kKeyQ);
-  const std::string text = platform::ControlsFileText(d);
+  EXPECT_EQ(d.keys[1][input::kActionFire], platform::kKeyEnter);
+  EXPECT_EQ(d.keys[2][input::kActionLeft], platform::kKeyS);
+  EXPECT_EQ(d.keys[2][input::kActionFire], platform::kKeyQ);
+  const std::string text = input::ControlsFileText(d);
   for (const std::string line :
        {"player1_left = Left", "player1_fire = Enter", "player2_thrust = E", "pad2 = 2"})
     EXPECT_NE(text.find(line + "\n"), std::string::npos) << line;
   Controls read;
   int line = -1;
   std::string fault;
-  ASSERT_TRUE(platform::ParseControls(text, read, line, fault)) << line << ": " << fault;
+  ASSERT_TRUE(input::ParseControls(text, read, line, fault)) << line << ": " << fault;
   EXPECT_TRUE(SameControls(read, d));
-  EXPECT_EQ(read.start, platform::StartSettings()) << "the start values are there as comments only";
+  EXPECT_EQ(read.start, input::StartSettings()) << "the start values are there as comments only";
   EXPECT_NE(text.find("# game_speed = NORMAL"), std::string::npos) << text;
   // Every line of the file is short and a comment or a setting.
   size_t at = 0;
@@ -133,7 +133,7 @@ TEST(ControlsTest, GoodAndBadFiles) {
     out.keys[1][0] = 12345;  // what the reader leaves must not depend on what was there
     int line = -1;
     std::string fault;
-    const bool ok = platform::ParseControls(c.text, out, line, fault);
+    const bool ok = input::ParseControls(c.text, out, line, fault);
     EXPECT_EQ(ok, c.ok) << c.what << ": " << fault;
     if (ok) {
       EXPECT_TRUE(fault.empty()) << c.what;
@@ -150,18 +150,18 @@ TEST(ControlsTest, WhatAGoodFileSets) {
   Controls out;
   int line = 0;
   std::string fault;
-  ASSERT_TRUE(platform::ParseControls(
+  ASSERT_TRUE(input::ParseControls(
       "\xEF\xBB\xBF  player1_fire =   Space  # the long one\npad1 = 2\npad2=0#none\nplayer2_left = keypad4\n",
       out, line, fault));
-  EXPECT_EQ(out.keys[1][platform::kActionFire], platform::ScanCodeOfKeyName("Space"));
-  EXPECT_EQ(out.keys[1][platform::kActionLeft], platform::kKeyLeft);  // left out: the default
-  EXPECT_EQ(out.keys[2][platform::kActionLeft], platform::ScanCodeOfKeyName("Keypad4"));
-  EXPECT_NE(out.keys[2][platform::kActionLeft], platform::kKeyLeft);  // the keypad is not the arrows
+  EXPECT_EQ(out.keys[1][input::kActionFire], platform::ScanCodeOfKeyName("Space"));
+  EXPECT_EQ(out.keys[1][input::kActionLeft], platform::kKeyLeft);  // left out: the default
+  EXPECT_EQ(out.keys[2][input::kActionLeft], platform::ScanCodeOfKeyName("Keypad4"));
+  EXPECT_NE(out.keys[2][input::kActionLeft], platform::kKeyLeft);  // the keypad is not the arrows
   EXPECT_EQ(out.pad_player[1], 2);
   EXPECT_EQ(out.pad_player[2], 0);
-  EXPECT_EQ(out.start, platform::StartSettings()) << "start values left out keep the game's";
-  ASSERT_TRUE(platform::ParseControls("music_volume = 25%\ngraphic_mode = stretch\ngame_speed = slow\n", out,
-                                      line, fault))
+  EXPECT_EQ(out.start, input::StartSettings()) << "start values left out keep the game's";
+  ASSERT_TRUE(input::ParseControls("music_volume = 25%\ngraphic_mode = stretch\ngame_speed = slow\n", out,
+                                   line, fault))
       << fault;
   EXPECT_EQ(out.start.music_volume, 1);
   EXPECT_EQ(out.start.graphic_mode, 2);
@@ -170,7 +170,7 @@ TEST(ControlsTest, WhatAGoodFileSets) {
   EXPECT_EQ(out.start.bright_palette, -1);
   // What --print-controls prints reads back to the same controls.
   Controls again;
-  ASSERT_TRUE(platform::ParseControls(platform::ControlsSettings(out), again, line, fault)) << fault;
+  ASSERT_TRUE(input::ParseControls(input::ControlsSettings(out), again, line, fault)) << fault;
   EXPECT_TRUE(SameControls(out, again));
 }
 

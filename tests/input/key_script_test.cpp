@@ -1,45 +1,47 @@
 // The key script: parsing, errors with line numbers, and playback by the clock.
-#include "platform/key_script.h"
+#include "input/key_script.h"
 
 #include <gtest/gtest.h>
 
+#include "input/key_stream.h"
+#include "input/keyboard.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/platform.h"
 
 namespace {
 
 TEST(KeyScriptTest, ParsesEventsAndPlaysThemAsTheClockPasses) {
-  std::vector<platform::KeyEvent> events;
+  std::vector<input::KeyEvent> events;
   std::string error;
   ASSERT_TRUE(
-      platform::ParseKeyScript("# start\n\n1500 down Enter\n1600 UP enter\n1600 type AB c\n"
-                               "1700 down backspace\r\n1800 down q\n",
-                               events, error))
+      input::ParseKeyScript("# start\n\n1500 down Enter\n1600 UP enter\n1600 type AB c\n"
+                            "1700 down backspace\r\n1800 down q\n",
+                            events, error))
       << error;
   ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[2].text, "AB c");
 
   platform::InitPlatform({.headless = true, .quit_after = -1});
-  platform::ResetKeyboard();
-  platform::SetKeyScript(events);
+  input::ResetInput();
+  input::ResetKeyboard();
+  input::SetKeyScript(events);
   platform::WaitUntil(1.499);
-  EXPECT_FALSE(platform::KeyDown(platform::kKeyEnter));
+  EXPECT_FALSE(input::KeyDown(platform::kKeyEnter));
   platform::WaitUntil(1.5);
-  EXPECT_TRUE(platform::KeyDown(platform::kKeyEnter));
+  EXPECT_TRUE(input::KeyDown(platform::kKeyEnter));
   platform::SleepMs(100);
-  EXPECT_FALSE(platform::KeyDown(platform::kKeyEnter));
-  EXPECT_EQ(platform::NextChar(), 'A');
-  EXPECT_EQ(platform::NextChar(), 'B');
-  EXPECT_EQ(platform::NextChar(), ' ');
-  EXPECT_EQ(platform::NextChar(), 'c');
-  EXPECT_EQ(platform::NextChar(), 0);
+  EXPECT_FALSE(input::KeyDown(platform::kKeyEnter));
+  EXPECT_EQ(input::NextChar(), 'A');
+  EXPECT_EQ(input::NextChar(), 'B');
+  EXPECT_EQ(input::NextChar(), ' ');
+  EXPECT_EQ(input::NextChar(), 'c');
+  EXPECT_EQ(input::NextChar(), 0);
   platform::WaitUntil(1.8);
-  EXPECT_EQ(platform::NextChar(), 8);  // Backspace queues code 8
-  EXPECT_TRUE(platform::KeyDown(platform::kKeyQ));
+  EXPECT_EQ(input::NextChar(), 8);  // Backspace queues code 8
+  EXPECT_TRUE(input::KeyDown(platform::kKeyQ));
   EXPECT_DOUBLE_EQ(platform::Now(), 1.8);
-  platform::SetKeyScript({});
-  platform::ResetKeyboard();
+  input::SetKeyScript({});
+  input::ResetKeyboard();
 }
 
 TEST(KeyScriptTest, ReportsTheLineOfEachMistake) {
@@ -56,9 +58,9 @@ TEST(KeyScriptTest, ReportsTheLineOfEachMistake) {
       {"-5 down A\n", "line 1: expected a time"},
   };
   for (const auto& c : cases) {
-    std::vector<platform::KeyEvent> events;
+    std::vector<input::KeyEvent> events;
     std::string error;
-    EXPECT_FALSE(platform::ParseKeyScript(c.text, events, error)) << c.text;
+    EXPECT_FALSE(input::ParseKeyScript(c.text, events, error)) << c.text;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
   }
 }

@@ -1,23 +1,23 @@
 // What a pad's buttons and sticks press, by mode and player, with default and moved keys.
-#include "platform/pads.h"
+#include "input/pads.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/controls.h"
+#include "input/controls.h"
+#include "input/keyboard.h"
 #include "platform/key_names.h"
-#include "platform/keyboard.h"
 
 namespace {
 
-using platform::PadMode;
+using input::PadMode;
 using platform::PadState;
 
 // The held keys by name, in scan-code order ("Left Enter").
 std::string Held(const PadState& pad, PadMode mode, int player) {
   bool held[platform::kKeyCount] = {};
-  platform::PadKeys(pad, mode, player, held);
+  input::PadKeys(pad, mode, player, held);
   std::string names;
   for (int k = 1; k < platform::kKeyCount; ++k) {
     if (!held[k]) continue;
@@ -42,7 +42,7 @@ PadState Pad(void (*set)(PadState&)) {
 }
 
 TEST(PadsTest, ButtonsAndSticksPressTheKeysOfTheScreen) {
-  platform::controls.Reset();
+  input::controls.Reset();
   const Case cases[] = {
       {"left turns player 1", Pad([](PadState& s) { s.left = true; }), PadMode::kPlay, 1, "Left"},
       {"right turns player 2", Pad([](PadState& s) { s.right = true; }), PadMode::kPlay, 2, "F"},
@@ -79,23 +79,22 @@ TEST(PadsTest, ButtonsAndSticksPressTheKeysOfTheScreen) {
 TEST(PadsTest, PlayFollowsTheMovedKeysAndMenusDoNot) {
   int line = 0;
   std::string fault;
-  ASSERT_TRUE(
-      platform::ParseControls("player1_fire = Space\nplayer2_left = J\n", platform::controls, line, fault));
+  ASSERT_TRUE(input::ParseControls("player1_fire = Space\nplayer2_left = J\n", input::controls, line, fault));
   EXPECT_EQ(Held(Pad([](PadState& s) { s.a = true; }), PadMode::kPlay, 1), "Space");
   EXPECT_EQ(Held(Pad([](PadState& s) { s.left = true; }), PadMode::kPlay, 2), "J");
   EXPECT_EQ(Held(Pad([](PadState& s) { s.a = true; }), PadMode::kMenu, 1), "Enter");
   EXPECT_EQ(Held(Pad([](PadState& s) { s.left = true; }), PadMode::kMenu, 2), "Left");
-  platform::controls.Reset();
+  input::controls.Reset();
 }
 
 TEST(PadsTest, APromptInsidePlayPutsPlayBack) {
-  platform::SetPadMode(PadMode::kPlay);
+  input::SetPadMode(PadMode::kPlay);
   {
-    const platform::PadModeFor prompt(PadMode::kYesNo);
-    EXPECT_EQ(platform::CurrentPadMode(), PadMode::kYesNo);
+    const input::PadModeFor prompt(PadMode::kYesNo);
+    EXPECT_EQ(input::CurrentPadMode(), PadMode::kYesNo);
   }
-  EXPECT_EQ(platform::CurrentPadMode(), PadMode::kPlay);
-  platform::SetPadMode(PadMode::kMenu);
+  EXPECT_EQ(input::CurrentPadMode(), PadMode::kPlay);
+  input::SetPadMode(PadMode::kMenu);
 }
 
 }  // namespace

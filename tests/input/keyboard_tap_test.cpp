@@ -4,16 +4,17 @@
 
 #include <vector>
 
+#include "input/key_events.h"
+#include "input/key_script.h"
+#include "input/key_stream.h"
+#include "input/keyboard.h"
 #include "platform/clock.h"
-#include "platform/key_events.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 
 namespace {
 
-using platform::KeyEvent;
+using input::KeyEvent;
 
 KeyEvent Key(double ms, KeyEvent::Kind kind, int code) {
   KeyEvent e;
@@ -27,15 +28,16 @@ class KeyboardTapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::InitPlatform({.headless = true, .quit_after = -1});
-    platform::ResetKeyboard();
+    input::ResetInput();
+    input::ResetKeyboard();
   }
   void TearDown() override {
-    platform::SetKeyScript({});
-    platform::ResetKeyboard();
+    input::SetKeyScript({});
+    input::ResetKeyboard();
   }
   // A frame as the game's screens run it: read the key, then pace (a wait, then 1 ms more).
   bool Frame(double& t, int code) {
-    const bool seen = platform::KeyDown(code);
+    const bool seen = input::KeyDown(code);
     t += 0.030;
     platform::WaitUntil(t);
     platform::SleepMs(1);
@@ -50,8 +52,9 @@ TEST_F(KeyboardTapTest, ATapInsideOneWaitIsSeenForExactlyOneFrame) {
   for (const double gap : {0.0, 0.5}) {
     SCOPED_TRACE(gap);
     platform::InitPlatform({.headless = true, .quit_after = -1});
-    platform::ResetKeyboard();
-    platform::SetKeyScript({Key(1000, KeyEvent::kDown, enter), Key(1000 + gap, KeyEvent::kUp, enter)});
+    input::ResetInput();
+    input::ResetKeyboard();
+    input::SetKeyScript({Key(1000, KeyEvent::kDown, enter), Key(1000 + gap, KeyEvent::kUp, enter)});
     double t = 0.95;
     platform::WaitUntil(t);
     std::vector<bool> seen;
@@ -62,7 +65,7 @@ TEST_F(KeyboardTapTest, ATapInsideOneWaitIsSeenForExactlyOneFrame) {
 
 TEST_F(KeyboardTapTest, ATapNobodyReadsIsLetGoAfterTwoPages) {
   const int f = platform::kKeyF;
-  platform::SetKeyScript({Key(10, KeyEvent::kDown, f), Key(10, KeyEvent::kUp, f)});
+  input::SetKeyScript({Key(10, KeyEvent::kDown, f), Key(10, KeyEvent::kUp, f)});
   platform::WaitUntil(0.010);
   // No page shown: the tap waits for the game to read it, however many waits pass.
   for (int i = 0; i < 3; ++i) platform::SleepMs(1);
@@ -73,7 +76,7 @@ TEST_F(KeyboardTapTest, ATapNobodyReadsIsLetGoAfterTwoPages) {
     platform::SleepMs(30);
     bool down = false;
     int codes[8];
-    const int n = platform::HeldKeys(codes, 8);
+    const int n = input::HeldKeys(codes, 8);
     for (int k = 0; k < n; ++k) down = down || codes[k] == f;
     held.push_back(down);
   }
@@ -101,25 +104,26 @@ TEST_F(KeyboardTapTest, HeldKeysReleaseAsBeforeAndRepressesStayHeld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::InitPlatform({.headless = true, .quit_after = -1});
-    platform::ResetKeyboard();
-    platform::SetKeyScript(c.events);
+    input::ResetInput();
+    input::ResetKeyboard();
+    input::SetKeyScript(c.events);
     platform::WaitUntil(0.010);
     if (c.read_between) {
-      EXPECT_TRUE(platform::KeyDown(up));
+      EXPECT_TRUE(input::KeyDown(up));
     }
     platform::WaitUntil(0.050);
     platform::SleepMs(1);
-    EXPECT_EQ(platform::KeyDown(up), c.held_after);
+    EXPECT_EQ(input::KeyDown(up), c.held_after);
     platform::SleepMs(1);
-    EXPECT_EQ(platform::KeyDown(up), c.held_after);
+    EXPECT_EQ(input::KeyDown(up), c.held_after);
   }
 }
 
 TEST_F(KeyboardTapTest, ThePilotsOwnKeysHaveNoTaps) {
   // SetKey (the built-in pilot) changes the state at once: released is released.
-  platform::SetKey(platform::kKeyEnter, true);
-  platform::SetKey(platform::kKeyEnter, false);
-  EXPECT_FALSE(platform::KeyDown(platform::kKeyEnter));
+  input::SetKey(platform::kKeyEnter, true);
+  input::SetKey(platform::kKeyEnter, false);
+  EXPECT_FALSE(input::KeyDown(platform::kKeyEnter));
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 namespace {
 
 std::vector<input::KeyEvent> applied;
-key_doubles::KeyObserverDouble observer([](const input::KeyEvent& e) { applied.push_back(e); });
 
 void Push(Uint32 type, SDL_Scancode code = SDL_SCANCODE_UNKNOWN, Uint8 window_event = 0) {
   SDL_Event e{};
@@ -43,6 +42,8 @@ class DISABLED_WindowEvents : public ::testing::Test {
     platform::WaitUntil(0.1);  // the window's own start-up events
     applied.clear();
   }
+  // Installed again by SetUp once the resets have taken every observer out.
+  key_doubles::KeyObserverDouble observer{[](const input::KeyEvent& e) { applied.push_back(e); }};
   void TearDown() override {
     input::RemoveKeyObserver(&observer);
     input::SetFocusLossKey(0);

@@ -96,7 +96,10 @@ TEST_F(DISABLED_WindowEvents, AReplayIgnoresTheKeyboardButEscEsc) {
   EXPECT_FALSE(input::LiveStopAsked());
   Push(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
   Push(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
-  platform::sdl::PumpEvents();  // collected only: the next wait would end the run
+  // Read and taken from the queue only, as a wait's end does before its key sources run: the
+  // live keys of this wait would end the run.
+  platform::sdl::PumpEvents();
+  input::CollectLiveInput();
   EXPECT_TRUE(input::LiveStopAsked());
   EXPECT_TRUE(applied.empty());
   input::SetLiveKeysIgnored(false);

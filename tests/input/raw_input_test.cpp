@@ -78,14 +78,15 @@ TEST_F(RawInputTest, EachKindBecomesTheKeyEventsOfTheScreen) {
   platform::PushRawTouch(5, false);
   EXPECT_EQ(AtNextWait(), "-28");
 
-  // A pad's A is Enter in the menus: pressed once while held, released when let go.
+  // A pad's A is Y at a yes/no prompt: pressed once while held, released when let go.
+  input::SetPadMode(input::PadMode::kYesNo);
   platform::PushRawInput(Pads(true));
   platform::PushRawInput(Pads(true));
-  EXPECT_EQ(AtNextWait(), "+28");
+  EXPECT_EQ(AtNextWait(), "+21");
   platform::PushRawInput(Pads(true));
   EXPECT_EQ(AtNextWait(), "");
   platform::PushRawInput(Pads(false));
-  EXPECT_EQ(AtNextWait(), "-28");
+  EXPECT_EQ(AtNextWait(), "-21");
 }
 
 TEST_F(RawInputTest, AReplayIgnoresThemButForEscPressedTwiceWithinASecond) {

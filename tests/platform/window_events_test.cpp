@@ -19,7 +19,6 @@
 namespace {
 
 std::vector<input::KeyEvent> applied;
-key_doubles::KeyObserverDouble observer([](const input::KeyEvent& e) { applied.push_back(e); });
 
 void Push(Uint32 type, SDL_Scancode code = SDL_SCANCODE_UNKNOWN, Uint8 window_event = 0) {
   SDL_Event e{};
@@ -44,6 +43,8 @@ class DISABLED_WindowEvents : public ::testing::Test {
     platform::WaitUntil(0.1);  // the window's own start-up events
     applied.clear();
   }
+  // Installed again by SetUp once the resets have taken every observer out.
+  key_doubles::KeyObserverDouble observer{[](const input::KeyEvent& e) { applied.push_back(e); }};
   void TearDown() override {
     input::RemoveKeyObserver(&observer);
     input::SetFocusLossKey(0);
@@ -96,7 +97,10 @@ TEST_F(DISABLED_WindowEvents, AReplayIgnoresTheKeyboardButEscEsc) {
   EXPECT_FALSE(input::LiveStopAsked());
   Push(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
   Push(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
-  platform::sdl::PumpEvents();  // collected only: the next wait would end the run
+  // Read and taken from the queue only, as a wait's end does before its key sources run: the
+  // live keys of this wait would end the run.
+  platform::sdl::PumpEvents();
+  input::CollectLiveInput();
   EXPECT_TRUE(input::LiveStopAsked());
   EXPECT_TRUE(applied.empty());
   input::SetLiveKeysIgnored(false);

@@ -1,6 +1,6 @@
 // The browser has no UDP sockets: network play needs the desktop game. Every way to open a
 // connection says so, and the rest never runs.
-#include "net/link.h"
+#include "net/udp_link.h"
 
 namespace net {
 namespace {
@@ -9,16 +9,16 @@ constexpr const char* kNoUdp = "network play needs the desktop game (a browser c
 
 }  // namespace
 
-Link::~Link() = default;
+UdpLink::~UdpLink() = default;
 
-bool Link::Listen(uint16_t, std::string& error) { return error = kNoUdp, false; }
-bool Link::Connect(const std::string&, uint16_t, std::string& error) { return error = kNoUdp, false; }
-bool Link::WaitConnected(int, std::string& error) { return error = kNoUdp, false; }
-void Link::Send(const Message&) {}
-void Link::Flush() {}
-bool Link::Poll(int, std::vector<Message>&, std::string& error) { return error = kNoUdp, false; }
-uint32_t Link::RoundTripMs() const { return 0; }
-std::string Link::PeerAddress() const { return "?"; }
-void Link::Close() {}
+bool UdpLink::Listen(uint16_t, std::string& error) { return error = kNoUdp, false; }
+bool UdpLink::Connect(const std::string&, uint16_t, std::string& error) { return error = kNoUdp, false; }
+bool UdpLink::WaitConnected(int, std::string& error) { return error = kNoUdp, false; }
+void UdpLink::Send(const Message&, Delivery) {}
+void UdpLink::Flush() {}
+bool UdpLink::Poll(int, std::vector<Message>&, std::string& error) { return error = kNoUdp, false; }
+uint32_t UdpLink::RoundTripMs() const { return 0; }
+std::string UdpLink::PeerAddress() const { return "?"; }
+void UdpLink::Close() {}
 
 }  // namespace net

@@ -297,7 +297,7 @@ TEST(NetPlay, AStateThatDiffersStopsTheGameAsOutOfStep) {
   bool welcomed = false, told = false, hash_sent = false;
   for (int i = 0; i < 3000 && !told && fake.Poll(10, got, error); ++i) {
     for (const net::Message& m : got) {
-      if (m.type == net::MessageType::kPing) {
+      if (m.type == net::MessageType::kPing && !welcomed) {  // later pings only say the host waits
         net::Message pong;
         pong.type = net::MessageType::kPong;
         pong.hash = m.hash;

@@ -201,7 +201,7 @@ TEST(NetSession, AStateThatDiffersStopsBothSidesAsOutOfStep) {
   p.guest->NoteFrame(34, HashTwo);
   std::string host_events, guest_events;
   PlayFrames(p, 3, host_events, guest_events);
-  // Another at frame 66: the guest sees it first, tells the host and stops; the host stops too.
+  // Another at frame 66: the guest sees it, tells the host and stops.
   p.host->NoteFrame(66, HashOne);
   std::string guest_lost;
   try {
@@ -211,7 +211,8 @@ TEST(NetSession, AStateThatDiffersStopsBothSidesAsOutOfStep) {
     guest_lost = lost.what();
   }
   EXPECT_EQ(guest_lost, "out of step at frame 66");
-  EXPECT_EQ(PlayUntilLost(*p.host), "out of step");
+  // The host stops as well: on the guest's hash or on its word, whichever it reads first.
+  EXPECT_EQ(PlayUntilLost(*p.host).rfind("out of step", 0), 0u);
 }
 
 // The other side lost in each of its ways, the host's clock running on until it can no further.

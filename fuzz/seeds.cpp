@@ -34,7 +34,7 @@ bool WriteNetMessages(const fs::path& folder) {
   messages[1].type = net::MessageType::kWelcome;
   messages[1].seed = 5;
   messages[1].delay = 2.0 / 33;
-  messages[1].switches = 3;
+  messages[1].switches = {true, true};
   messages[1].settings = "0\n0\n";
   messages[1].high_scores = "QUELLMAR\n1000\n";
   messages[2].type = net::MessageType::kInput;

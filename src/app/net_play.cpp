@@ -1,8 +1,12 @@
 #include "app/net_play.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <memory>
+#include <sstream>
+#include <thread>
 #include <utility>
 
 #include "app/startup.h"
@@ -17,6 +21,7 @@
 #include "input/key_events.h"
 #include "input/key_script.h"
 #include "input/keyboard.h"
+#include "net/platform_hooks.h"
 #include "net/session.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -28,18 +33,57 @@
 namespace app {
 namespace {
 
+// The session of network play, from the connection to its end; null without one.
+std::unique_ptr<net::Session> session;
+
+// Ends the session, if one runs: takes it out of the program, says goodbye and closes.
+void EndSession() {
+  if (!session) return;
+  net::AttachToPlatform(nullptr);
+  session->Stop();
+  session.reset();
+}
+
 // How long the loss is shown before the menu comes back, program seconds.
 constexpr double kLossShownSeconds = 1.5;
+// How long a failed connection's reason stays in the window before the program ends.
+constexpr auto kFailureShown = std::chrono::seconds(3);
+// Characters in a line across the screen.
+constexpr size_t kLineChars = 40;
 
-// The lost connection on the screen: two centred lines on black, then the menu again.
+// Text cut at its spaces into lines across the screen (a word too long is cut too), at most four.
+std::vector<std::string> Wrapped(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) {
+    if (!line.empty() && line.size() + 1 + word.size() > kLineChars) lines.push_back(std::exchange(line, ""));
+    line += (line.empty() ? "" : " ") + word.substr(0, kLineChars);
+  }
+  if (!line.empty()) lines.push_back(line);
+  if (lines.size() > 4) lines.resize(4);
+  return lines;
+}
+
+// A title and text under it, centred on black, on the work page.
+void DrawNotice(const std::string& title, const std::string& text) {
+  render::ClearScreen(0);
+  render::DrawText(title, 0, 100, 1, 42);
+  int y = 120;
+  for (const std::string& line : Wrapped(text)) {
+    render::DrawText(line, 0, y, 1, 10);
+    y += 10;
+  }
+  render::Scale2xUpscale();
+}
+
+// The lost connection on the screen, then the menu again.
 void ShowConnectionLost(const std::string& why) {
   const double end = platform::Now() + kLossShownSeconds;
   while (platform::Now() < end) {
     render::SelectPages();
-    render::ClearScreen(0);
-    render::DrawText("Connection lost", 0, 100, 1, 42);
-    render::DrawText(why.substr(0, 40), 0, 120, 1, 10);
-    render::Scale2xUpscale();
+    DrawNotice("Connection lost", why);
     render::EndScreenFrame(frontend::kMenuPeriod, false, false);
   }
 }
@@ -49,12 +93,21 @@ std::string waiting_line, waiting_address;
 
 // Shows the wait in the window, outside the program clock; false once the window was closed.
 bool ShowTheWait() {
-  render::ClearScreen(0);
-  render::DrawText(waiting_line, 0, 100, 1, 42);
-  render::DrawText(waiting_address, 0, 120, 1, 10);
-  render::Scale2xUpscale();
+  DrawNotice(waiting_line, waiting_address);
   platform::ShowWorkPageNow();
   return platform::PumpWindowOutsideTheClock();
+}
+
+// Why the connection failed, in the window for a moment before the program ends (the clock has
+// not started: real time); over at once when the window is closed.
+void ShowTheFailure(const std::string& why) {
+  const auto end = std::chrono::steady_clock::now() + kFailureShown;
+  do {
+    DrawNotice("No network game", why);
+    platform::ShowWorkPageNow();
+    if (!platform::PumpWindowOutsideTheClock()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < end);
 }
 
 }  // namespace
@@ -81,37 +134,42 @@ Connection ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::str
     values.settings.assign(settings.begin(), settings.end());
     const std::vector<uint8_t> table = frontend::HighScoreFileBytes();
     values.high_scores.assign(table.begin(), table.end());
-    values.autopilot = cl.autopilot;
-    values.invulnerable = cl.invulnerable;
+    values.switches = {cl.autopilot, cl.invulnerable};
   }
-  const bool connected = net::Connect(options, values, error);
+  session = net::Session::Open(options, values, error);
+  const bool connected = session != nullptr;
   // Nothing of the wait stays: the page as the game left it, no key pressed meanwhile.
   render::ClearScreen(0);
   input::ResetLiveKeys();
-  if (!connected) return error == net::kGaveUp ? Connection::kWindowClosed : Connection::kFailed;
+  if (!connected && error == net::kGaveUp) return Connection::kWindowClosed;
+  if (!connected) {
+    if (!platform::IsHeadless()) ShowTheFailure(error);
+    return Connection::kFailed;
+  }
   if (!cl.host) {
     seed = values.seed;
     // The settings file holds only the display choice, which is each player's own; the table and
     // the switches decide play, so the guest takes the host's (the table kept in memory only).
     frontend::KeepHighScoresInMemory(
         std::vector<uint8_t>(values.high_scores.begin(), values.high_scores.end()));
-    state::switches.autopilot = values.autopilot;
-    state::switches.invulnerable = values.invulnerable;
+    state::switches.autopilot = values.switches.autopilot;
+    state::switches.invulnerable = values.switches.invulnerable;
   }
   return Connection::kReady;
 }
 
 void StartKeys(std::vector<input::KeyEvent> script) {
-  if (net::Active()) {
-    net::Start(std::move(script));
-    frontend::SetMainMenuNote(net::Describe());
+  if (session) {
+    session->AddScript(script);
+    net::AttachToPlatform(session.get());
+    frontend::SetMainMenuNote(session->Describe());
   } else {
     input::SetKeyScript(std::move(script));
   }
 }
 
 void UseGameKeysInNetworkPlay() {
-  if (!net::Active()) return;
+  if (!session) return;
   input::Controls& c = input::controls;
   int pad_player[platform::kPadSlots + 1];
   std::copy(std::begin(c.pad_player), std::end(c.pad_player), pad_player);
@@ -119,7 +177,7 @@ void UseGameKeysInNetworkPlay() {
   std::copy(std::begin(pad_player), std::end(pad_player), c.pad_player);
 }
 
-std::string NetworkTitle() { return net::Active() ? " " + net::Describe() : ""; }
+std::string NetworkTitle() { return session ? " " + session->Describe() : ""; }
 
 void RunLogoAndMainMenu() {
   bool logo_shown = false;
@@ -130,7 +188,7 @@ void RunLogoAndMainMenu() {
     } catch (const net::ConnectionLost& lost) {
       std::fprintf(stderr, "quellmar: Connection lost: %s\n", lost.what());
       std::fflush(stderr);
-      net::Stop();
+      EndSession();
       while (platform::LockDepth() > 0) platform::UnlockScreen();
       input::ResetKeyboard();
       frontend::SetMainMenuNote("");
@@ -139,20 +197,21 @@ void RunLogoAndMainMenu() {
   }
 }
 
-void EndNetworkPlay() { net::Stop(); }
+void EndNetworkPlay() { EndSession(); }
 
 void ShutdownAfterNetworkPlay() {
   // The shutdown's own waits are nobody else's: the other side is told goodbye first, so that no
   // wait of the shutdown is held for it (nor loses it).
-  net::Stop();
+  EndSession();
   Shutdown();
 }
 
 std::string NetworkStats() {
-  if (!net::Active()) return "";
+  if (!session) return "";
   char text[120];
   std::snprintf(text, sizeof text, " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f",
-                net::InputDelay() * 1000, net::MeasuredRoundTrip() * 1000, net::ShareOfWaitsThatWaited());
+                session->InputDelay() * 1000, session->MeasuredRoundTrip() * 1000,
+                session->ShareOfWaitsThatWaited());
   return text;
 }
 

@@ -111,6 +111,17 @@ bool ReadEvents(Reader& in, Message& m, std::string& error) {
 
 }  // namespace
 
+uint8_t EncodeSwitches(const SharedSwitches& switches) {
+  return static_cast<uint8_t>((switches.autopilot ? 1 : 0) | (switches.invulnerable ? 2 : 0));
+}
+
+bool DecodeSwitches(uint8_t byte, SharedSwitches& switches) {
+  if (byte > 3) return false;
+  switches.autopilot = (byte & 1) != 0;
+  switches.invulnerable = (byte & 2) != 0;
+  return true;
+}
+
 std::vector<uint8_t> EncodeMessage(const Message& m) {
   Writer out;
   out.U8(static_cast<uint8_t>(m.type));
@@ -122,7 +133,7 @@ std::vector<uint8_t> EncodeMessage(const Message& m) {
     case MessageType::kWelcome:
       out.U64(m.seed);
       out.F64(m.delay);
-      out.U8(m.switches);
+      out.U8(EncodeSwitches(m.switches));
       out.Text(m.settings);
       out.Text(m.high_scores);
       break;
@@ -162,13 +173,14 @@ bool DecodeMessage(const uint8_t* bytes, size_t size, Message& m, std::string& e
   if (type < 1 || type > static_cast<uint8_t>(MessageType::kPong)) return error = "an unknown message", false;
   m.type = static_cast<MessageType>(type);
   bool ok = true;
+  uint8_t switches = 0;
   switch (m.type) {
     case MessageType::kHello:
       ok = in.U32(m.protocol) && in.Text(m.version);
       break;
     case MessageType::kWelcome:
-      ok = in.U64(m.seed) && in.Time(m.delay) && m.delay <= 10 && in.U8(m.switches) && m.switches <= 3 &&
-           in.Text(m.settings) && in.Text(m.high_scores);
+      ok = in.U64(m.seed) && in.Time(m.delay) && m.delay <= 10 && in.U8(switches) &&
+           DecodeSwitches(switches, m.switches) && in.Text(m.settings) && in.Text(m.high_scores);
       break;
     case MessageType::kRefuse:
       ok = in.Text(m.reason);

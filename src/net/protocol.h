@@ -29,6 +29,17 @@ enum class MessageType : uint8_t {
   kPong = 9,
 };
 
+// The test switches both sides must share: the host's decide play on both.
+struct SharedSwitches {
+  bool autopilot = false;
+  bool invulnerable = false;
+  bool operator==(const SharedSwitches&) const = default;
+};
+// Their byte in a message: 1 autopilot, 2 invulnerable.
+uint8_t EncodeSwitches(const SharedSwitches& switches);
+// Reads the byte; false (switches untouched) when a bit beyond those is set.
+bool DecodeSwitches(uint8_t byte, SharedSwitches& switches);
+
 // One key event on the program clock. A kind of kType carries one typed character in code.
 struct NetEvent {
   double time = 0;  // seconds on the program clock, the exact value both sides apply it at
@@ -45,7 +56,7 @@ struct Message {
   // kWelcome
   uint64_t seed = 0;
   double delay = 0;         // the input delay both sides use, seconds
-  uint8_t switches = 0;     // the host's test switches: 1 autopilot, 2 invulnerable
+  SharedSwitches switches;  // the host's test switches
   std::string settings;     // the settings file's bytes
   std::string high_scores;  // the high-score file's bytes
   // kRefuse

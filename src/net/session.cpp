@@ -3,20 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <deque>
 #include <iterator>
-#include <memory>
 #include <utility>
 
+#include "input/controls.h"
 #include "input/key_events.h"
-#include "input/key_stream.h"
 #include "input/keyboard.h"
-#include "net/link.h"
-#include "net/lockstep.h"
+#include "net/udp_link.h"
 #include "platform/clock.h"
-#include "platform/platform.h"
-#include "record/snapshot.h"
 
 namespace net {
 namespace {
@@ -30,77 +24,14 @@ constexpr int kHandshakeTimeoutMs = 10000;
 constexpr int kPings = 5;
 constexpr double kKeepAliveSeconds = 0.25;
 
-// The guest's own keys (player 1's) and player 2's keys they stand for; the guest sends only
-// these, and the host only the others.
-struct GuestKey {
-  int own, player2;
-};
-constexpr GuestKey kGuestKeys[] = {{platform::kKeyLeft, platform::kKeyS},
-                                   {platform::kKeyRight, platform::kKeyF},
-                                   {platform::kKeyUp, platform::kKeyE},
-                                   {platform::kKeyDown, platform::kKeyD},
-                                   {platform::kKeyEnter, platform::kKeyQ}};
-
-struct Session {
-  Role role = Role::kNone;
-  bool (*still_waiting)() = nullptr;
-  Link link;
-  Lockstep lockstep;
-  double delay = 2 * kFramePeriod;
-  double round_trip = 0;
-  std::string peer;
-  long long waits = 0;
-  long long waits_that_waited = 0;
-  std::deque<std::pair<long long, uint64_t>> own_hashes, peer_hashes;
-  std::vector<Message> handshake_queue;
-  // Why the other side is gone, once it is: the clock goes on while the events it sent before
-  // leaving cover the way, and the loss is raised when they no longer do.
-  std::string gone;
-  double gate_target = -1;  // the wait the gate is holding, and whether it had to hold it
-  bool gate_waited = false;
-  double last_keep_alive = 0;  // when a waiting side last told the other it is there
-};
-std::unique_ptr<Session> session;
-
 double Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-uint64_t Fnv1a(const std::string& text) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
-  return h;
 }
 
 Message Typed(MessageType type) {
   Message m;
   m.type = type;
   return m;
-}
-
-[[noreturn]] void Lose(const std::string& why) {
-  session->link.Close();
-  throw ConnectionLost(why);
-}
-
-// Waits for the next message of the handshake; false on silence or loss.
-// Lets the window show the wait; false once the player gave up.
-bool StillWaiting(std::string& error) {
-  if (!session->still_waiting || session->still_waiting()) return true;
-  error = kGaveUp;
-  return false;
-}
-
-bool NextMessage(Link& link, Message& out, std::string& error) {
-  std::vector<Message>& pending = session->handshake_queue;
-  const double end = Seconds() + kHandshakeTimeoutMs / 1000.0;
-  while (pending.empty()) {
-    if (Seconds() > end) return error = "no answer from the other side", false;
-    if (!link.Poll(20, pending, error) || !StillWaiting(error)) return false;
-  }
-  out = pending.front();
-  pending.erase(pending.begin());
-  return true;
 }
 
 bool CheckHello(const Message& hello, const std::string& version, std::string& error) {
@@ -114,162 +45,235 @@ bool CheckHello(const Message& hello, const std::string& version, std::string& e
   return true;
 }
 
+// The game's own controls: the guest presses player 1's keys of them, which stand for player 2's,
+// and sends only those; the host sends only the others.
+const input::Controls& GameKeys() {
+  static const input::Controls defaults = [] {
+    input::Controls c;
+    c.Reset();
+    return c;
+  }();
+  return defaults;
+}
+
+}  // namespace
+
+int GuestKeyToPlayer2(int scan_code) {
+  const input::Controls& game = GameKeys();
+  for (int action = 0; action < input::kActionCount; ++action)
+    if (game.keys[1][action] == scan_code) return game.keys[2][action];
+  return 0;
+}
+
+bool PeerMaySend(Role peer, const NetEvent& event) {
+  if (event.kind == NetEvent::kType) return peer == Role::kHost;
+  if (event.code == 0 || event.code >= platform::kKeyCount) return false;
+  const int(&player2)[input::kActionCount] = GameKeys().keys[2];
+  const bool player2_key = std::find(std::begin(player2), std::end(player2), event.code) != std::end(player2);
+  return peer == Role::kGuest ? player2_key : !player2_key;
+}
+
+Session::Session(Role role, std::unique_ptr<Link> link)
+    : role_(role), link_(std::move(link)), lockstep_(role == Role::kHost), delay_(2 * kFramePeriod) {}
+
+std::unique_ptr<Session> Session::Open(const SessionOptions& options, StartValues& values,
+                                       std::string& error) {
+  auto link = std::make_unique<UdpLink>();
+  bool opened = false;
+  if (options.role == Role::kHost) {
+    opened = link->Listen(options.port, error);
+  } else if (options.role == Role::kGuest) {
+    opened = link->Connect(options.host, options.port, error);
+  } else {
+    error = "no network role";
+  }
+  if (!opened) return nullptr;
+  auto session = std::make_unique<Session>(options.role, std::move(link));
+  if (!session->Handshake(options, values, error)) return nullptr;
+  return session;
+}
+
+bool Session::Handshake(const SessionOptions& options, StartValues& values, std::string& error) {
+  still_waiting_ = options.still_waiting;
+  const bool ok = role_ == Role::kHost    ? HostHandshake(options, values, error)
+                  : role_ == Role::kGuest ? GuestHandshake(options, values, error)
+                                          : (error = "no network role", false);
+  if (ok) peer_ = link_->PeerAddress();
+  return ok;
+}
+
+// Lets the window show the wait; false once the player gave up.
+bool Session::StillWaiting(std::string& error) {
+  if (!still_waiting_ || still_waiting_()) return true;
+  error = kGaveUp;
+  return false;
+}
+
+// Waits for the next message of the handshake; false on silence or loss.
+bool Session::NextMessage(Message& out, std::string& error) {
+  const double end = Seconds() + kHandshakeTimeoutMs / 1000.0;
+  while (handshake_queue_.empty()) {
+    if (Seconds() > end) return error = "no answer from the other side", false;
+    if (!link_->Poll(20, handshake_queue_, error) || !StillWaiting(error)) return false;
+  }
+  out = handshake_queue_.front();
+  handshake_queue_.erase(handshake_queue_.begin());
+  return true;
+}
+
 // Tells the other side why, then gives up.
-bool Refuse(Link& link, const std::string& reason, std::string& error) {
+bool Session::Refuse(const std::string& reason, std::string& error) {
   Message refuse = Typed(MessageType::kRefuse);
   refuse.reason = reason.substr(0, 200);
-  link.Send(refuse);
-  link.Close();
+  link_->Send(refuse);
+  link_->Close();
   error = reason;
   return false;
 }
 
-bool HostHandshake(Session& s, const SessionOptions& options, StartValues& values, std::string& error) {
-  std::printf("quellmar: hosting on UDP port %u, waiting for a guest\n", static_cast<unsigned>(options.port));
-  std::fflush(stdout);
-  while (!s.link.WaitConnected(100, error))
+bool Session::HostHandshake(const SessionOptions& options, const StartValues& values, std::string& error) {
+  while (!link_->WaitConnected(100, error))
     if (error != kNoAnswerYet || !StillWaiting(error)) return false;
   Message hello;
-  if (!NextMessage(s.link, hello, error)) return false;
-  if (!CheckHello(hello, options.version, error)) return Refuse(s.link, error, error);
+  if (!NextMessage(hello, error)) return false;
+  if (!CheckHello(hello, options.version, error)) return Refuse(error, error);
   Message mine = Typed(MessageType::kHello);
   mine.version = options.version;
-  s.link.Send(mine);
+  link_->Send(mine);
   // The round trip, measured a few times: the input delay must cover the way there.
   double worst = 0;
   for (int i = 0; i < kPings; ++i) {
     Message ping = Typed(MessageType::kPing);
     ping.hash = static_cast<uint64_t>(i);
     const double sent = Seconds();
-    s.link.Send(ping);
-    s.link.Flush();
+    link_->Send(ping);
+    link_->Flush();
     Message pong;
-    if (!NextMessage(s.link, pong, error)) return false;
+    if (!NextMessage(pong, error)) return false;
     if (pong.type == MessageType::kRefuse) return error = pong.reason, false;
     if (pong.type != MessageType::kPong || pong.hash != ping.hash)
-      return Refuse(s.link, "a damaged handshake", error);
+      return Refuse("a damaged handshake", error);
     worst = std::max(worst, Seconds() - sent);
   }
-  s.round_trip = worst;
+  round_trip_ = worst;
   // At least two frames; otherwise the way there plus a frame, in whole frames.
-  s.delay = options.delay >= 0
-                ? options.delay
-                : kFramePeriod * std::max(2.0, std::ceil((worst / 2 + kFramePeriod) / kFramePeriod));
+  delay_ = options.delay >= 0
+               ? options.delay
+               : kFramePeriod * std::max(2.0, std::ceil((worst / 2 + kFramePeriod) / kFramePeriod));
   Message welcome = Typed(MessageType::kWelcome);
   welcome.seed = values.seed;
-  welcome.delay = s.delay;
-  welcome.switches = static_cast<uint8_t>((values.autopilot ? 1 : 0) | (values.invulnerable ? 2 : 0));
+  welcome.delay = delay_;
+  welcome.switches = values.switches;
   welcome.settings = values.settings.substr(0, kMaxTextBytes);
   welcome.high_scores = values.high_scores.substr(0, kMaxTextBytes);
-  s.link.Send(welcome);
-  s.link.Flush();
+  link_->Send(welcome);
+  link_->Flush();
   return true;
 }
 
-bool GuestHandshake(Session& s, const SessionOptions& options, StartValues& values, std::string& error) {
-  std::printf("quellmar: Waiting for host %s:%u\n", options.host.c_str(),
-              static_cast<unsigned>(options.port));
-  std::fflush(stdout);
+bool Session::GuestHandshake(const SessionOptions& options, StartValues& values, std::string& error) {
   bool connected = false;
   for (int waited = 0; !connected && waited < kHandshakeTimeoutMs; waited += 100) {
-    connected = s.link.WaitConnected(100, error);
+    connected = link_->WaitConnected(100, error);
     if (!connected && (error != kNoAnswerYet || !StillWaiting(error))) return false;
   }
   if (!connected) return error = "no answer from " + options.host, false;
   Message mine = Typed(MessageType::kHello);
   mine.version = options.version;
-  s.link.Send(mine);
-  s.link.Flush();
+  link_->Send(mine);
+  link_->Flush();
   for (;;) {
     Message m;
-    if (!NextMessage(s.link, m, error)) return false;
+    if (!NextMessage(m, error)) return false;
     switch (m.type) {
       case MessageType::kHello:
-        if (!CheckHello(m, options.version, error)) return Refuse(s.link, error, error);
+        if (!CheckHello(m, options.version, error)) return Refuse(error, error);
         break;
       case MessageType::kPing: {
         Message pong = Typed(MessageType::kPong);
         pong.hash = m.hash;
-        s.link.Send(pong);
-        s.link.Flush();
+        link_->Send(pong);
+        link_->Flush();
         break;
       }
       case MessageType::kWelcome:
         values.seed = m.seed;
         values.settings = m.settings;
         values.high_scores = m.high_scores;
-        values.autopilot = (m.switches & 1) != 0;
-        values.invulnerable = (m.switches & 2) != 0;
-        s.delay = m.delay;
-        s.round_trip = s.link.RoundTripMs() / 1000.0;  // the host measured; ENet's own estimate here
+        values.switches = m.switches;
+        delay_ = m.delay;
+        round_trip_ = link_->RoundTripMs() / 1000.0;  // the host measured; the link's own estimate here
         return true;
       case MessageType::kRefuse:
-        s.link.Close();
+        link_->Close();
         return error = m.reason, false;
       default:
-        return Refuse(s.link, "a damaged handshake", error);
+        return Refuse("a damaged handshake", error);
     }
   }
 }
 
-void CheckHashes() {
-  auto& own = session->own_hashes;
-  auto& peer = session->peer_hashes;
-  while (!own.empty() && !peer.empty()) {
-    if (own.front().first < peer.front().first) {
-      own.pop_front();
-    } else if (peer.front().first < own.front().first) {
-      peer.pop_front();
+void Session::Lose(const std::string& why) {
+  link_->Close();
+  throw ConnectionLost(why);
+}
+
+void Session::CheckHashes() {
+  while (!own_hashes_.empty() && !peer_hashes_.empty()) {
+    if (own_hashes_.front().first < peer_hashes_.front().first) {
+      own_hashes_.pop_front();
+    } else if (peer_hashes_.front().first < own_hashes_.front().first) {
+      peer_hashes_.pop_front();
     } else {
-      if (own.front().second != peer.front().second) {
-        const long long frame = own.front().first;
+      if (own_hashes_.front().second != peer_hashes_.front().second) {
+        const long long frame = own_hashes_.front().first;
         Message refuse = Typed(MessageType::kRefuse);
         refuse.reason = "out of step";
-        session->link.Send(refuse);
-        session->link.Flush();
+        link_->Send(refuse);
+        link_->Flush();
         Lose("out of step at frame " + std::to_string(frame));
       }
-      own.pop_front();
-      peer.pop_front();
+      own_hashes_.pop_front();
+      peer_hashes_.pop_front();
     }
   }
 }
 
 // The host answers the guest's Esc as if its own player had pressed it, during play only.
-void PauseForGuest() {
+void Session::PauseForGuest() {
   const int key = input::FocusLossKey();
   if (key == 0) return;
-  const double at = std::max(platform::Now() + session->delay, session->lockstep.LocalAnnounced());
-  session->lockstep.AddLocal({at, NetEvent::kDown, static_cast<uint8_t>(key)});
-  session->lockstep.AddLocal({at, NetEvent::kUp, static_cast<uint8_t>(key)});
+  const double at = std::max(platform::Now() + delay_, lockstep_.LocalAnnounced());
+  lockstep_.AddLocal({at, NetEvent::kDown, static_cast<uint8_t>(key)});
+  lockstep_.AddLocal({at, NetEvent::kUp, static_cast<uint8_t>(key)});
 }
 
 // Takes what the other side sent, waiting up to timeout_ms for it.
-void Receive(int timeout_ms) {
+void Session::Receive(int timeout_ms) {
   std::vector<Message> received;
   std::string error;
-  const bool alive = session->link.Poll(timeout_ms, received, error);
+  const bool alive = link_->Poll(timeout_ms, received, error);
   for (const Message& m : received) {
     switch (m.type) {
       case MessageType::kInput: {
-        const Role peer = session->role == Role::kHost ? Role::kGuest : Role::kHost;
+        const Role peer = role_ == Role::kHost ? Role::kGuest : Role::kHost;
         for (const NetEvent& e : m.events)
           if (!PeerMaySend(peer, e)) Lose("the other side sent a key it may not press");
-        if (!session->lockstep.AcceptRemote(m, error)) Lose("the other side " + error);
+        if (!lockstep_.AcceptRemote(m, error)) Lose("the other side " + error);
         break;
       }
       case MessageType::kHash:
-        if (session->peer_hashes.size() >= kHashesKept) session->peer_hashes.pop_front();
-        session->peer_hashes.emplace_back(m.frame, m.hash);
+        if (peer_hashes_.size() >= kHashesKept) peer_hashes_.pop_front();
+        peer_hashes_.emplace_back(m.frame, m.hash);
         CheckHashes();
         break;
       case MessageType::kPause:
-        if (session->role == Role::kHost) PauseForGuest();
+        if (role_ == Role::kHost) PauseForGuest();
         break;
       case MessageType::kRefuse:
         Lose(m.reason == "out of step" ? "out of step" : "the other side gave up: " + m.reason);
       case MessageType::kBye:
-        session->gone = "the other side left";
+        gone_ = "the other side left";
         break;
       case MessageType::kPing:  // a waiting side saying it is there
         break;
@@ -277,54 +281,52 @@ void Receive(int timeout_ms) {
         Lose("the other side broke the protocol");
     }
   }
-  if (!alive && session->gone.empty()) session->gone = error;
+  if (!alive && gone_.empty()) gone_ = error;
 }
 
-// Before the clock moves to target: this side's events before target + delay go out, then the
-// clock may pass only once the other side's have come in. The platform calls this again (pumping
-// the window in between) for as long as it answers false; each call waits at most a millisecond
-// for packets, so a waiting side rests instead of spinning.
-bool Gate(double target) {
-  Session& s = *session;
-  if (target != s.gate_target) {
-    s.gate_target = target;
-    s.gate_waited = false;
-    ++s.waits;
-    for (const Message& m : s.lockstep.Announce(target + s.delay)) s.link.Send(m);
-    s.link.Flush();
+bool Session::Gate(double target) {
+  if (target != gate_target_) {
+    gate_target_ = target;
+    gate_waited_ = false;
+    ++waits_;
+    for (const Message& m : lockstep_.Announce(target + delay_)) link_->Send(m);
+    link_->Flush();
     Receive(0);
   }
-  if (s.lockstep.CanPass(target)) return true;
-  if (!s.gone.empty()) Lose(s.gone);
-  if (!s.gate_waited) ++s.waits_that_waited;
-  s.gate_waited = true;
+  if (lockstep_.CanPass(target)) return true;
+  if (!gone_.empty()) Lose(gone_);
+  if (!gate_waited_) ++waits_that_waited_;
+  gate_waited_ = true;
   // While both sides wait on a packet being resent, ENet sends no pings of its own: a word every
   // quarter second keeps the silence rule for sides that are really gone.
-  if (Seconds() - s.last_keep_alive > kKeepAliveSeconds) {
-    s.last_keep_alive = Seconds();
-    s.link.Send(Typed(MessageType::kPing));
-    s.link.Flush();
+  if (Seconds() - last_keep_alive_ > kKeepAliveSeconds) {
+    last_keep_alive_ = Seconds();
+    link_->Send(Typed(MessageType::kPing));
+    link_->Flush();
   }
   Receive(1);
-  return s.lockstep.CanPass(target);
+  return lockstep_.CanPass(target);
+}
+
+void Session::AddScript(const std::vector<input::KeyEvent>& script) {
+  for (const input::KeyEvent& e : script) AddOwnEvent(e, e.time);
 }
 
 // One of this side's own events, to take effect on both sides at `at` (or as soon after as the
 // stream allows): the guest's player 1 keys become player 2's, and each side keeps to its keys.
-void AddOwnEvent(const input::KeyEvent& event, double at) {
-  at = std::max(at, session->lockstep.LocalAnnounced());
+void Session::AddOwnEvent(const input::KeyEvent& event, double at) {
+  at = std::max(at, lockstep_.LocalAnnounced());
   auto add = [&](NetEvent::Kind kind, int code) {
-    if (code > 0 && code < platform::kKeyCount)
-      session->lockstep.AddLocal({at, kind, static_cast<uint8_t>(code)});
+    if (code > 0 && code < platform::kKeyCount) lockstep_.AddLocal({at, kind, static_cast<uint8_t>(code)});
   };
   if (event.kind == input::KeyEvent::kType) {
-    if (session->role != Role::kHost) return;  // names are the host's to type
+    if (role_ != Role::kHost) return;  // names are the host's to type
     for (unsigned char c : event.text)
-      if (c != 0) session->lockstep.AddLocal({at, NetEvent::kType, c});
+      if (c != 0) lockstep_.AddLocal({at, NetEvent::kType, c});
     return;
   }
   const NetEvent::Kind kind = event.kind == input::KeyEvent::kDown ? NetEvent::kDown : NetEvent::kUp;
-  if (session->role == Role::kHost) {
+  if (role_ == Role::kHost) {
     if (PeerMaySend(Role::kHost, {at, kind, static_cast<uint8_t>(event.scan_code)}))
       add(kind, event.scan_code);
     return;
@@ -332,33 +334,28 @@ void AddOwnEvent(const input::KeyEvent& event, double at) {
   add(kind, GuestKeyToPlayer2(event.scan_code));
 }
 
-// A live key of this side, at the end of a wait: delayed, then applied on both sides alike. The
-// guest's Esc asks the host to pause instead.
-void RouteLiveEvent(const input::KeyEvent& event) {
-  if (session->role == Role::kGuest && event.kind != input::KeyEvent::kType &&
-      event.scan_code == platform::kKeyEsc) {
-    if (event.kind == input::KeyEvent::kDown) session->link.Send(Typed(MessageType::kPause));
+void Session::RouteLiveEvent(const input::KeyEvent& event) {
+  if (role_ == Role::kGuest && event.kind != input::KeyEvent::kType && event.scan_code == platform::kKeyEsc) {
+    if (event.kind == input::KeyEvent::kDown) link_->Send(Typed(MessageType::kPause));
     return;
   }
-  AddOwnEvent(event, event.time + session->delay);
+  AddOwnEvent(event, event.time + delay_);
 }
 
-// After every frame of play: every 33rd, the state of play is hashed and compared with the other
-// side's hash of the same frame.
-void NoteFrame(long long frame) {
-  if (!session || frame % kHashEvery != 0) return;
+void Session::NoteFrame(long long frame, uint64_t (*state_hash)()) {
+  if (frame % kHashEvery != 0) return;
   Message hash = Typed(MessageType::kHash);
   hash.frame = frame;
-  hash.hash = Fnv1a(record::SnapshotLine());
-  session->link.Send(hash);
-  if (session->own_hashes.size() >= kHashesKept) session->own_hashes.pop_front();
-  session->own_hashes.emplace_back(frame, hash.hash);
+  hash.hash = state_hash();
+  link_->Send(hash);
+  if (own_hashes_.size() >= kHashesKept) own_hashes_.pop_front();
+  own_hashes_.emplace_back(frame, hash.hash);
   CheckHashes();
 }
 
-// At the end of every wait: the events of both sides that are due, in the same order on both.
-void ApplyDueEvents(double now) {
-  for (const NetEvent& e : session->lockstep.TakeDue(now)) {
+std::vector<input::KeyEvent> Session::TakeDueEvents(double now) {
+  std::vector<input::KeyEvent> due;
+  for (const NetEvent& e : lockstep_.TakeDue(now)) {
     input::KeyEvent event;
     event.time = now;
     if (e.kind == NetEvent::kType) {
@@ -368,92 +365,25 @@ void ApplyDueEvents(double now) {
       event.kind = e.kind == NetEvent::kDown ? input::KeyEvent::kDown : input::KeyEvent::kUp;
       event.scan_code = e.code;
     }
-    input::ApplyKeyEvent(event);
+    due.push_back(std::move(event));
   }
+  return due;
 }
 
-// The lockstep as a key source: it takes this side's live keys and applies both sides' due keys.
-class LockstepKeys : public input::KeySource {
- public:
-  void ApplyDue(double now) override { ApplyDueEvents(now); }
-  bool TakeLiveKey(const input::KeyEvent& event) override {
-    RouteLiveEvent(event);
-    return true;
+std::string Session::Describe() const {
+  return std::string(role_ == Role::kHost ? "HOST " : "GUEST ") + peer_;
+}
+
+double Session::ShareOfWaitsThatWaited() const {
+  return waits_ > 0 ? static_cast<double>(waits_that_waited_) / waits_ : 0;
+}
+
+void Session::Stop() {
+  if (link_->Connected()) {
+    link_->Send(Typed(MessageType::kBye));
+    link_->Flush();
   }
-};
-LockstepKeys lockstep_keys;
-
-}  // namespace
-
-int GuestKeyToPlayer2(int scan_code) {
-  for (const GuestKey& k : kGuestKeys)
-    if (k.own == scan_code) return k.player2;
-  return 0;
-}
-
-bool PeerMaySend(Role peer, const NetEvent& event) {
-  if (event.kind == NetEvent::kType) return peer == Role::kHost;
-  if (event.code == 0 || event.code >= platform::kKeyCount) return false;
-  const bool player2_key = std::any_of(std::begin(kGuestKeys), std::end(kGuestKeys),
-                                       [&](const GuestKey& k) { return k.player2 == event.code; });
-  return peer == Role::kGuest ? player2_key : !player2_key;
-}
-
-bool Connect(const SessionOptions& options, StartValues& values, std::string& error) {
-  session = std::make_unique<Session>();
-  session->role = options.role;
-  session->still_waiting = options.still_waiting;
-  session->lockstep = Lockstep(options.role == Role::kHost);
-  bool ok = false;
-  if (options.role == Role::kHost) {
-    ok = session->link.Listen(options.port, error) && HostHandshake(*session, options, values, error);
-  } else if (options.role == Role::kGuest) {
-    ok = session->link.Connect(options.host, options.port, error) &&
-         GuestHandshake(*session, options, values, error);
-  } else {
-    error = "no network role";
-  }
-  if (!ok) {
-    session.reset();
-    return false;
-  }
-  session->peer = session->link.PeerAddress();
-  return true;
-}
-
-void Start(std::vector<input::KeyEvent> script) {
-  // A script's events keep their times (they are known ahead, so no delay is needed).
-  for (const input::KeyEvent& e : script) AddOwnEvent(e, e.time);
-  platform::SetWaitGate(Gate);
-  input::AddKeySource(&lockstep_keys, input::KeySlot::kNetwork);
-  record::SetFrameListener(NoteFrame);
-}
-
-bool Active() { return session != nullptr; }
-Role CurrentRole() { return session ? session->role : Role::kNone; }
-
-std::string Describe() {
-  if (!session) return "";
-  return std::string(session->role == Role::kHost ? "HOST " : "GUEST ") + session->peer;
-}
-
-double InputDelay() { return session ? session->delay : 0; }
-double MeasuredRoundTrip() { return session ? session->round_trip : 0; }
-double ShareOfWaitsThatWaited() {
-  return session && session->waits > 0 ? static_cast<double>(session->waits_that_waited) / session->waits : 0;
-}
-
-void Stop() {
-  if (!session) return;
-  platform::SetWaitGate(nullptr);
-  input::RemoveKeySource(&lockstep_keys);
-  record::SetFrameListener(nullptr);
-  if (session->link.Connected()) {
-    session->link.Send(Typed(MessageType::kBye));
-    session->link.Flush();
-  }
-  session->link.Close();
-  session.reset();
+  link_->Close();
 }
 
 }  // namespace net

@@ -4,11 +4,16 @@
 // own keyboard. Both apply the same key events at the same program times, so both play the same
 // game; a hash of the state of play, compared every second, proves it.
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/key_events.h"
+#include "net/link.h"
+#include "net/lockstep.h"
 #include "net/protocol.h"
 
 namespace net {
@@ -34,44 +39,94 @@ struct StartValues {
   uint64_t seed = 0;
   std::string settings;     // the settings file's bytes
   std::string high_scores;  // the high-score file's bytes
-  bool autopilot = false;   // the test switches must be the same on both sides
-  bool invulnerable = false;
+  SharedSwitches switches;  // the test switches must be the same on both sides
 };
 
-// Thrown out of a wait when the other side is gone (left, silent for 4 s, or breaking the rules);
+// Thrown out of a wait when the other side is gone (left, silent for 3 s, or breaking the rules);
 // the program catches it and goes back to the main menu.
 struct ConnectionLost : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Connects: the host waits for one guest, the guest connects; the handshake checks the protocol
-// and the version on both sides, measures the round trip and hands the host's start values to
-// the guest (values is the host's input and the guest's output). False with a one-line reason
-// (a version mismatch, no answer, ...); nothing is installed then.
-bool Connect(const SessionOptions& options, StartValues& values, std::string& error);
+class Session {
+ public:
+  // A session over a link already made (the loopback in tests); Handshake comes next.
+  Session(Role role, std::unique_ptr<Link> link);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
-// Installs the lockstep into the platform: local key events go through the input delay to both
-// sides, the clock waits for the other side's events, and the events of both apply at the same
-// times. script: this side's key-script events (scan codes of player 1 for the guest).
-void Start(std::vector<input::KeyEvent> script);
+  // Opens the UDP link the options ask for (the host listens for one guest, the guest connects)
+  // and shakes hands over it. Null with a one-line reason on failure.
+  static std::unique_ptr<Session> Open(const SessionOptions& options, StartValues& values,
+                                       std::string& error);
+  // The handshake checks the protocol and the version on both sides, measures the round trip
+  // and hands the host's start values to the guest (values is the host's input and the guest's
+  // output). False with a one-line reason (a version mismatch, no answer, ...); the other side is
+  // told why when it can be.
+  bool Handshake(const SessionOptions& options, StartValues& values, std::string& error);
 
-// True while a session runs.
-bool Active();
-Role CurrentRole();
-// "HOST 1.2.3.4:27960" or "GUEST 1.2.3.4:27960": for the window title and the main menu.
-std::string Describe();
-// The input delay in use, seconds.
-double InputDelay();
-// The round trip measured at the handshake, seconds.
-double MeasuredRoundTrip();
-// Waits, as a share of all waits, on which the clock had to wait for the other side.
-double ShareOfWaitsThatWaited();
+  // This side's key-script events (scan codes of player 1 for the guest); they keep their times,
+  // being known ahead.
+  void AddScript(const std::vector<input::KeyEvent>& script);
+  // Before the clock moves to target: this side's events before target + delay go out, then the
+  // clock may pass (true) only once the other side's have come in. Called again for as long as
+  // it answers false; each call waits at most a millisecond for packets. Throws ConnectionLost.
+  bool Gate(double target);
+  // A live key of this side: delayed, then applied on both sides alike. The guest's Esc asks the
+  // host to pause instead.
+  void RouteLiveEvent(const input::KeyEvent& event);
+  // At the end of every wait: the events of both sides due by now, in the same order on both.
+  std::vector<input::KeyEvent> TakeDueEvents(double now);
+  // After every frame of play: every 33rd, state_hash() (the hash of the state of play) is sent
+  // and compared with the other side's of the same frame. Throws ConnectionLost on a difference.
+  void NoteFrame(long long frame, uint64_t (*state_hash)());
+  // Ends the session: says goodbye and closes (normal shutdown, or after a loss).
+  void Stop();
 
-// Ends the session: says goodbye and closes (normal shutdown, or after a loss).
-void Stop();
+  Role role() const { return role_; }
+  // "HOST 1.2.3.4:27960" or "GUEST 1.2.3.4:27960": for the window title and the main menu.
+  std::string Describe() const;
+  // The input delay in use, seconds.
+  double InputDelay() const { return delay_; }
+  // The round trip measured at the handshake, seconds.
+  double MeasuredRoundTrip() const { return round_trip_; }
+  // Waits, as a share of all waits, on which the clock had to wait for the other side.
+  double ShareOfWaitsThatWaited() const;
 
-// The guest's translation of its own keys: player 1's play keys become player 2's; 0 for keys the
-// guest may not press. Esc is handled apart (it asks the host to pause).
+ private:
+  bool StillWaiting(std::string& error);
+  bool NextMessage(Message& out, std::string& error);
+  bool Refuse(const std::string& reason, std::string& error);
+  bool HostHandshake(const SessionOptions& options, const StartValues& values, std::string& error);
+  bool GuestHandshake(const SessionOptions& options, StartValues& values, std::string& error);
+  [[noreturn]] void Lose(const std::string& why);
+  void CheckHashes();
+  void PauseForGuest();
+  void Receive(int timeout_ms);
+  void AddOwnEvent(const input::KeyEvent& event, double at);
+
+  Role role_;
+  std::unique_ptr<Link> link_;
+  bool (*still_waiting_)() = nullptr;
+  Lockstep lockstep_;
+  double delay_;
+  double round_trip_ = 0;
+  std::string peer_;
+  long long waits_ = 0;
+  long long waits_that_waited_ = 0;
+  std::deque<std::pair<long long, uint64_t>> own_hashes_, peer_hashes_;
+  std::vector<Message> handshake_queue_;
+  // Why the other side is gone, once it is: the clock goes on while the events it sent before
+  // leaving cover the way, and the loss is raised when they no longer do.
+  std::string gone_;
+  double gate_target_ = -1;  // the wait the gate is holding, and whether it had to hold it
+  bool gate_waited_ = false;
+  double last_keep_alive_ = 0;  // when a waiting side last told the other it is there
+};
+
+// The guest's translation of its own keys: player 1's play keys become player 2's (as the game's
+// own controls have them); 0 for keys the guest may not press. Esc is handled apart (it asks the
+// host to pause).
 int GuestKeyToPlayer2(int scan_code);
 // Whether an event from the other side is one that side may send: the guest only player 2's play
 // keys, the host anything but them.

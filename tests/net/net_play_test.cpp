@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "net/link.h"
 #include "net/protocol.h"
+#include "net/udp_link.h"
 #include "support/game_run.h"
 #include "support/udp_relay.h"
 
@@ -255,7 +255,7 @@ TEST(NetPlay, TheHostGoesBackToTheMenuWhenTheGuestIsKilledOrFallsSilent) {
 
 // A stand-in guest speaking the protocol from the test: connected to the host on port, with the
 // handshake answered; false when the host never answered.
-bool JoinAsFakeGuest(net::Link& fake, uint16_t port, const std::string& version, std::string& error) {
+bool JoinAsFakeGuest(net::UdpLink& fake, uint16_t port, const std::string& version, std::string& error) {
   bool connected = false;
   for (int i = 0; i < 50 && !connected; ++i) {
     if (!fake.Connect("127.0.0.1", port, error)) return false;
@@ -290,14 +290,14 @@ TEST(NetPlay, AStateThatDiffersStopsTheGameAsOutOfStep) {
   while (!name.empty() && name.back() == '\n') name.pop_back();
   const size_t space = name.find(' ');
   ASSERT_NE(space, std::string::npos) << name;
-  net::Link fake;
+  net::UdpLink fake;
   std::string error;
   ASSERT_TRUE(JoinAsFakeGuest(fake, port, name.substr(space + 1), error)) << error;
   std::vector<net::Message> got;
   bool welcomed = false, told = false, hash_sent = false;
   for (int i = 0; i < 3000 && !told && fake.Poll(10, got, error); ++i) {
     for (const net::Message& m : got) {
-      if (m.type == net::MessageType::kPing) {
+      if (m.type == net::MessageType::kPing && !welcomed) {  // later pings only say the host waits
         net::Message pong;
         pong.type = net::MessageType::kPong;
         pong.hash = m.hash;
@@ -338,7 +338,7 @@ TEST(NetPlay, AnotherVersionIsRefusedWithOneLine) {
   auto host = std::async(std::launch::async, [&] {
     return RunGame(folder.Path(), "--headless --host " + std::to_string(port) + " --quit-after 5");
   });
-  net::Link fake;
+  net::UdpLink fake;
   std::string error;
   ASSERT_TRUE(JoinAsFakeGuest(fake, port, "0.0 (another build)", error)) << error;
   std::vector<net::Message> got;

@@ -24,7 +24,7 @@ TEST(NetProtocol, EveryMessageReadsBackAsWritten) {
   welcome.type = MessageType::kWelcome;
   welcome.seed = 0xFEDCBA9876543210ull;
   welcome.delay = 0.0606;
-  welcome.switches = 3;
+  welcome.switches = {true, true};
   welcome.settings = "0\n0\n";
   welcome.high_scores = std::string("\x01\x02\r\n\xff", 5);
   Message refuse;
@@ -47,6 +47,35 @@ TEST(NetProtocol, EveryMessageReadsBackAsWritten) {
     std::string error;
     ASSERT_TRUE(DecodeMessage(bytes.data(), bytes.size(), back, error)) << error;
     EXPECT_EQ(back, m) << static_cast<int>(m.type);
+  }
+}
+
+// Every combination of the shared switches reads back as written; a byte with another bit set is
+// refused, in a switch byte of its own and inside a welcome message.
+TEST(NetProtocol, TheSharedSwitchesReadBackAndUnknownBitsAreRefused) {
+  for (const bool autopilot : {false, true}) {
+    for (const bool invulnerable : {false, true}) {
+      const SharedSwitches switches{autopilot, invulnerable};
+      SharedSwitches back{!autopilot, !invulnerable};
+      ASSERT_TRUE(DecodeSwitches(EncodeSwitches(switches), back));
+      EXPECT_EQ(back, switches) << autopilot << invulnerable;
+    }
+  }
+  EXPECT_EQ(EncodeSwitches({true, false}), 1);  // the byte both sides read alike
+  EXPECT_EQ(EncodeSwitches({false, true}), 2);
+  Message welcome;
+  welcome.type = MessageType::kWelcome;
+  std::vector<uint8_t> bytes = EncodeMessage(welcome);
+  const size_t at = 1 + 8 + 8;  // after the type, the seed and the delay
+  ASSERT_EQ(bytes[at], 0);
+  for (const int byte : {4, 5, 0x80, 0xFF}) {
+    SharedSwitches untouched{true, false};
+    EXPECT_FALSE(DecodeSwitches(static_cast<uint8_t>(byte), untouched)) << byte;
+    EXPECT_EQ(untouched, (SharedSwitches{true, false})) << byte;
+    bytes[at] = static_cast<uint8_t>(byte);
+    Message m;
+    std::string error;
+    EXPECT_FALSE(DecodeMessage(bytes.data(), bytes.size(), m, error)) << byte;
   }
 }
 

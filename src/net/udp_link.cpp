@@ -1,4 +1,4 @@
-#include "net/link.h"
+#include "net/udp_link.h"
 
 #include <enet/enet.h>
 
@@ -41,9 +41,9 @@ uint32_t QuietMs(const ENetPeer& peer) {
 
 }  // namespace
 
-Link::~Link() { Close(); }
+UdpLink::~UdpLink() { Close(); }
 
-bool Link::Listen(uint16_t port, std::string& error) {
+bool UdpLink::Listen(uint16_t port, std::string& error) {
   if (!EnsureEnet()) return error = "the network library could not start", false;
   ENetAddress address{};
   address.host = ENET_HOST_ANY;
@@ -53,7 +53,7 @@ bool Link::Listen(uint16_t port, std::string& error) {
   return true;
 }
 
-bool Link::Connect(const std::string& host, uint16_t port, std::string& error) {
+bool UdpLink::Connect(const std::string& host, uint16_t port, std::string& error) {
   if (!EnsureEnet()) return error = "the network library could not start", false;
   ENetAddress address{};
   if (enet_address_set_host(&address, host.c_str()) != 0) return error = "unknown host " + host, false;
@@ -65,7 +65,7 @@ bool Link::Connect(const std::string& host, uint16_t port, std::string& error) {
   return true;
 }
 
-bool Link::WaitConnected(int timeout_ms, std::string& error) {
+bool UdpLink::WaitConnected(int timeout_ms, std::string& error) {
   if (!host_) return error = "no connection", false;
   const uint64_t end = SteadyMs() + static_cast<uint64_t>(timeout_ms);
   for (;;) {
@@ -90,20 +90,23 @@ bool Link::WaitConnected(int timeout_ms, std::string& error) {
   }
 }
 
-void Link::Send(const Message& message) {
+void UdpLink::Send(const Message& message, Delivery delivery) {
   if (!Connected()) return;
   const std::vector<uint8_t> bytes = EncodeMessage(message);
-  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+  const enet_uint32 flags =
+      delivery == Delivery::kReliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
   if (packet && enet_peer_send(peer_, 0, packet) != 0) enet_packet_destroy(packet);
 }
 
-void Link::Flush() {
+void UdpLink::Flush() {
   if (host_) enet_host_flush(host_);
 }
 
-bool Link::Poll(int timeout_ms, std::vector<Message>& received, std::string& error) {
+bool UdpLink::Poll(int timeout_ms, std::vector<Message>& received, std::string& error) {
   if (lost_) return error = lost_reason_, false;
   if (!host_ || !peer_) return error = "no connection", false;
+  const size_t before = received.size();
   ENetEvent event;
   int got = enet_host_service(host_, &event, static_cast<enet_uint32>(timeout_ms > 0 ? timeout_ms : 0));
   while (got > 0) {
@@ -142,16 +145,19 @@ bool Link::Poll(int timeout_ms, std::vector<Message>& received, std::string& err
   if (lost_) {
     if (peer_) enet_peer_reset(peer_);
     peer_ = nullptr;
+    // The messages that came before the loss first (a refusal's reason, a goodbye); the loss is
+    // told at the next Poll.
+    if (received.size() > before) return true;
     return error = lost_reason_, false;
   }
   return true;
 }
 
-uint32_t Link::RoundTripMs() const { return peer_ ? peer_->roundTripTime : 0; }
+uint32_t UdpLink::RoundTripMs() const { return peer_ ? peer_->roundTripTime : 0; }
 
-std::string Link::PeerAddress() const { return peer_ ? AddressText(peer_->address) : std::string("?"); }
+std::string UdpLink::PeerAddress() const { return peer_ ? AddressText(peer_->address) : std::string("?"); }
 
-void Link::Close() {
+void UdpLink::Close() {
   if (peer_ && !lost_) {
     // Later: what is queued (the last keys and the goodbye) still goes out first, resent as needed.
     enet_peer_disconnect_later(peer_, 0);

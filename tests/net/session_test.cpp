@@ -1,0 +1,281 @@
+// Network play in one process: a host and a guest session over the loopback link, the handshake,
+// its refusals, play in lockstep, a state out of step and the ways the other side is lost.
+#include "net/session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/keyboard.h"
+#include "net/loopback_link.h"
+
+namespace net {
+namespace {
+
+constexpr double kFrame = 1.0 / 33.0;
+
+struct Pair {
+  std::unique_ptr<Session> host, guest;
+  LoopbackLink* host_link = nullptr;  // owned by the sessions
+  LoopbackLink* guest_link = nullptr;
+  StartValues guest_values;
+  std::string host_error, guest_error;
+  bool host_ok = false, guest_ok = false;
+};
+
+SessionOptions Options(Role role, const std::string& version, double delay = -1) {
+  SessionOptions o;
+  o.role = role;
+  o.host = "loopback";
+  o.version = version;
+  o.delay = delay;
+  return o;
+}
+
+// Shakes hands: the host on a thread of its own (it waits for the guest), the guest here.
+Pair Connect(const StartValues& host_values, const std::string& host_version = "1.0",
+             const std::string& guest_version = "1.0", LoopbackFaults faults = {}, double delay = -1) {
+  auto [host_end, guest_end] = LoopbackLink::Pair(faults);
+  Pair p;
+  p.host_link = host_end.get();
+  p.guest_link = guest_end.get();
+  p.host = std::make_unique<Session>(Role::kHost, std::move(host_end));
+  p.guest = std::make_unique<Session>(Role::kGuest, std::move(guest_end));
+  auto host = std::async(std::launch::async, [&] {
+    StartValues values = host_values;
+    return p.host->Handshake(Options(Role::kHost, host_version, delay), values, p.host_error);
+  });
+  p.guest_ok = p.guest->Handshake(Options(Role::kGuest, guest_version), p.guest_values, p.guest_error);
+  p.host_ok = host.get();
+  return p;
+}
+
+StartValues SomeValues() {
+  StartValues v;
+  v.seed = 0x1234567890ull;
+  v.settings = "0\n0\n";
+  v.high_scores = std::string("table\0\xff", 7);
+  v.switches = {true, false};
+  return v;
+}
+
+TEST(NetSession, TheHandshakeHandsTheHostsStartValuesToTheGuest) {
+  Pair p = Connect(SomeValues());
+  ASSERT_TRUE(p.host_ok) << p.host_error;
+  ASSERT_TRUE(p.guest_ok) << p.guest_error;
+  EXPECT_EQ(p.guest_values.seed, 0x1234567890ull);
+  EXPECT_EQ(p.guest_values.settings, "0\n0\n");
+  EXPECT_EQ(p.guest_values.high_scores, std::string("table\0\xff", 7));
+  EXPECT_EQ(p.guest_values.switches, (SharedSwitches{true, false}));
+  EXPECT_EQ(p.host->Describe(), "HOST loopback");
+  EXPECT_EQ(p.guest->Describe(), "GUEST loopback");
+  // A quick link gets the least delay, two frames, and both sides use the host's choice.
+  EXPECT_DOUBLE_EQ(p.host->InputDelay(), 2 * kFrame);
+  EXPECT_DOUBLE_EQ(p.guest->InputDelay(), p.host->InputDelay());
+}
+
+TEST(NetSession, ASlowLinkGetsADelayThatCoversTheWayThere) {
+  LoopbackFaults slow;
+  slow.delay_ms = 100;  // a round trip of 200 ms
+  Pair p = Connect(SomeValues(), "1.0", "1.0", slow);
+  ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+  EXPECT_GE(p.host->MeasuredRoundTrip(), 0.2);
+  EXPECT_GE(p.host->InputDelay(), 0.1 + kFrame);  // the way there plus a frame, in whole frames
+  EXPECT_DOUBLE_EQ(p.guest->InputDelay(), p.host->InputDelay());
+  // --net-delay fixes it whatever the link.
+  Pair fixed = Connect(SomeValues(), "1.0", "1.0", slow, 0.5);
+  ASSERT_TRUE(fixed.host_ok && fixed.guest_ok) << fixed.host_error << fixed.guest_error;
+  EXPECT_DOUBLE_EQ(fixed.guest->InputDelay(), 0.5);
+}
+
+TEST(NetSession, AnotherVersionIsRefusedOnBothSidesWithTheReason) {
+  Pair p = Connect(SomeValues(), "1.0", "0.9 (another build)");
+  EXPECT_FALSE(p.host_ok);
+  EXPECT_FALSE(p.guest_ok);
+  EXPECT_NE(p.host_error.find("0.9 (another build)"), std::string::npos) << p.host_error;
+  EXPECT_NE(p.host_error.find("this one 1.0"), std::string::npos) << p.host_error;
+  EXPECT_EQ(p.guest_error, p.host_error);  // the host told the guest why
+}
+
+TEST(NetSession, AGuestThatGivesUpWhileWaitingSaysSo) {
+  auto [host_end, guest_end] = LoopbackLink::Pair();
+  Session guest(Role::kGuest, std::move(guest_end));
+  SessionOptions options = Options(Role::kGuest, "1.0");
+  options.still_waiting = [] { return false; };  // the window was closed
+  StartValues values;
+  std::string error;
+  EXPECT_FALSE(guest.Handshake(options, values, error));  // the host never answers
+  EXPECT_EQ(error, kGaveUp);
+}
+
+input::KeyEvent Key(double time, input::KeyEvent::Kind kind, int scan_code) {
+  input::KeyEvent e;
+  e.time = time;
+  e.kind = kind;
+  e.scan_code = scan_code;
+  return e;
+}
+
+std::string Text(const std::vector<input::KeyEvent>& events) {
+  std::string s;
+  for (const input::KeyEvent& e : events)
+    s += std::to_string(e.time) + (e.kind == input::KeyEvent::kDown ? " down " : " up ") +
+         std::to_string(e.scan_code) + "\n";
+  return s;
+}
+
+// Both sides move their clocks frame by frame to `frames`, each passing a frame only when its gate
+// lets it, and keep the events each takes; one thread, the sides taking turns.
+void PlayFrames(Pair& p, int frames, std::string& host_events, std::string& guest_events) {
+  for (int f = 1; f <= frames; ++f) {
+    const double t = f * kFrame;
+    bool host_passed = false, guest_passed = false;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(host_passed && guest_passed)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "frame " << f << " never passed";
+      if (!host_passed) host_passed = p.host->Gate(t);
+      if (!guest_passed) guest_passed = p.guest->Gate(t);
+    }
+    host_events += Text(p.host->TakeDueEvents(t));
+    guest_events += Text(p.guest->TakeDueEvents(t));
+  }
+}
+
+TEST(NetSession, BothSidesApplyTheSameEventsAtTheSameTimes) {
+  LoopbackFaults slow;
+  slow.delay_ms = 15;
+  Pair p = Connect(SomeValues(), "1.0", "1.0", slow);
+  ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+  using K = input::KeyEvent;
+  // The host presses its Left and player 2's S, which it may not (dropped); the guest presses its
+  // Left (player 2's S) at the same moment and its Enter (player 2's Q); a live key of the host's
+  // comes through the input delay.
+  p.host->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.2, K::kDown, platform::kKeyS),
+                     Key(0.5, K::kUp, platform::kKeyLeft)});
+  p.guest->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.3, K::kDown, platform::kKeyEnter),
+                      Key(0.4, K::kUp, platform::kKeyLeft), Key(0.45, K::kUp, platform::kKeyEnter)});
+  std::string host_events, guest_events;
+  PlayFrames(p, 5, host_events, guest_events);
+  p.host->RouteLiveEvent(Key(5 * kFrame, K::kDown, platform::kKeyUp));
+  PlayFrames(p, 30, host_events, guest_events);
+  EXPECT_EQ(host_events, guest_events);
+  // By time, the host's first at equal times; each frame's events at that frame's time.
+  auto at = [](int frame, const char* verb, int code) {
+    return std::to_string(frame * kFrame) + " " + verb + " " + std::to_string(code) + "\n";
+  };
+  const int live = 5 + 2;  // the frame the live key was pressed, plus the two frames of delay
+  const std::string expected = at(7, "down", platform::kKeyLeft) + at(7, "down", platform::kKeyS) +
+                               at(live, "down", platform::kKeyUp) + at(10, "down", platform::kKeyQ) +
+                               at(14, "up", platform::kKeyS) + at(15, "up", platform::kKeyQ) +
+                               at(17, "up", platform::kKeyLeft);
+  EXPECT_EQ(host_events, expected);
+}
+
+uint64_t HashOne() { return 1; }
+uint64_t HashTwo() { return 2; }
+
+// Passes frames on one side until the session gives up on the other; its reason, or "" when it
+// never did within a few seconds.
+std::string PlayUntilLost(Session& side) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  try {
+    for (int f = 1; std::chrono::steady_clock::now() < give_up;)
+      if (side.Gate(f * kFrame)) ++f;
+  } catch (const ConnectionLost& lost) {
+    return lost.what();
+  }
+  return "";
+}
+
+TEST(NetSession, AStateThatDiffersStopsBothSidesAsOutOfStep) {
+  Pair p = Connect(SomeValues());
+  ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+  // The same state at frame 33 is fine; frames between are not compared.
+  p.host->NoteFrame(33, HashOne);
+  p.guest->NoteFrame(33, HashOne);
+  p.host->NoteFrame(34, HashOne);
+  p.guest->NoteFrame(34, HashTwo);
+  std::string host_events, guest_events;
+  PlayFrames(p, 3, host_events, guest_events);
+  // Another at frame 66: the guest sees it, tells the host and stops.
+  p.host->NoteFrame(66, HashOne);
+  std::string guest_lost;
+  try {
+    p.guest->NoteFrame(66, HashTwo);
+    guest_lost = PlayUntilLost(*p.guest);
+  } catch (const ConnectionLost& lost) {
+    guest_lost = lost.what();
+  }
+  EXPECT_EQ(guest_lost, "out of step at frame 66");
+  // The host stops as well: on the guest's hash or on its word, whichever it reads first.
+  EXPECT_EQ(PlayUntilLost(*p.host).rfind("out of step", 0), 0u);
+}
+
+// The other side lost in each of its ways, the host's clock running on until it can no further.
+TEST(NetSession, TheHostLosesAGuestThatLeftFellSilentOrBrokeTheRules) {
+  const struct {
+    const char* what;
+    void (*act)(Pair&);
+    const char* reason;
+  } cases[] = {
+      {"left", [](Pair& p) { p.guest->Stop(); }, "the other side left"},
+      {"silent", [](Pair& p) { p.guest_link->FallSilent(); }, "nothing heard from the other side"},
+      {"sent junk",
+       [](Pair& p) {
+         p.guest_link->SendBytes({0xEE, 1, 2});
+       },
+       "the other side sent an unknown message"},
+      {"pressed the host's key",
+       [](Pair& p) {
+         Message input;
+         input.type = MessageType::kInput;
+         input.complete_until = 100;
+         input.events = {{0.1, NetEvent::kDown, static_cast<uint8_t>(platform::kKeyLeft)}};
+         p.guest_link->Send(input);
+       },
+       "the other side sent a key it may not press"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackFaults faults;
+    faults.silence_limit_ms = 300;
+    Pair p = Connect(SomeValues(), "1.0", "1.0", faults);
+    ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+    std::string host_events, guest_events;
+    PlayFrames(p, 10, host_events, guest_events);
+    c.act(p);
+    EXPECT_EQ(PlayUntilLost(*p.host), c.reason);
+  }
+}
+
+TEST(NetSession, TheGuestsKeysAreTheGameKeysOfPlayerOneStandingForPlayerTwo) {
+  const struct {
+    int own, player2;
+  } keys[] = {{platform::kKeyLeft, platform::kKeyS},
+              {platform::kKeyRight, platform::kKeyF},
+              {platform::kKeyUp, platform::kKeyE},
+              {platform::kKeyDown, platform::kKeyD},
+              {platform::kKeyEnter, platform::kKeyQ},
+              {platform::kKeyS, 0},
+              {platform::kKeyEsc, 0}};
+  for (const auto& k : keys) {
+    EXPECT_EQ(GuestKeyToPlayer2(k.own), k.player2) << k.own;
+    if (k.player2 == 0) continue;
+    const NetEvent press{0, NetEvent::kDown, static_cast<uint8_t>(k.player2)};
+    EXPECT_TRUE(PeerMaySend(Role::kGuest, press));
+    EXPECT_FALSE(PeerMaySend(Role::kHost, press));
+  }
+  const NetEvent host_key{0, NetEvent::kDown, static_cast<uint8_t>(platform::kKeyLeft)};
+  const NetEvent typed{0, NetEvent::kType, 'A'};
+  EXPECT_TRUE(PeerMaySend(Role::kHost, host_key));
+  EXPECT_FALSE(PeerMaySend(Role::kGuest, host_key));
+  EXPECT_TRUE(PeerMaySend(Role::kHost, typed));
+  EXPECT_FALSE(PeerMaySend(Role::kGuest, typed));
+}
+
+}  // namespace
+}  // namespace net

@@ -78,10 +78,11 @@ bool DecodeBmp(const std::vector<uint8_t>& file, BmpPicture& out) {
 void ShowBmp(const BmpPicture& picture) {
   uint8_t* page = WorkPage();
   const int w = std::min(picture.width, kScreenWidth), h = std::min(picture.height, kScreenHeight);
-  LockScreen();
-  for (int y = 0; y < h; ++y)
-    std::memcpy(page + y * kScreenWidth, picture.pixels.data() + static_cast<size_t>(y) * picture.width, w);
-  UnlockScreen();
+  {
+    const ScreenLock lock;
+    for (int y = 0; y < h; ++y)
+      std::memcpy(page + y * kScreenWidth, picture.pixels.data() + static_cast<size_t>(y) * picture.width, w);
+  }
   const int entries = std::min<int>(256, static_cast<int>(picture.colours.size() / 3));
   for (int i = 0; i < entries; ++i)
     SetPaletteEntry8(i, picture.colours[i * 3], picture.colours[i * 3 + 1], picture.colours[i * 3 + 2]);

@@ -158,6 +158,4 @@ int FinishRecording(bool at_wait_end) {
   return record_error;
 }
 
-bool IsRecording() { return recording; }
-
 }  // namespace record

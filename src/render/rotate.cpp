@@ -869,7 +869,7 @@ __attribute__((noinline)) void DrawShape(const Shape& shape) {
                      page_at + static_cast<uintptr_t>(tw) * static_cast<uintptr_t>(th) <= image_at;
   RunSpans runs;
   RunSpans* const tiled = apart ? &runs : nullptr;
-  platform::LockScreen();
+  const platform::ScreenLock lock;
   while (y < end_y) {
     const int y0 = y;
     const int lines = std::min(kBatch, end_y - y);
@@ -895,7 +895,6 @@ __attribute__((noinline)) void DrawShape(const Shape& shape) {
                                spans.iv[i], spans.fv[i], tiled);
     if (runs.n) WalkRunSpans<kTransparent>(runs);
   }
-  platform::UnlockScreen();
 }
 
 }  // namespace
@@ -941,14 +940,6 @@ void RotatedSpansTrial(platform::Path path) {
 
 double ChooseRotatedSpanPath() {
   return platform::ChooseByMeasuring(platform::Loop::kRotatedSpans, RotatedSpansTrial);
-}
-
-void DrawRotatedWith(platform::Path path, int x, int y, const uint8_t* image, double angle, bool transparent,
-                     platform::ImageBuffer* target) {
-  if (transparent)
-    Rasterise<true>(x, y, image, 1.0f, 1.0f, angle, true, target, kWholeTarget, path);
-  else
-    Rasterise<false>(x, y, image, 1.0f, 1.0f, angle, true, target, kWholeTarget, path);
 }
 
 }  // namespace render

@@ -6,11 +6,14 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/controls.h"
+
 namespace frontend {
 
 // Frame periods of the screens, in seconds.
-constexpr double kMenuPeriod = 1.0 / 65.0;     // menus, shop, stage score, options
-constexpr double kScorePeriod = 1.0 / 33.0;    // high scores, play again, instructions, ending
+constexpr double kMenuPeriod = 1.0 / 65.0;  // menus, shop, stage score, options
+constexpr double kScorePeriod =
+    1.0 / platform::kNormalSpeed;              // high scores, play again, instructions, ending
 constexpr double kStoryPeriod = 1.0 / 22.0;    // story pages
 constexpr double kClosingPeriod = 1.0 / 50.0;  // the ending's closing text
 

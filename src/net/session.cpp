@@ -12,6 +12,7 @@
 #include "net/link.h"
 #include "net/lockstep.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/key_events.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -20,7 +21,7 @@
 namespace net {
 namespace {
 
-constexpr double kFramePeriod = 1.0 / 33.0;
+constexpr double kFramePeriod = 1.0 / platform::kNormalSpeed;
 // The state of play is compared every this many frames (a second at normal speed).
 constexpr long long kHashEvery = 33;
 // Hashes kept while waiting for the other side's of the same frame.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/controls.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 
@@ -192,7 +193,7 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& error)
         const bool whole = numbers && !(numbers >> rest);
         if (!whole || s.sfx_volume < 0 || s.sfx_volume > 4 || s.music_volume < 0 || s.music_volume > 4 ||
             s.bright_palette < 0 || s.bright_palette > 1 || s.graphic_mode < 1 || s.graphic_mode > 2 ||
-            (s.game_speed != 25 && s.game_speed != 33))
+            (s.game_speed != platform::kSlowSpeed && s.game_speed != platform::kNormalSpeed))
           return fail("bad settings \"" + value + "\"");
         continue;
       }

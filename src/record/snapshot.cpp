@@ -138,7 +138,7 @@ const std::vector<Global>& Globals() {
       G("fps", w.fps),
       G("frame_count", w.frame_count),
       G("second_mark", w.second_mark),
-      G("replay_mode", w.replay_mode),
+      G("replay_mode", w.playing_again),
       G("vortex_x", w.vortex_x),
       G("vortex_y", w.vortex_y),
       G("tick2", w.tick2),

@@ -255,22 +255,18 @@ __attribute__((noinline)) void WalkSse2(uint8_t* dst, int count, const uint8_t* 
 }  // namespace
 
 template <bool kTransparent>
-bool WalkByEights(platform::Path path, uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step,
-                  ptrdiff_t row_width, uint32_t fu_bits, uint32_t fv_bits, uint32_t au, uint32_t av) {
+SpanWalk EightPixelWalk(platform::Path path) {
   switch (path) {
 #if QUELLMAR_X86_WIDE
     case platform::Path::kAvx2:
-      WalkAvx2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
-      return true;
+      return WalkAvx2<kTransparent>;
     case platform::Path::kAvx2Loads:
-      WalkAvx2Loads<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
-      return true;
+      return WalkAvx2Loads<kTransparent>;
 #endif
     case platform::Path::kSse2:
-      WalkSse2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
-      return true;
+      return WalkSse2<kTransparent>;
     default:
-      return false;
+      return nullptr;
   }
 }
 
@@ -278,9 +274,7 @@ template void WalkByPixel<false>(uint8_t*, int, const uint8_t*, ptrdiff_t, ptrdi
                                  uint32_t, uint32_t);
 template void WalkByPixel<true>(uint8_t*, int, const uint8_t*, ptrdiff_t, ptrdiff_t, uint32_t, uint32_t,
                                 uint32_t, uint32_t);
-template bool WalkByEights<false>(platform::Path, uint8_t*, int, const uint8_t*, ptrdiff_t, ptrdiff_t,
-                                  uint32_t, uint32_t, uint32_t, uint32_t);
-template bool WalkByEights<true>(platform::Path, uint8_t*, int, const uint8_t*, ptrdiff_t, ptrdiff_t,
-                                 uint32_t, uint32_t, uint32_t, uint32_t);
+template SpanWalk EightPixelWalk<false>(platform::Path);
+template SpanWalk EightPixelWalk<true>(platform::Path);
 
 }  // namespace render

@@ -15,10 +15,13 @@ namespace render {
 template <bool kTransparent>
 void WalkByPixel(uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step, ptrdiff_t row_width,
                  uint32_t fu_bits, uint32_t fv_bits, uint32_t au, uint32_t av);
-// Eight pixels at a time with the vectors of path (SSE2; AVX2 with gathers or with loads); false,
-// drawing nothing, for a path without such a walk (the scalar path).
+// The signature of every walk.
+using SpanWalk = void (*)(uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step, ptrdiff_t row_width,
+                          uint32_t fu_bits, uint32_t fv_bits, uint32_t au, uint32_t av);
+// The walk of path that takes eight pixels at a time with vectors (SSE2; AVX2 with gathers or
+// with loads), for long spans; null for a path without one (the scalar path). The rasteriser
+// looks it up once per drawing.
 template <bool kTransparent>
-bool WalkByEights(platform::Path path, uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step,
-                  ptrdiff_t row_width, uint32_t fu_bits, uint32_t fv_bits, uint32_t au, uint32_t av);
+SpanWalk EightPixelWalk(platform::Path path);
 
 }  // namespace render

@@ -144,13 +144,12 @@ struct Axis {
   int Edge() const { return Rate() > 0 ? size - 1 : 0; }
 };
 
-// The walk of a span: eights is the chosen path's eight-pixel walk (null on the scalar path, which
-// walks every span one pixel at a time); short spans (most of a small sprite's) gain nothing from
-// its set-up. Long spans along the Image's rows or columns go run by run on every path, into runs
-// when it is given.
+// The walk of the chosen path: short spans (most of a small sprite's) gain nothing from the
+// eight-pixel set-up, and the scalar path walks every span one pixel at a time. Long spans along
+// the Image's rows or columns go run by run on every path, into runs when it is given.
 constexpr int kWideSpan = 32;
 template <bool kTransparent>
-__attribute__((always_inline)) inline void WalkSpan(SpanWalk eights, uint8_t* dst, int count,
+__attribute__((always_inline)) inline void WalkSpan(platform::Path path, uint8_t* dst, int count,
                                                     const uint8_t* p, ptrdiff_t step, ptrdiff_t row_width,
                                                     uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
                                                     uint32_t av, RunSpans* runs) {
@@ -162,8 +161,18 @@ __attribute__((always_inline)) inline void WalkSpan(SpanWalk eights, uint8_t* ds
         WalkRuns<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
       return;
     }
-    if (eights) {
-      eights(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+#if QUELLMAR_X86_WIDE
+    if (path == platform::Path::kAvx2) {
+      WalkAvx2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+      return;
+    }
+    if (path == platform::Path::kAvx2Loads) {
+      WalkAvx2Loads<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+      return;
+    }
+#endif
+    if (path == platform::Path::kSse2) {
+      WalkSse2<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
       return;
     }
   }
@@ -174,8 +183,8 @@ __attribute__((always_inline)) inline void WalkSpan(SpanWalk eights, uint8_t* ds
 // row start at (col, row) at column xs, inside the Image, and step by an integer part plus a
 // fraction in units of 1/10000 per pixel; a coordinate that leaves the Image is held at its edge.
 template <bool kTransparent>
-void DrawSpan(SpanWalk eights, uint8_t* dst, int xs, int xe, int first, const Source& src, int col, int row,
-              int iu, int fu, int iv, int fv, RunSpans* runs) {
+void DrawSpan(platform::Path path, uint8_t* dst, int xs, int xe, int first, const Source& src, int col,
+              int row, int iu, int fu, int iv, int fv, RunSpans* runs) {
   // A fraction rounded up to a whole unit carries on every step.
   if (fu == kFractionUnit) {
     ++iu;
@@ -196,7 +205,7 @@ void DrawSpan(SpanWalk eights, uint8_t* dst, int xs, int xe, int first, const So
   const uint32_t fu_bits = BinaryFraction(fu), fv_bits = BinaryFraction(fv);
   const int last_u = u.At(count - 1), last_v = v.At(count - 1);
   if (first == 0 && last_u >= 0 && last_u < src.w && last_v >= 0 && last_v < src.h) {
-    WalkSpan<kTransparent>(eights, dst + xs, count, src.pixels + static_cast<int64_t>(row) * src.w + col,
+    WalkSpan<kTransparent>(path, dst + xs, count, src.pixels + static_cast<int64_t>(row) * src.w + col,
                            iu + static_cast<ptrdiff_t>(iv) * src.w, src.w, fu_bits, fv_bits, 0, 0, runs);
     return;
   }
@@ -214,7 +223,7 @@ void DrawSpan(SpanWalk eights, uint8_t* dst, int xs, int xe, int first, const So
     // The binary accumulators after k steps, as if they had been stepped from 0.
     const uint32_t au = static_cast<uint32_t>(k) * piece_u, av = static_cast<uint32_t>(k) * piece_v;
     const ptrdiff_t step = (u_in ? iu : 0) + (v_in ? static_cast<ptrdiff_t>(iv) * src.w : 0);
-    WalkSpan<kTransparent>(eights, dst + xs + k, static_cast<int>(end - k),
+    WalkSpan<kTransparent>(path, dst + xs + k, static_cast<int>(end - k),
                            src.pixels + static_cast<int64_t>(r) * src.w + c, step, v_in ? src.w : 0, piece_u,
                            piece_v, au, av, runs);
     k = end;
@@ -377,6 +386,8 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
                                static_cast<float>(centre_y) + reach < 0))
     return;
   if (!page && !(page = platform::WorkPage())) return;
+  // Held here rather than in DrawShape, whose scan-line loop then needs no unwinding path.
+  const platform::ScreenLock lock;
   DrawShape<kTransparent>(
       {centre_x, centre_y, image, w, h, half_w, half_h, angle, rotate, page, tw, th, window, path});
 }
@@ -457,9 +468,7 @@ __attribute__((noinline)) void DrawShape(const Shape& shape) {
   const bool apart = image_at + 4 + static_cast<uintptr_t>(w) * static_cast<uintptr_t>(h) <= page_at ||
                      page_at + static_cast<uintptr_t>(tw) * static_cast<uintptr_t>(th) <= image_at;
   RunSpans runs;
-  const SpanWalk eights = EightPixelWalk<kTransparent>(path);
   RunSpans* const tiled = apart ? &runs : nullptr;
-  const platform::ScreenLock lock;
   while (y < end_y) {
     const int y0 = y;
     const int lines = std::min(kBatchLines, end_y - y);
@@ -480,7 +489,7 @@ __attribute__((noinline)) void DrawShape(const Shape& shape) {
     for (int i = 0; i < lines; i += 4) SetUpFourSpans(edges, i, limits, spans);
     for (int i = 0; i < lines; ++i)
       if (spans.draw[i])
-        DrawSpan<kTransparent>(eights, page + static_cast<int64_t>(y0 + i) * tw, spans.xs[i], spans.xe[i],
+        DrawSpan<kTransparent>(path, page + static_cast<int64_t>(y0 + i) * tw, spans.xs[i], spans.xe[i],
                                spans.first[i], src, spans.col[i], spans.row[i], spans.iu[i], spans.fu[i],
                                spans.iv[i], spans.fv[i], tiled);
     if (runs.n) WalkRunSpans<kTransparent>(runs);

@@ -96,7 +96,7 @@ struct World {
   int32_t fps = 0;
   int32_t frame_count = 0;       // frames counted towards the next fps figure
   double second_mark = 0;        // clock second at which the current fps count started
-  int32_t playing_again = 0;     // 1 once play again was chosen after the ending (snapshot key replay_mode)
+  int32_t playing_again = 0;     // 1 once play again was chosen after the ending (snapshot key "replay_mode")
   int32_t players_at_start = 0;  // player_count when the story game began (final score)
   int32_t player2_moved = 0;     // set by the shop when player 2's ship takes player 1's place
   int32_t player1_final_score = 0;  // player 1's score kept when that happens

@@ -189,7 +189,7 @@ void RunLogoAndMainMenu() {
       std::fprintf(stderr, "quellmar: Connection lost: %s\n", lost.what());
       std::fflush(stderr);
       EndSession();
-      while (platform::LockDepth() > 0) platform::UnlockScreen();
+      // Nothing to unlock: every screen lock is a platform::ScreenLock, given back by the unwinding.
       input::ResetKeyboard();
       frontend::SetMainMenuNote("");
       ShowConnectionLost(lost.what());

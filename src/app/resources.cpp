@@ -26,9 +26,10 @@ void LoadRawPicture(const std::vector<uint8_t>& file, size_t header_size, size_t
   if (file.size() < header_size) return;
   const size_t available = file.size() - header_size;
   const size_t pixels = std::min({count, available, static_cast<size_t>(platform::kPageBytes)});
-  platform::LockScreen();
-  std::memcpy(platform::WorkPage(), file.data() + header_size, pixels);
-  platform::UnlockScreen();
+  {
+    const platform::ScreenLock lock;
+    std::memcpy(platform::WorkPage(), file.data() + header_size, pixels);
+  }
   const size_t palette_at = header_size + count;
   if (count <= available && file.size() - palette_at >= 1024) {
     for (int i = 0; i < 256; ++i) {

@@ -89,17 +89,6 @@ void CutBackgrounds() {
              {{0, 0, 319, 239, &images.screen_capture[3]}, {249, 179, 305, 235, &story[9]}});
 }
 
-void SetDefaults() {
-  state::Settings& s = state::settings;
-  s.minimap_x = 587;
-  s.minimap_y = 428;
-  render::presentation.screenshot_counter = 1;
-  s.sfx_volume = 3;
-  s.music_volume = 3;
-  s.palette_name = "NORMAL";
-  s.graphic_mode = 1;
-}
-
 void FillBandRows(int first, int last) {
   for (int i = first; i <= last; i += 2) platform::FillBox(0, 2 * i + 93, 640, 2 * i + 94, 0);
 }
@@ -139,6 +128,9 @@ input::StartSettings StartSettingsInEffect() {
 }
 
 bool OpenGame() {
+  // The settings' and presentation's start values (speed, volumes, palette, graphic mode, the
+  // minimap's place, the first screenshot's number) come from their Reset(); only the display
+  // flags are read.
   state::world.Reset();
   state::settings.Reset();
   images.Reset();
@@ -146,7 +138,6 @@ bool OpenGame() {
   pilot::pilot_state.Reset();
   ReadSettings();
   if (display_override >= 0) state::settings.display_flags = display_override;
-  state::settings.game_speed = 33;
   if (!platform::OpenScreen(state::settings.display_flags, render::PagePixelLoops()) &&
       !platform::IsHeadless())
     return false;
@@ -158,7 +149,6 @@ bool OpenGame() {
   render::SelectPages();
   CutBackgrounds();
   render::ClearScreen(0);
-  SetDefaults();
   LoadPalette("Graphics/normal.pal");
   return true;
 }

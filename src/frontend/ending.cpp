@@ -100,7 +100,7 @@ void RunFade() {
     platform::FillBox(0, 0, 639, 479, colour);
     if (colour > 15) --colour;
     EndEndingFrame(kScorePeriod);
-    if (colour == 20 && state::world.replay_mode == 0) platform::PlayMusic("Sound/endgame.mp3");
+    if (colour == 20 && state::world.playing_again == 0) platform::PlayMusic("Sound/endgame.mp3");
   }
 }
 
@@ -136,7 +136,7 @@ void RunEnding() {
   platform::StopMusic();
   RunFlash();
   RunFade();
-  if (state::world.replay_mode != 0) return;
+  if (state::world.playing_again != 0) return;
   RunClosingText();
 }
 

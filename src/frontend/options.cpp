@@ -35,7 +35,7 @@ std::string LineText(int line) {
     case 4:
       return std::string("GRAPHIC MODE: ") + (settings.graphic_mode == 2 ? "STRETCH" : "SCALE2X");
     case 5:
-      return std::string("GAME SPEED: ") + (settings.game_speed == 33 ? "NORMAL" : "SLOW");
+      return std::string("GAME SPEED: ") + (settings.game_speed == input::kNormalSpeed ? "NORMAL" : "SLOW");
     default:
       return "BACK TO MAIN MENU";
   }
@@ -76,7 +76,9 @@ void ChangeSetting(int line, Step step) {
       settings.graphic_mode = Stepped(settings.graphic_mode == 2 ? 1 : 0, 0, 1, step) == 1 ? 2 : 1;
       break;
     case 5:
-      settings.game_speed = Stepped(settings.game_speed == 33 ? 1 : 0, 0, 1, step) == 1 ? 33 : 25;
+      settings.game_speed = Stepped(settings.game_speed == input::kNormalSpeed ? 1 : 0, 0, 1, step) == 1
+                                ? input::kNormalSpeed
+                                : input::kSlowSpeed;
       break;
     default:
       break;

@@ -35,15 +35,15 @@ int RunPlayAgain() {
     // N is tested first: with both held the game ends.
     if (input::KeyDown(platform::kKeyN)) {
       render::TransitionOut();
-      return state::world.replay_mode;
+      return state::world.playing_again;
     }
     render::EndScreenFrame(kScorePeriod, false, false);
     if (input::KeyDown(platform::kKeyY)) break;
   }
   // No slide-out here: the game loop runs it before stage 1 starts again.
-  state::world.replay_mode = 1;
+  state::world.playing_again = 1;
   SettleSurvivors();
-  return state::world.replay_mode;
+  return state::world.playing_again;
 }
 
 }  // namespace frontend

@@ -6,13 +6,15 @@
 #include <initializer_list>
 #include <string>
 
+#include "input/controls.h"
+
 namespace frontend {
 
 // Frame periods of the screens, in seconds.
-constexpr double kMenuPeriod = 1.0 / 65.0;     // menus, shop, stage score, options
-constexpr double kScorePeriod = 1.0 / 33.0;    // high scores, play again, instructions, ending
-constexpr double kStoryPeriod = 1.0 / 22.0;    // story pages
-constexpr double kClosingPeriod = 1.0 / 50.0;  // the ending's closing text
+constexpr double kMenuPeriod = 1.0 / 65.0;                  // menus, shop, stage score, options
+constexpr double kScorePeriod = 1.0 / input::kNormalSpeed;  // high scores, play again, instructions, ending
+constexpr double kStoryPeriod = 1.0 / 22.0;                 // story pages
+constexpr double kClosingPeriod = 1.0 / 50.0;               // the ending's closing text
 
 // Glow levels of the menu-like screens' lines. A line at rest is drawn light enough to read
 // against black in both palettes (contrast at least 4.5 : 1); the selected one is white.

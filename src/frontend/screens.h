@@ -26,7 +26,7 @@ void RunStoryIntro();
 void RunBossStory();
 // After the boss stage: the flash, the fade and (outside replay mode) the closing text until ESC.
 void RunEnding();
-// Asks whether to play again from stage 1; returns replay_mode (1 for yes).
+// Asks whether to play again from stage 1; returns world.playing_again (set to 1 for yes).
 int RunPlayAgain();
 // The twelve pages of instructions, until ESC.
 void RunInstructions();

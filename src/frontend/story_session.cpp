@@ -19,18 +19,18 @@ void NextStage() {
   RunUpgradeShop();
   ++world.stage;
   game::StageSetup();
-  if (world.replay_mode == 0 && world.stage == state::kBossStage) RunBossStory();
+  if (world.playing_again == 0 && world.stage == state::kBossStage) RunBossStory();
 }
 
 // After the boss stage; true when the game goes on from stage 1.
 bool FinishBossStage() {
   RunEnding();
-  if (world.replay_mode == 0) {
+  if (world.playing_again == 0) {
     render::TransitionOut();
     RunFinalScore();
-    world.replay_mode = RunPlayAgain();
+    world.playing_again = RunPlayAgain();
   }
-  if (world.replay_mode != 1) return false;
+  if (world.playing_again != 1) return false;
   render::TransitionOut();
   world.stage = 1;
   game::StageSetup();
@@ -51,7 +51,7 @@ bool FollowPlayOutcome(FrameEnd end) {
     case FrameEnd::kGameOver:
       platform::StopMusic();
       render::TransitionOut();
-      if (world.replay_mode == 0) RunFinalScore();
+      if (world.playing_again == 0) RunFinalScore();
       return false;
     case FrameEnd::kDuelOver:
       render::TransitionOut();

@@ -42,7 +42,7 @@ struct DeathBlast {
 };
 constexpr DeathBlast kDeathBlasts[] = {{1, 0, -3}, {3, -5, -6}, {5, 2, 0}, {6, 7, 2}, {10, 5, -8}};
 
-double FramePeriod() { return 1.0 / (settings.game_speed > 0 ? settings.game_speed : 33); }
+double FramePeriod() { return 1.0 / (settings.game_speed > 0 ? settings.game_speed : input::kNormalSpeed); }
 
 bool Alive(int p) { return world.players[p].alive != 0; }
 
@@ -192,6 +192,20 @@ bool PauseAsked() {
   return false;
 }
 
+// The frame's trace and snapshot lines.
+void WriteFrameLines() {
+  record::WriteTraceFrame();
+  record::WriteSnapshotFrame();
+}
+
+// The end of a frame that leaves play (game over, duel over, stage cleared, boss beaten): its lines
+// are written before the sequence that follows, and what follows is not paused by focus loss.
+FrameEnd LeavePlay(FrameEnd end) {
+  input::SetFocusLossKey(0);
+  WriteFrameLines();
+  return end;
+}
+
 }  // namespace
 
 FrameEnd PlayFrame() {
@@ -210,50 +224,29 @@ FrameEnd PlayFrame() {
   RunDeathSequences();
   // The frames that end the game, end a stage or open the pause prompt write their trace line
   // before those sequences run; every other frame writes it after pacing.
-  if (StoryGameOver()) {
-    input::SetFocusLossKey(0);  // what follows play is not paused by focus loss
-    record::WriteTraceFrame();
-    record::WriteSnapshotFrame();
-    return FrameEnd::kGameOver;
-  }
+  if (StoryGameOver()) return LeavePlay(FrameEnd::kGameOver);
   StopMusicWithLastShip();
   if (world.game_mode == state::kHeadOnHead) {
     const int* dt = world.death_timer;
     if (dt[1] == 30 || dt[2] == 30) platform::StopMusic();
-    if (dt[1] == kDeathTimerMax || dt[2] == kDeathTimerMax) {
-      input::SetFocusLossKey(0);  // what follows play is not paused by focus loss
-      record::WriteTraceFrame();
-      record::WriteSnapshotFrame();
-      return FrameEnd::kDuelOver;
-    }
+    if (dt[1] == kDeathTimerMax || dt[2] == kDeathTimerMax) return LeavePlay(FrameEnd::kDuelOver);
   }
   AdvanceStageEnd();
   if (world.game_mode == state::kHeadOnHead) combat::TopUpHeadOnHead();
   if (world.exit_timer[1] == 6 && world.stage < state::kBossStage) PlaceVortex();
-  if (StageCompleted()) {
-    input::SetFocusLossKey(0);  // what follows play is not paused by focus loss
-    record::WriteTraceFrame();
-    record::WriteSnapshotFrame();
-    return FrameEnd::kStageCleared;
-  }
-  if (world.game_mode == state::kStoryGame && world.stage == state::kBossStage && world.exit_timer[1] == 5) {
-    input::SetFocusLossKey(0);  // what follows play is not paused by focus loss
-    record::WriteTraceFrame();
-    record::WriteSnapshotFrame();
-    return FrameEnd::kBossBeaten;
-  }
+  if (StageCompleted()) return LeavePlay(FrameEnd::kStageCleared);
+  if (world.game_mode == state::kStoryGame && world.stage == state::kBossStage && world.exit_timer[1] == 5)
+    return LeavePlay(FrameEnd::kBossBeaten);
   render::TransitionIn();
   if (PauseAsked()) {
-    record::WriteTraceFrame();
-    record::WriteSnapshotFrame();
+    WriteFrameLines();
     // Nothing of the game advances while the prompt is open; N goes on with a new frame.
     return RunPausePrompt() == PauseAnswer::kQuit ? FrameEnd::kQuit : FrameEnd::kNext;
   }
   presentation.work_page ^= 1;
   render::TakeScreenshotIfAsked();
   render::PaceFrame(FramePeriod());
-  record::WriteTraceFrame();
-  record::WriteSnapshotFrame();
+  WriteFrameLines();
   return FrameEnd::kNext;
 }
 

@@ -124,7 +124,7 @@ std::span<const BodyPlacement> StageBodies(int stage) {
 void NewStoryGame() {
   world.stage = 1;
   world.game_mode = state::kStoryGame;
-  world.replay_mode = 0;
+  world.playing_again = 0;
   world.low_shield_armed[1] = world.low_shield_armed[2] = 0;
   world.players_at_start = world.player_count;
   world.player2_moved = 0;

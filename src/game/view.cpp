@@ -82,11 +82,10 @@ void DrawStarLayer(int p, int first, int last, float divisor, bool cross) {
 }  // namespace
 
 void DrawStars(int p) {
-  platform::LockScreen();
+  const platform::ScreenLock lock;
   // The far layer moves at a quarter of the camera's speed, the near layer at half.
   DrawStarLayer(p, 1, 400, 4, false);
   DrawStarLayer(p, 401, 800, 2, true);
-  platform::UnlockScreen();
 }
 
 void DrawCelestials(int p) {

@@ -89,7 +89,11 @@ const StartName kStartNames[] = {
      3},
     {"palette", &StartSettings::bright_palette, {{"NORMAL", 0}, {"BRIGHT", 1}}, "NORMAL or BRIGHT", 0},
     {"graphic_mode", &StartSettings::graphic_mode, {{"SCALE2X", 1}, {"STRETCH", 2}}, "SCALE2X or STRETCH", 1},
-    {"game_speed", &StartSettings::game_speed, {{"NORMAL", 33}, {"SLOW", 25}}, "NORMAL or SLOW", 33},
+    {"game_speed",
+     &StartSettings::game_speed,
+     {{"NORMAL", kNormalSpeed}, {"SLOW", kSlowSpeed}},
+     "NORMAL or SLOW",
+     kNormalSpeed},
 };
 
 bool SameWord(std::string_view a, std::string_view b) {

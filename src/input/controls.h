@@ -18,6 +18,10 @@ enum ControlAction : int {
   kActionCount
 };
 
+// The game's speeds in frames a second, NORMAL and SLOW (settings, options screen, recordings).
+constexpr int kNormalSpeed = 33;
+constexpr int kSlowSpeed = 25;
+
 // The options screen's start values, when the file sets them; -1 keeps the game's own (75 %, 75 %,
 // NORMAL, SCALE2X, NORMAL). The screen still changes them for the run only.
 struct StartSettings {
@@ -25,7 +29,7 @@ struct StartSettings {
   int music_volume = -1;    // as sfx_volume
   int bright_palette = -1;  // 0 NORMAL, 1 BRIGHT
   int graphic_mode = -1;    // 1 SCALE2X, 2 STRETCH
-  int game_speed = -1;      // frames per second: 33 NORMAL, 25 SLOW
+  int game_speed = -1;      // frames per second: kNormalSpeed or kSlowSpeed
   bool operator==(const StartSettings&) const = default;
 };
 

@@ -11,11 +11,13 @@
 #include "input/keyboard.h"
 #include "net/udp_link.h"
 #include "platform/clock.h"
+#include "platform/platform.h"
+#include "record/snapshot.h"
 
 namespace net {
 namespace {
 
-constexpr double kFramePeriod = 1.0 / 33.0;
+constexpr double kFramePeriod = 1.0 / input::kNormalSpeed;
 // The state of play is compared every this many frames (a second at normal speed).
 constexpr long long kHashEvery = 33;
 // Hashes kept while waiting for the other side's of the same frame.

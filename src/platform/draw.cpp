@@ -52,7 +52,7 @@ void PutImage(int x, int y, const uint8_t* image, bool transparent) {
   if (col0 >= col1 || row0 >= row1) return;
   const int n = static_cast<int>(col1 - col0);
   uint8_t* page = WorkPage();
-  LockScreen();
+  const ScreenLock lock;
   for (int64_t row = row0; row < row1; ++row) {
     const uint8_t* s = image + 4 + row * w + col0;
     uint8_t* d = page + (y + row) * kScreenWidth + x + col0;
@@ -61,7 +61,6 @@ void PutImage(int x, int y, const uint8_t* image, bool transparent) {
     else
       std::memcpy(d, s, n);
   }
-  UnlockScreen();
 }
 
 }  // namespace

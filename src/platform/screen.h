@@ -54,10 +54,20 @@ uint8_t* WorkPage();
 // Either page's pixels (for tests and screenshots).
 uint8_t* Page(int page);
 
-// The screen lock, taken around every pixel loop; locks nest.
+// The screen lock, taken around every pixel loop; locks nest. Take it through ScreenLock.
 void LockScreen();
 void UnlockScreen();
 int LockDepth();
+
+// Holds the screen lock for one drawing operation (nested operations nest their locks) and gives
+// it back however the operation ends, an exception included.
+class ScreenLock {
+ public:
+  ScreenLock() { LockScreen(); }
+  ~ScreenLock() { UnlockScreen(); }
+  ScreenLock(const ScreenLock&) = delete;
+  ScreenLock& operator=(const ScreenLock&) = delete;
+};
 
 // Sets palette entry i from 6-bit components (each shown at c * 255 / 63).
 void SetPaletteEntry6(int index, int r6, int g6, int b6);

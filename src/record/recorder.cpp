@@ -170,6 +170,4 @@ int FinishRecording(bool at_wait_end) {
   return record_error;
 }
 
-bool IsRecording() { return recording; }
-
 }  // namespace record

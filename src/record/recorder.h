@@ -23,7 +23,5 @@ void StartRecording(const RecordingHeader& header);
 // errno of --record's first failed write or close (a failed write also ends the run at the wait
 // where it happened), or 0.
 int FinishRecording(bool at_wait_end);
-// True while a recording is being written.
-bool IsRecording();
 
 }  // namespace record

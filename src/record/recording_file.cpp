@@ -192,7 +192,7 @@ bool ParseRecording(const std::string& text, Recording& out, std::string& error)
         const bool whole = numbers && !(numbers >> rest);
         if (!whole || s.sfx_volume < 0 || s.sfx_volume > 4 || s.music_volume < 0 || s.music_volume > 4 ||
             s.bright_palette < 0 || s.bright_palette > 1 || s.graphic_mode < 1 || s.graphic_mode > 2 ||
-            (s.game_speed != 25 && s.game_speed != 33))
+            (s.game_speed != input::kSlowSpeed && s.game_speed != input::kNormalSpeed))
           return fail("bad settings \"" + value + "\"");
         continue;
       }

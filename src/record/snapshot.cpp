@@ -1,6 +1,5 @@
 #include "record/snapshot.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "record/json_reader.h"
+#include "record/line_file.h"
 #include "render/present.h"
 #include "state/combat_tables.h"
 #include "state/world.h"
@@ -138,7 +138,7 @@ const std::vector<Global>& Globals() {
       G("fps", w.fps),
       G("frame_count", w.frame_count),
       G("second_mark", w.second_mark),
-      G("replay_mode", w.replay_mode),
+      G("replay_mode", w.playing_again),
       G("vortex_x", w.vortex_x),
       G("vortex_y", w.vortex_y),
       G("tick2", w.tick2),
@@ -187,8 +187,7 @@ struct Record {
   std::vector<int> keys;  // held as that frame began
 };
 Record record;
-std::FILE* snapshot_file = nullptr;
-int snapshot_error = 0;  // errno of the first failed write, flush or close; 0 while all went well
+LineFile snapshot_file;
 
 // ---- Writing ----
 
@@ -515,19 +514,11 @@ bool Restore(const std::string& line, std::string& error, bool keep) {
 }  // namespace
 
 bool OpenSnapshot(const std::string& path) {
-  CloseSnapshot();
-  snapshot_file = files::OpenOutputFile(path);
   record.frame = 0;
-  snapshot_error = 0;
-  return snapshot_file != nullptr;
+  return snapshot_file.Open(path);
 }
 
-int CloseSnapshot() {
-  if (snapshot_file && std::fclose(snapshot_file) != 0 && snapshot_error == 0)
-    snapshot_error = errno ? errno : EIO;
-  snapshot_file = nullptr;
-  return snapshot_error;
-}
+int CloseSnapshot() { return snapshot_file.Close(); }
 
 void NoteFrameStartKeys() {
   int codes[platform::kKeyCount];
@@ -538,17 +529,7 @@ void NoteFrameStartKeys() {
 void WriteSnapshotFrame() {
   ++record.frame;
   if (frame_listener) frame_listener(record.frame);
-  if (!snapshot_file) return;
-  const std::string line = SnapshotLine();
-  std::fputs(line.c_str(), snapshot_file);
-  std::fputc('\n', snapshot_file);
-  // Each frame's line reaches the file even if the program is stopped from outside.
-  if (std::fflush(snapshot_file) != 0 || std::ferror(snapshot_file)) {
-    // A cut line resumes nothing: end now, through the normal shutdown, which reports it.
-    snapshot_error = errno ? errno : EIO;
-    CloseSnapshot();
-    platform::RequestQuit();
-  }
+  if (snapshot_file.Stream()) snapshot_file.WriteLine(SnapshotLine());
 }
 
 void SetFrameListener(FrameListener listener) { frame_listener = listener; }

@@ -1,12 +1,12 @@
 #include "record/trace.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
 #include "files/files.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "record/line_file.h"
 #include "state/combat_tables.h"
 #include "state/world.h"
 
@@ -18,9 +18,8 @@ using state::world;
 
 namespace {
 
-std::FILE* trace_file = nullptr;
+LineFile trace_file;
 long long frames_traced = 0;
-int trace_error = 0;  // errno of the first failed write, flush or close; 0 while all went well
 
 // Floats as JSON numbers; a value that is not a number becomes null so the line stays JSON.
 void Num(std::FILE* f, const char* name, double v, bool comma = true) {
@@ -71,22 +70,15 @@ int CountActive(const Record* records, int count, Active active) {
 }  // namespace
 
 bool OpenTrace(const std::string& path) {
-  CloseTrace();
-  trace_file = files::OpenOutputFile(path);
   frames_traced = 0;
-  trace_error = 0;
-  return trace_file != nullptr;
+  return trace_file.Open(path);
 }
 
-int CloseTrace() {
-  if (trace_file && std::fclose(trace_file) != 0 && trace_error == 0) trace_error = errno ? errno : EIO;
-  trace_file = nullptr;
-  return trace_error;
-}
+int CloseTrace() { return trace_file.Close(); }
 
 void WriteTraceFrame() {
-  if (!trace_file) return;
-  std::FILE* f = trace_file;
+  std::FILE* f = trace_file.Stream();
+  if (!f) return;
   const state::CombatTables& t = state::tables;
   std::fputc('{', f);
   Int(f, "frame", ++frames_traced);
@@ -114,14 +106,7 @@ void WriteTraceFrame() {
       CountActive(t.modules, state::kModuleCount, [](const state::ModuleRecord& r) { return r.active; }),
       false);
   std::fputs("}\n", f);
-  // One line per frame reaches the file even if the program is stopped from outside.
-  if (std::fflush(f) != 0 || std::ferror(f)) {
-    // A trace cut short is no record of the game: end now, through the normal shutdown, which
-    // reports it.
-    trace_error = errno ? errno : EIO;
-    CloseTrace();
-    platform::RequestQuit();
-  }
+  trace_file.LineWritten();
 }
 
 }  // namespace record

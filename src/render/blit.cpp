@@ -13,14 +13,6 @@ namespace render {
 
 namespace {
 
-// Holds the screen lock for one drawing operation; nested operations nest their locks.
-struct ScreenLock {
-  ScreenLock() { platform::LockScreen(); }
-  ~ScreenLock() { platform::UnlockScreen(); }
-  ScreenLock(const ScreenLock&) = delete;
-  ScreenLock& operator=(const ScreenLock&) = delete;
-};
-
 // The part of an Image that lands inside a W x H target, computed once per blit.
 struct Clip {
   int x = 0, y = 0;           // top-left of the drawn rectangle on the target
@@ -157,7 +149,7 @@ void Blit(int x, int y, const uint8_t* image, int width, int height, const Op& o
     return;
   uint8_t* page = TargetPixels(width, height);
   if (!page) return;
-  ScreenLock lock;
+  const platform::ScreenLock lock;
   const uint8_t* src = image + 4 + static_cast<size_t>(clip.skip_top) * clip.source_width + clip.skip_left;
   uint8_t* dst = page + static_cast<size_t>(clip.y) * width + clip.x;
   for (int row = 0; row < clip.height; ++row) {
@@ -258,14 +250,14 @@ const GlowRecipe& GlowRecipeOf(int level) {
 }
 
 void DrawSpriteDim(int x, int y, int level, const uint8_t* image, int width, int height) {
-  ScreenLock lock;
+  const platform::ScreenLock lock;
   for (SimpleBlit pass : DimRecipeOf(level).passes)
     if (pass) pass(x, y, image, width, height);
 }
 
 void DrawSpriteLevel(int x, int y, int level, const uint8_t* image, int width, int height) {
   level = std::clamp(level, 0, 42);
-  ScreenLock lock;
+  const platform::ScreenLock lock;
   for (const GlowPass& pass : GlowRecipeOf(level).passes) {
     switch (pass.kind) {
       case GlowPass::kBlit:

@@ -79,11 +79,12 @@ void ShowBmp(const BmpPicture& picture) {
   uint8_t* page = platform::WorkPage();
   const int w = std::min(picture.width, platform::kScreenWidth),
             h = std::min(picture.height, platform::kScreenHeight);
-  platform::LockScreen();
-  for (int y = 0; y < h; ++y)
-    std::memcpy(page + y * platform::kScreenWidth,
-                picture.pixels.data() + static_cast<size_t>(y) * picture.width, w);
-  platform::UnlockScreen();
+  {
+    const platform::ScreenLock lock;
+    for (int y = 0; y < h; ++y)
+      std::memcpy(page + y * platform::kScreenWidth,
+                  picture.pixels.data() + static_cast<size_t>(y) * picture.width, w);
+  }
   const int entries = std::min<int>(256, static_cast<int>(picture.colours.size() / 3));
   for (int i = 0; i < entries; ++i)
     platform::SetPaletteEntry8(i, picture.colours[i * 3], picture.colours[i * 3 + 1],

@@ -71,9 +71,8 @@ void ClearScreen(int colour, platform::ImageBuffer* target) {
     return;
   }
   const platform::ScreenInfo info = platform::GetScreenInfo();
-  platform::LockScreen();
+  const platform::ScreenLock lock;
   platform::FillBox(0, 0, info.width - 1, info.height - 1, colour);
-  platform::UnlockScreen();
 }
 
 namespace {
@@ -193,9 +192,8 @@ void Scale2xPage(uint8_t* page, render::Path path) {
 void Scale2xUpscale() {
   const platform::ScreenInfo info = platform::GetScreenInfo();
   if (info.width != 640 || info.height != 480 || info.depth != 8) return;
-  platform::LockScreen();
+  const platform::ScreenLock lock;
   Scale2xPage(platform::WorkPage(), render::ChosenPath(render::Loop::kScale2x));
-  platform::UnlockScreen();
 }
 
 void SelectPages() {

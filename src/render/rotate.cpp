@@ -1,11 +1,46 @@
+// The rasteriser behind every turned or scaled drawing: an Image mapped onto a quadrilateral, one
+// scan line at a time. The algorithm, for a w x h Image drawn with its centre at (cx, cy):
+//
+//  1. Refuse what cannot draw: no Image, an Image under 2 x 2, a target under 4 x 4, or a shape
+//     whose square of half_w + half_h + 2 around the centre misses the target (no corner of the
+//     turned shape lies outside it), where half_w = w / 2 * scale_x and half_h = h / 2 * scale_y.
+//  2. The four corners around the centre, clockwise from the top-left, (-half_w, -half_h),
+//     (half_w, -half_h), (half_w, half_h), (-half_w, half_h), carry the source positions (u, v)
+//     (0, 0), (w - 1, 0), (w - 1, h - 1) and (0, h - 2): one row short at the last corner, so
+//     the left edge ends a row higher than the right.
+//  3. Turned, unless the angle is 0 or the drawing does not turn: the angle in degrees times
+//     0.017453292, as a float brought into [0, 2 pi); each corner (x, y) becomes
+//     (x cos a - y sin a, x sin a + y cos a), in float.
+//  4. Placed: each corner moved by (cx, cy) and floored. A corner farther out than 2^22 refuses
+//     the shape, as does a bounding box of no height or width or one wholly off the target.
+//  5. Two edge walkers start at the topmost corner (the first of equals): the left one takes the
+//     corners backwards (3, 2, 1, 0 from corner 0), the right one forwards. Each steps x, u and v
+//     down its edge by the edge's change per line (its change over its height) and takes the next
+//     edge on reaching its corner's line, skipping edges of no height.
+//  6. Lines from the topmost corner's down to, not including, the lowest corner's (or the target's
+//     or the window's end) are scanned; those above the target or the window are stepped only.
+//  7. A line's span covers columns round(left x + 0.5) up to, not including,
+//     round(right x - 0.5), halves to even; nothing when it starts right of the target, ends left
+//     of it or is empty.
+//  8. The source steps per pixel du = (right u - left u) / n and dv = (right v - left v) / n, n the
+//     span's length. A span that starts left of the target starts its source as many steps on;
+//     the start column and row are the floors of the source position, held inside the Image, and
+//     the span is cut to the target and the window.
+//  9. Each step becomes fixed point: a whole part floor(du) and a fraction
+//     round((du - floor(du)) * 10000) in units of 1/10000 (a fraction of 10000 is one whole step).
+// 10. Pixel k of the span reads column col + floor(k * (whole * 10000 + fraction) / 10000), the
+//     row likewise; a coordinate that leaves the Image stays at the edge it crossed. Drawn with
+//     colour 0 transparent, a 0 leaves the target pixel as it was.
+//
+// Kept fast without changing a pixel: the fractions become 32-bit binary fractions that carry at
+// exactly the same steps (BinaryFraction); the lines go in batches of kBatchLines, whose edges are
+// stepped first and whose spans are set up four at a time (steps 7 to 9, the same IEEE operations
+// in each lane); long spans are walked eight pixels at a time (render/rotate_walks.h), and spans
+// along the Image's rows or columns run by run, eight neighbouring lines at once where they walk
+// side by side (render/rotate_runs.h).
 #include "render/rotate.h"
 
 #include <emmintrin.h>
-
-#include "render/simd.h"
-#if QUELLMAR_X86_WIDE
-#include <immintrin.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +49,9 @@
 #include <cstring>
 
 #include "platform/screen.h"
+#include "render/rotate_runs.h"
+#include "render/rotate_walks.h"
+#include "render/simd.h"
 
 namespace render {
 
@@ -106,449 +144,6 @@ struct Axis {
   int Edge() const { return Rate() > 0 ? size - 1 : 0; }
 };
 
-// The last pixels of an eight-pixel walk, dst[x] to dst[count - 1], read at the offsets already
-// stepped for the next group of eight.
-template <bool kTransparent>
-inline void FinishFromOffsets(uint8_t* dst, int x, int count, const uint8_t* p, const int32_t* offset) {
-  for (int i = 0; x < count; ++i, ++x) {
-    const uint8_t s = p[offset[i]];
-    if (!kTransparent || s) dst[x] = s;
-  }
-}
-
-// count pixels from one source pointer: each pixel adds step, plus 1 when the column fraction
-// carries and the row width when the row fraction carries. The carries are overflows of 32-bit
-// binary fractions (see BinaryFraction), started at the accumulators au and av.
-// Kept out of line: inlined into the rasteriser it loses registers to the scan-line state and
-// spills inside the loop.
-template <bool kTransparent>
-__attribute__((noinline)) void Walk(uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step,
-                                    ptrdiff_t row_width, uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
-                                    uint32_t av) {
-  for (int x = 0; x < count; ++x) {
-    const uint8_t s = *p;
-    // Colour 0 writes back what was there: a select, where a branch would be mispredicted at
-    // every edge of a sprite's see-through parts.
-    if (kTransparent) {
-      const uint8_t keep = static_cast<uint8_t>(-static_cast<int>(s == 0));
-      dst[x] = static_cast<uint8_t>(s | (dst[x] & keep));
-    } else {
-      dst[x] = s;
-    }
-    // A select and an add-with-carry rather than branches: the carries follow no pattern that a
-    // branch predictor could learn.
-    const uint32_t nv = av + fv_bits;
-    const ptrdiff_t down = static_cast<ptrdiff_t>(nv < av) * row_width;
-    const uint32_t nu = au + fu_bits;
-    p += step + down + (nu < au);
-    au = nu;
-    av = nv;
-  }
-}
-
-// The start of an eight-pixel walk: pixels 0..7 by single steps, their offsets relative to p (far
-// inside 32 bits: an Image holds at most 8191 x 65535 bytes) and their accumulators biased by 2^31,
-// so that a signed compare finds the unsigned overflow; then what eight steps at once add: the
-// whole part of 8 * F, plus one where a lane's accumulator wraps.
-struct EightLanes {
-  alignas(32) int32_t offset[8];
-  alignas(32) uint32_t u[8];
-  alignas(32) uint32_t v[8];
-  int32_t whole;
-  uint32_t add_u, add_v;
-};
-
-inline void StartEightLanes(EightLanes& lanes, ptrdiff_t step, ptrdiff_t row_width, uint32_t fu_bits,
-                            uint32_t fv_bits, uint32_t au, uint32_t av) {
-  int32_t o = 0;
-  for (int i = 0; i < 8; ++i) {
-    lanes.offset[i] = o;
-    lanes.u[i] = au ^ 0x80000000u;
-    lanes.v[i] = av ^ 0x80000000u;
-    const uint32_t nu = au + fu_bits, nv = av + fv_bits;
-    o += static_cast<int32_t>(step + (nu < au) + (nv < av ? row_width : 0));
-    au = nu;
-    av = nv;
-  }
-  const uint64_t eight_u = 8ull * fu_bits, eight_v = 8ull * fv_bits;
-  lanes.add_u = static_cast<uint32_t>(eight_u);
-  lanes.add_v = static_cast<uint32_t>(eight_v);
-  lanes.whole = static_cast<int32_t>(8 * step + static_cast<ptrdiff_t>(eight_u >> 32) +
-                                     static_cast<ptrdiff_t>(eight_v >> 32) * row_width);
-}
-
-#if QUELLMAR_X86_WIDE
-// The same walk eight pixels at a time with AVX2, for processors that have it: the eight source
-// offsets are stepped together (each lane's accumulators biased by 2^31, so that a signed compare
-// finds the unsigned overflow), and one gather fetches the eight pixels. The gather reads the 4
-// bytes ending at each pixel and keeps the top one: never past the pixel, and never before the
-// Image's 4-byte header.
-template <bool kTransparent>
-__attribute__((target("avx2"), noinline)) void WalkAvx2(uint8_t* dst, int count, const uint8_t* p,
-                                                        ptrdiff_t step, ptrdiff_t row_width, uint32_t fu_bits,
-                                                        uint32_t fv_bits, uint32_t au, uint32_t av) {
-  EightLanes lanes;
-  StartEightLanes(lanes, step, row_width, fu_bits, fv_bits, au, av);
-  int32_t* offset = lanes.offset;
-  const __m256i add_u = _mm256_set1_epi32(static_cast<int32_t>(lanes.add_u));
-  const __m256i add_v = _mm256_set1_epi32(static_cast<int32_t>(lanes.add_v));
-  const __m256i whole = _mm256_set1_epi32(lanes.whole);
-  const __m256i width = _mm256_set1_epi32(static_cast<int32_t>(row_width));
-  // Byte 3 of each 32-bit lane to the front of its 128-bit half, then both halves together.
-  const __m256i top_bytes = _mm256_setr_epi8(3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
-                                             3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-  const __m256i halves = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
-  __m256i offsets = _mm256_load_si256(reinterpret_cast<const __m256i*>(offset));
-  __m256i bu = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.u));
-  __m256i bv = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.v));
-  const int* base = reinterpret_cast<const int*>(p - 3);
-  int x = 0;
-  for (; x + 8 <= count; x += 8) {
-    const __m256i words = _mm256_i32gather_epi32(base, offsets, 1);
-    const __m128i pixels =
-        _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, top_bytes), halves));
-    __m128i out = pixels;
-    if (kTransparent) {
-      const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x));
-      const __m128i clear = _mm_cmpeq_epi8(pixels, _mm_setzero_si128());
-      out = _mm_or_si128(pixels, _mm_and_si128(clear, under));
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), out);
-    const __m256i nu = _mm256_add_epi32(bu, add_u), nv = _mm256_add_epi32(bv, add_v);
-    const __m256i carry_u = _mm256_cmpgt_epi32(bu, nu), carry_v = _mm256_cmpgt_epi32(bv, nv);
-    bu = nu;
-    bv = nv;
-    offsets = _mm256_add_epi32(_mm256_sub_epi32(_mm256_add_epi32(offsets, whole), carry_u),
-                               _mm256_and_si256(carry_v, width));
-  }
-  // The last few pixels: the offsets of the next group are already known.
-  _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
-  FinishFromOffsets<kTransparent>(dst, x, count, p, offset);
-}
-// The AVX2 stepping without the gather, for processors whose gathers are slow: the eight offsets
-// come out of the vector two at a time and the pixels are read one by one.
-template <bool kTransparent>
-__attribute__((target("avx2"), noinline)) void WalkAvx2Loads(uint8_t* dst, int count, const uint8_t* p,
-                                                             ptrdiff_t step, ptrdiff_t row_width,
-                                                             uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
-                                                             uint32_t av) {
-  EightLanes lanes;
-  StartEightLanes(lanes, step, row_width, fu_bits, fv_bits, au, av);
-  int32_t* offset = lanes.offset;
-  const __m256i add_u = _mm256_set1_epi32(static_cast<int32_t>(lanes.add_u));
-  const __m256i add_v = _mm256_set1_epi32(static_cast<int32_t>(lanes.add_v));
-  const __m256i whole = _mm256_set1_epi32(lanes.whole);
-  const __m256i width = _mm256_set1_epi32(static_cast<int32_t>(row_width));
-  __m256i offsets = _mm256_load_si256(reinterpret_cast<const __m256i*>(offset));
-  __m256i bu = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.u));
-  __m256i bv = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes.v));
-  // The pixel at the offset in the low or high half of a pair.
-  const auto low = [p](uint64_t pair) { return static_cast<uint64_t>(p[static_cast<int32_t>(pair)]); };
-  const auto high = [p](uint64_t pair) { return static_cast<uint64_t>(p[static_cast<int32_t>(pair >> 32)]); };
-  int x = 0;
-  for (; x + 8 <= count; x += 8) {
-    const __m128i lo = _mm256_castsi256_si128(offsets), hi = _mm256_extracti128_si256(offsets, 1);
-    const uint64_t o01 = static_cast<uint64_t>(_mm_cvtsi128_si64(lo));
-    const uint64_t o23 = static_cast<uint64_t>(_mm_extract_epi64(lo, 1));
-    const uint64_t o45 = static_cast<uint64_t>(_mm_cvtsi128_si64(hi));
-    const uint64_t o67 = static_cast<uint64_t>(_mm_extract_epi64(hi, 1));
-    const __m256i nu = _mm256_add_epi32(bu, add_u), nv = _mm256_add_epi32(bv, add_v);
-    const __m256i carry_u = _mm256_cmpgt_epi32(bu, nu), carry_v = _mm256_cmpgt_epi32(bv, nv);
-    bu = nu;
-    bv = nv;
-    offsets = _mm256_add_epi32(_mm256_sub_epi32(_mm256_add_epi32(offsets, whole), carry_u),
-                               _mm256_and_si256(carry_v, width));
-    // Opaque: byte stores, cheaper than putting the bytes together (the stores have spare throughput).
-    if (!kTransparent) {
-      uint8_t* d = dst + x;
-      d[0] = static_cast<uint8_t>(low(o01));
-      d[1] = static_cast<uint8_t>(high(o01));
-      d[2] = static_cast<uint8_t>(low(o23));
-      d[3] = static_cast<uint8_t>(high(o23));
-      d[4] = static_cast<uint8_t>(low(o45));
-      d[5] = static_cast<uint8_t>(high(o45));
-      d[6] = static_cast<uint8_t>(low(o67));
-      d[7] = static_cast<uint8_t>(high(o67));
-      continue;
-    }
-    const uint64_t eight = low(o01) | high(o01) << 8 | low(o23) << 16 | high(o23) << 24 | low(o45) << 32 |
-                           high(o45) << 40 | low(o67) << 48 | high(o67) << 56;
-    __m128i out = _mm_cvtsi64_si128(static_cast<long long>(eight));
-    const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x));
-    const __m128i clear = _mm_cmpeq_epi8(out, _mm_setzero_si128());
-    out = _mm_or_si128(out, _mm_and_si128(clear, under));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), out);
-  }
-  _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
-  FinishFromOffsets<kTransparent>(dst, x, count, p, offset);
-}
-#endif
-
-// The same eight-pixel stepping on the x86-64 baseline, which has no gather: the offsets are
-// stepped four lanes at a time with SSE2 and the eight pixels are read one by one. It saves the
-// scalar walk's per-pixel carry arithmetic.
-template <bool kTransparent>
-__attribute__((noinline)) void WalkSse2(uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step,
-                                        ptrdiff_t row_width, uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
-                                        uint32_t av) {
-  EightLanes lanes;
-  StartEightLanes(lanes, step, row_width, fu_bits, fv_bits, au, av);
-  int32_t* offset = lanes.offset;
-  const __m128i add_u = _mm_set1_epi32(static_cast<int32_t>(lanes.add_u));
-  const __m128i add_v = _mm_set1_epi32(static_cast<int32_t>(lanes.add_v));
-  const __m128i whole = _mm_set1_epi32(lanes.whole);
-  const __m128i width = _mm_set1_epi32(static_cast<int32_t>(row_width));
-  __m128i offsets[2], bu[2], bv[2];
-  for (int h = 0; h < 2; ++h) {
-    offsets[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(offset + 4 * h));
-    bu[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.u + 4 * h));
-    bv[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.v + 4 * h));
-  }
-  int x = 0;
-  for (; x + 8 <= count; x += 8) {
-    // Two offsets per 64-bit move out of the vectors; the two halves assembled side by side.
-    uint32_t half[2];
-    for (int h = 0; h < 2; ++h) {
-      const uint64_t o01 = static_cast<uint64_t>(_mm_cvtsi128_si64(offsets[h]));
-      const uint64_t o23 =
-          static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets[h], offsets[h])));
-      const uint8_t a = p[static_cast<int32_t>(o01)], b = p[static_cast<int32_t>(o01 >> 32)];
-      const uint8_t c = p[static_cast<int32_t>(o23)], d = p[static_cast<int32_t>(o23 >> 32)];
-      if (!kTransparent) {
-        // Byte stores: cheaper than putting the bytes together (the stores have spare throughput).
-        uint8_t* to = dst + x + 4 * h;
-        to[0] = a;
-        to[1] = b;
-        to[2] = c;
-        to[3] = d;
-      }
-      half[h] = static_cast<uint32_t>(a) | static_cast<uint32_t>(b) << 8 | static_cast<uint32_t>(c) << 16 |
-                static_cast<uint32_t>(d) << 24;
-    }
-    if (kTransparent) {
-      __m128i out = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(half[0])),
-                                       _mm_cvtsi32_si128(static_cast<int32_t>(half[1])));
-      const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + x));
-      const __m128i clear = _mm_cmpeq_epi8(out, _mm_setzero_si128());
-      out = _mm_or_si128(out, _mm_and_si128(clear, under));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), out);
-    }
-    for (int h = 0; h < 2; ++h) {
-      const __m128i nu = _mm_add_epi32(bu[h], add_u), nv = _mm_add_epi32(bv[h], add_v);
-      const __m128i carry_u = _mm_cmpgt_epi32(bu[h], nu), carry_v = _mm_cmpgt_epi32(bv[h], nv);
-      bu[h] = nu;
-      bv[h] = nv;
-      offsets[h] = _mm_add_epi32(_mm_sub_epi32(_mm_add_epi32(offsets[h], whole), carry_u),
-                                 _mm_and_si128(carry_v, width));
-    }
-  }
-  _mm_store_si128(reinterpret_cast<__m128i*>(offset), offsets[0]);
-  _mm_store_si128(reinterpret_cast<__m128i*>(offset + 4), offsets[1]);
-  FinishFromOffsets<kTransparent>(dst, x, count, p, offset);
-}
-
-// Spans along the Image's rows or columns (turns by whole quarters, a view at heading 0): each
-// binary fraction then carries either on nearly no step or on nearly every step, so the source
-// moves by the same amount (the usual step) for long runs of pixels, and a run is one copy. The
-// runs are worked out from the accumulators, so every pixel is the one the walk would read.
-constexpr uint32_t kRareCarries = 1u << 28;  // one step in 16 or fewer differs, either way round
-
-// Whether a fraction's carries (or the steps without one) are rare enough for runs.
-inline bool CarriesAreRegular(uint32_t f) { return f <= kRareCarries || 0u - f <= kRareCarries; }
-
-// How many further steps from accumulator a keep the axis's usual behaviour: a carry when its
-// fraction is above one half, none otherwise.
-inline uint64_t UsualSteps(uint32_t a, uint32_t f) {
-  if (f > 0x80000000u) return a / (0u - f);  // each carry takes a back by 2^32 - f
-  if (f == 0) return uint64_t{1} << 40;      // never: longer than any span
-  return (0xFFFFFFFFu - a) / f;              // no carry while a + f stays below 2^32
-}
-
-// n pixels from p, p + stride, p + 2 * stride, ...
-template <bool kTransparent>
-inline void CopyRun(uint8_t* dst, const uint8_t* p, ptrdiff_t stride, int n) {
-  int i = 0;
-  const auto d = reinterpret_cast<uintptr_t>(dst), s = reinterpret_cast<uintptr_t>(p);
-  const bool apart = d + static_cast<uintptr_t>(n) <= s || s + static_cast<uintptr_t>(n) <= d;
-  if (stride == 1 && apart) {
-    if (!kTransparent) {
-      std::memcpy(dst, p, static_cast<size_t>(n));
-      return;
-    }
-    for (; i + 16 <= n; i += 16) {
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-      const __m128i clear = _mm_cmpeq_epi8(pixels, _mm_setzero_si128());
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                       _mm_or_si128(pixels, _mm_and_si128(clear, under)));
-    }
-  }
-  for (const uint8_t* q = p + i * stride; i < n; ++i, q += stride) {
-    const uint8_t pixel = *q;
-    if (kTransparent) {
-      const uint8_t keep = static_cast<uint8_t>(-static_cast<int>(pixel == 0));
-      dst[i] = static_cast<uint8_t>(pixel | (dst[i] & keep));
-    } else {
-      dst[i] = pixel;
-    }
-  }
-}
-
-// Walk's pixels, a run at a time (for fractions that pass CarriesAreRegular).
-template <bool kTransparent>
-__attribute__((noinline)) void WalkRuns(uint8_t* dst, int count, const uint8_t* p, ptrdiff_t step,
-                                        ptrdiff_t row_width, uint32_t fu_bits, uint32_t fv_bits, uint32_t au,
-                                        uint32_t av) {
-  const ptrdiff_t usual = step + (fu_bits > 0x80000000u) + (fv_bits > 0x80000000u ? row_width : 0);
-  int x = 0;
-  for (;;) {
-    // Pixel x is at p, and the next `steps` steps are usual: pixels x .. x + steps are a run.
-    const uint64_t steps = std::min(UsualSteps(au, fu_bits), UsualSteps(av, fv_bits));
-    const int run = static_cast<int>(std::min<uint64_t>(steps + 1, static_cast<uint64_t>(count - x)));
-    CopyRun<kTransparent>(dst + x, p, usual, run);
-    x += run;
-    if (x >= count) return;
-    // On to the run's last pixel, then the one step that is not usual.
-    const uint32_t k = static_cast<uint32_t>(run - 1);
-    p += static_cast<ptrdiff_t>(k) * usual;
-    au += k * fu_bits;
-    av += k * fv_bits;
-    const uint32_t nu = au + fu_bits, nv = av + fv_bits;
-    p += step + (nu < au) + (nv < av ? row_width : 0);
-    au = nu;
-    av = nv;
-  }
-}
-
-// The run-by-run spans of a batch of lines wait for the batch's end, so that neighbouring lines can
-// be walked together. Turned by a quarter, each line walks down one column of the Image and the
-// next line walks the column beside it: one load of eight bytes from a source row then holds a
-// pixel of eight lines, and an 8 x 8 transposition writes eight pixels of each. Every target pixel
-// belongs to one span, so the order of the writes changes nothing (the spans wait only when the
-// Image and the target are apart).
-constexpr int kBatch = 32;
-struct RunSpan {
-  uint8_t* dst;
-  const uint8_t* p;
-  ptrdiff_t step, row_width;
-  int count;
-  uint32_t fu_bits, fv_bits, au, av;
-
-  ptrdiff_t Usual() const { return step + (fu_bits > 0x80000000u) + (fv_bits > 0x80000000u ? row_width : 0); }
-  // Where k steps from the start lead: k whole steps and the carries of k fractions.
-  const uint8_t* At(int k, uint32_t& u, uint32_t& v) const {
-    const uint64_t su = au + static_cast<uint64_t>(k) * fu_bits, sv = av + static_cast<uint64_t>(k) * fv_bits;
-    u = static_cast<uint32_t>(su);
-    v = static_cast<uint32_t>(sv);
-    return p + static_cast<ptrdiff_t>(k) * step + static_cast<ptrdiff_t>(su >> 32) +
-           static_cast<ptrdiff_t>(sv >> 32) * row_width;
-  }
-  // The pixels from k on that follow by the usual step (k itself included).
-  int RunFrom(int k) const {
-    uint32_t u, v;
-    At(k, u, v);
-    const uint64_t steps = std::min(UsualSteps(u, fu_bits), UsualSteps(v, fv_bits));
-    return static_cast<int>(std::min<uint64_t>(steps + 1, static_cast<uint64_t>(count - k)));
-  }
-};
-struct RunSpans {
-  RunSpan spans[3 * kBatch];  // a span is at most three pieces
-  int n = 0;
-};
-
-// n pixels of eight lines, pixel k of line j at p + k * stride + j * across (across is +1 or -1)
-// and written to dst + j * pitch + k.
-template <bool kTransparent>
-void CopyEightLines(uint8_t* dst, ptrdiff_t pitch, const uint8_t* p, ptrdiff_t stride, ptrdiff_t across,
-                    int n) {
-  // The eight bytes at the lowest address; with across -1 its byte b belongs to line 7 - b.
-  const uint8_t* low = across > 0 ? p : p - 7;
-  int k = 0;
-  for (; k + 8 <= n; k += 8) {
-    __m128i r[8];
-    for (int i = 0; i < 8; ++i)
-      r[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(low + static_cast<ptrdiff_t>(k + i) * stride));
-    const __m128i t0 = _mm_unpacklo_epi8(r[0], r[1]), t1 = _mm_unpacklo_epi8(r[2], r[3]);
-    const __m128i t2 = _mm_unpacklo_epi8(r[4], r[5]), t3 = _mm_unpacklo_epi8(r[6], r[7]);
-    const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
-    const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
-    // Byte b's eight pixels, two bytes to a vector.
-    const __m128i pairs[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2),
-                              _mm_unpacklo_epi32(u1, u3), _mm_unpackhi_epi32(u1, u3)};
-    for (int b = 0; b < 8; ++b) {
-      __m128i out = b % 2 ? _mm_unpackhi_epi64(pairs[b / 2], pairs[b / 2]) : pairs[b / 2];
-      uint8_t* to = dst + (across > 0 ? b : 7 - b) * pitch + k;
-      if (kTransparent) {
-        const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(to));
-        const __m128i clear = _mm_cmpeq_epi8(out, _mm_setzero_si128());
-        out = _mm_or_si128(out, _mm_and_si128(clear, under));
-      }
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), out);
-    }
-  }
-  if (k < n)
-    for (int j = 0; j < 8; ++j)
-      CopyRun<kTransparent>(dst + j * pitch + k, p + static_cast<ptrdiff_t>(k) * stride + j * across, stride,
-                            n - k);
-}
-
-// Whether spans[0..7] walk side by side from pixel 0: the same stepping and length, on eight
-// consecutive target rows from one column, each line one source byte beyond the last.
-bool SideBySide(const RunSpan* s, ptrdiff_t& pitch, ptrdiff_t& across) {
-  pitch = s[1].dst - s[0].dst;
-  across = s[1].p - s[0].p;
-  if (pitch <= 0 || (across != 1 && across != -1) || s[0].Usual() == across) return false;
-  for (int j = 1; j < 8; ++j) {
-    const RunSpan& a = s[j];
-    if (a.dst - s[0].dst != j * pitch || a.p - s[0].p != j * across || a.count != s[0].count ||
-        a.step != s[0].step || a.row_width != s[0].row_width || a.Usual() != s[0].Usual())
-      return false;
-  }
-  return true;
-}
-
-// Walks eight side-by-side spans together wherever all eight are in a run and still side by side,
-// and the rest line by line.
-template <bool kTransparent>
-void WalkEightLines(const RunSpan* s, ptrdiff_t pitch, ptrdiff_t across) {
-  const int count = s[0].count;
-  const ptrdiff_t usual = s[0].Usual();
-  int k = 0;
-  while (k < count) {
-    int common = count - k;
-    const uint8_t* at[8];
-    bool together = true;
-    for (int j = 0; j < 8; ++j) {
-      uint32_t u, v;
-      at[j] = s[j].At(k, u, v);
-      common = std::min(common, s[j].RunFrom(k));
-      together = together && at[j] == at[0] + j * across;
-    }
-    if (together) {
-      CopyEightLines<kTransparent>(s[0].dst + k, pitch, at[0], usual, across, common);
-    } else {
-      for (int j = 0; j < 8; ++j) CopyRun<kTransparent>(s[j].dst + k, at[j], usual, common);
-    }
-    k += common;
-  }
-}
-
-template <bool kTransparent>
-void WalkRunSpans(RunSpans& runs) {
-  int i = 0;
-  ptrdiff_t pitch, across;
-  while (i < runs.n) {
-    if (i + 8 <= runs.n && SideBySide(runs.spans + i, pitch, across)) {
-      WalkEightLines<kTransparent>(runs.spans + i, pitch, across);
-      i += 8;
-      continue;
-    }
-    const RunSpan& r = runs.spans[i++];
-    WalkRuns<kTransparent>(r.dst, r.count, r.p, r.step, r.row_width, r.fu_bits, r.fv_bits, r.au, r.av);
-  }
-  runs.n = 0;
-}
-
 // The walk of the chosen path: short spans (most of a small sprite's) gain nothing from the
 // eight-pixel set-up, and the scalar path walks every span one pixel at a time. Long spans along
 // the Image's rows or columns go run by run on every path, into runs when it is given.
@@ -581,7 +176,7 @@ __attribute__((always_inline)) inline void WalkSpan(render::Path path, uint8_t* 
       return;
     }
   }
-  Walk<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
+  WalkByPixel<kTransparent>(dst, count, p, step, row_width, fu_bits, fv_bits, au, av);
 }
 
 // Columns xs + first .. xe - 1 of the span xs .. xe - 1 of one target row. The source column and
@@ -635,14 +230,16 @@ void DrawSpan(render::Path path, uint8_t* dst, int xs, int xe, int first, const 
   }
 }
 
-// The edges of up to kBatch scan lines (padded to whole groups of four).
+// The edges of up to kBatchLines scan lines (padded to whole groups of four).
 struct EdgeBatch {
-  alignas(16) float lx[kBatch], lu[kBatch], lv[kBatch], rx[kBatch], ru[kBatch], rv[kBatch];
+  alignas(16) float lx[kBatchLines], lu[kBatchLines], lv[kBatchLines], rx[kBatchLines], ru[kBatchLines],
+      rv[kBatchLines];
 };
 // The spans of those lines, ready for DrawSpan; draw is 0 for a line with nothing to draw.
 struct SpanBatch {
-  alignas(16) int32_t xs[kBatch], xe[kBatch], first[kBatch], col[kBatch], row[kBatch];
-  alignas(16) int32_t iu[kBatch], fu[kBatch], iv[kBatch], fv[kBatch], draw[kBatch];
+  alignas(16) int32_t xs[kBatchLines], xe[kBatchLines], first[kBatchLines], col[kBatchLines],
+      row[kBatchLines];
+  alignas(16) int32_t iu[kBatchLines], fu[kBatchLines], iv[kBatchLines], fv[kBatchLines], draw[kBatchLines];
 };
 struct SpanLimits {
   int tw, w, h, x0, x1;  // target width, Image size, the window's columns
@@ -670,8 +267,9 @@ inline __m128i FloorFour(__m128 f) {
   return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(c, _mm_cvtepi32_ps(i))));
 }
 
-// Lines i .. i + 3 of a batch: step 9 of the algorithm up to the span's fixed-point steps, exactly
-// as the scalar float and integer steps give them (each lane does the same IEEE operations).
+// Lines i .. i + 3 of a batch: steps 7 to 9 of the algorithm (the span, its source start and its
+// fixed-point steps), exactly as the scalar float and integer steps give them (each lane does the same IEEE
+// operations).
 void SetUpFourSpans(const EdgeBatch& e, int i, const SpanLimits& lim, SpanBatch& out) {
   const __m128 lx = _mm_load_ps(e.lx + i), lu = _mm_load_ps(e.lu + i), lv = _mm_load_ps(e.lv + i);
   const __m128 rx = _mm_load_ps(e.rx + i), ru = _mm_load_ps(e.ru + i), rv = _mm_load_ps(e.rv + i);
@@ -788,6 +386,8 @@ void Rasterise(int centre_x, int centre_y, const uint8_t* image, float scale_x, 
                                static_cast<float>(centre_y) + reach < 0))
     return;
   if (!page && !(page = platform::WorkPage())) return;
+  // Held here rather than in DrawShape, whose scan-line loop then needs no unwinding path.
+  const platform::ScreenLock lock;
   DrawShape<kTransparent>(
       {centre_x, centre_y, image, w, h, half_w, half_h, angle, rotate, page, tw, th, window, path});
 }
@@ -869,10 +469,9 @@ __attribute__((noinline)) void DrawShape(const Shape& shape) {
                      page_at + static_cast<uintptr_t>(tw) * static_cast<uintptr_t>(th) <= image_at;
   RunSpans runs;
   RunSpans* const tiled = apart ? &runs : nullptr;
-  platform::LockScreen();
   while (y < end_y) {
     const int y0 = y;
-    const int lines = std::min(kBatch, end_y - y);
+    const int lines = std::min(kBatchLines, end_y - y);
     for (int i = 0; i < lines; ++i, ++y) {
       StartEdgeIfAtCorner(left, c, y);
       StartEdgeIfAtCorner(right, c, y);
@@ -895,7 +494,6 @@ __attribute__((noinline)) void DrawShape(const Shape& shape) {
                                spans.iv[i], spans.fv[i], tiled);
     if (runs.n) WalkRunSpans<kTransparent>(runs);
   }
-  platform::UnlockScreen();
 }
 
 }  // namespace
@@ -941,14 +539,6 @@ void RotatedSpansTrial(render::Path path) {
 
 double ChooseRotatedSpanPath() {
   return render::ChooseByMeasuring(render::Loop::kRotatedSpans, RotatedSpansTrial);
-}
-
-void DrawRotatedWith(render::Path path, int x, int y, const uint8_t* image, double angle, bool transparent,
-                     platform::ImageBuffer* target) {
-  if (transparent)
-    Rasterise<true>(x, y, image, 1.0f, 1.0f, angle, true, target, kWholeTarget, path);
-  else
-    Rasterise<false>(x, y, image, 1.0f, 1.0f, angle, true, target, kWholeTarget, path);
 }
 
 }  // namespace render

@@ -32,10 +32,6 @@ void DrawRotatedOpaqueInside(int x, int y, const uint8_t* image, double angle, c
 void DrawScaledOpaque(int x, int y, const uint8_t* image, float scale_x, float scale_y,
                       platform::ImageBuffer* target = nullptr);
 
-// DrawRotated (transparent) or DrawRotatedOpaque with the given path for the long spans, whatever
-// the chosen one: for the tests and benchmarks that compare the paths.
-void DrawRotatedWith(render::Path path, int x, int y, const uint8_t* image, double angle, bool transparent,
-                     platform::ImageBuffer* target = nullptr);
 // Times the paths of the long spans (a turned picture drawn into a spare Image) and keeps the
 // fastest (see render::ChooseByMeasuring); returns the seconds spent.
 double ChooseRotatedSpanPath();

@@ -10,13 +10,6 @@ namespace render {
 
 namespace {
 
-struct ScreenLock {
-  ScreenLock() { platform::LockScreen(); }
-  ~ScreenLock() { platform::UnlockScreen(); }
-  ScreenLock(const ScreenLock&) = delete;
-  ScreenLock& operator=(const ScreenLock&) = delete;
-};
-
 // A pen coordinate handed to a glyph blit: rounded, halves to even. False for positions far off
 // any target (or not a number), whose glyph would be clipped away anyway.
 bool PenToPixel(float pen, int& pixel) {
@@ -33,7 +26,7 @@ using LevelBlit = void (*)(int, int, int, const uint8_t*, int, int);
 // the glyph width plus spacing.
 void DrawLine(std::string_view text, float x, float y, float spacing, bool add_spacing, int level,
               LevelBlit blit, const SpriteSheet& font, int width, int height) {
-  ScreenLock lock;
+  const platform::ScreenLock lock;
   int py = 0;
   const bool row_ok = PenToPixel(y, py);
   for (const char ch : text) {

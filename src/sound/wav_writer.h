@@ -16,7 +16,6 @@ class WavWriter {
   // Creates (empties) the file through the safe output path (never blocking, never through a
   // link) and writes a header; false when it cannot be written.
   bool Open(const std::string& path);
-  bool IsOpen() const { return file_ != nullptr; }
   // Appends frames of interleaved stereo.
   void Write(const int16_t* stereo, int frames);
   // Writes the final sizes and closes; false if any write failed.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "input/controls.h"
 #include "render/effects.h"
 
 namespace state {
@@ -93,11 +94,11 @@ struct World {
   int32_t message_timer = 0;
   int32_t stage_seconds = 0;
   int32_t fps = 0;
-  int32_t frame_count = 0;  // frames counted towards the next fps figure
-  double second_mark = 0;   // clock second at which the current fps count started
-  int32_t replay_mode = 0;
-  int32_t players_at_start = 0;     // player_count when the story game began (final score)
-  int32_t player2_moved = 0;        // set by the shop when player 2's ship takes player 1's place
+  int32_t frame_count = 0;       // frames counted towards the next fps figure
+  double second_mark = 0;        // clock second at which the current fps count started
+  int32_t playing_again = 0;     // 1 once play again was chosen after the ending (snapshot key "replay_mode")
+  int32_t players_at_start = 0;  // player_count when the story game began (final score)
+  int32_t player2_moved = 0;     // set by the shop when player 2's ship takes player 1's place
   int32_t player1_final_score = 0;  // player 1's score kept when that happens
   float vortex_x = 0, vortex_y = 0;
   int32_t show_fps = 0;
@@ -109,9 +110,9 @@ struct World {
 extern World world;
 
 struct Settings {
-  int32_t game_speed = 33;   // frames per second: 33 NORMAL, 25 SLOW
-  int32_t graphic_mode = 1;  // 1 SCALE2X, 2 STRETCH
-  int32_t sfx_volume = 3;    // 0..4
+  int32_t game_speed = input::kNormalSpeed;  // frames per second: kNormalSpeed or kSlowSpeed
+  int32_t graphic_mode = 1;                  // 1 SCALE2X, 2 STRETCH
+  int32_t sfx_volume = 3;                    // 0..4
   int32_t music_volume = 3;
   std::string palette_name = "NORMAL";
   int32_t display_flags = 0;  // from data/setup.dat

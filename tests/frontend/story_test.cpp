@@ -66,7 +66,7 @@ class FrontendEnding : public FrontendTest {
     }
     state::tables.enemies[1].x = 5000;
     state::tables.enemies[1].y = 5000;
-    world.replay_mode = 1;
+    world.playing_again = 1;
   }
   int ShownPlayer() { return render::images.view_capture[1].bytes[4] - 4; }
 };
@@ -117,7 +117,7 @@ TEST_F(FrontendEnding, ReplayEndsAfterTheFadeWithoutMusicAndEnterHoldsTheFade) {
 
 TEST_F(FrontendEnding, StoryEndingPlaysTheMusicAndClosesOnEsc) {
   world.player_count = 1;
-  world.replay_mode = 0;
+  world.playing_again = 0;
   Script("20000 down Esc\n20100 up Esc\n");
   frontend::RunEnding();
   EXPECT_GE(platform::Now(), 20.0);
@@ -143,7 +143,7 @@ TEST_F(FrontendPlayAgain, AnswersAndTheTakeover) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     input::ResetKeyboard();
-    world.replay_mode = 0;
+    world.playing_again = 0;
     world.player_count = 2;
     world.players[1].alive = 0;
     world.players[2].alive = 1;
@@ -153,7 +153,7 @@ TEST_F(FrontendPlayAgain, AnswersAndTheTakeover) {
     Script(c.script);
     input::PlayKeyScript(platform::Now());  // keys at time 0 are held as the prompt comes
     EXPECT_EQ(frontend::RunPlayAgain(), c.replay);
-    EXPECT_EQ(world.replay_mode, c.replay);
+    EXPECT_EQ(world.playing_again, c.replay);
     EXPECT_EQ(world.player_count, c.players_after);
     EXPECT_EQ(state::world.player2_moved, c.replay);
     // N slides out itself; after Y the game loop does it.

@@ -230,7 +230,7 @@ TEST(GameLoopTest, EscIsIgnoredOnceTheShipIsGoneAndTheGameEndsAt120) {
   world.player_count = 1;
   game::NewStoryGame();
   world.players[1].alive = 0;
-  world.replay_mode = 1;  // a replayed game ends without the final score screen
+  world.playing_again = 1;  // a game played again ends without the final score screen
   frontend::RunGame();
   record::CloseTrace();
   const auto frames = game_test::ReadTrace(path);

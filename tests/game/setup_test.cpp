@@ -86,12 +86,12 @@ TEST_F(SetupTest, EachStageHasItsBodiesAndTheVortexOpensBesideTheSun) {
 TEST_F(SetupTest, NewGameGivesFreshShipsAndLeavesPlayer2AloneWithOnePlayer) {
   world.players[2].score = 777;
   world.players[2].x = 55;
-  world.replay_mode = 1;
+  world.playing_again = 1;
   NewGame(1);
   const state::PlayerShip& s = world.players[1];
   EXPECT_EQ(world.stage, 1);
   EXPECT_EQ(world.game_mode, 1);
-  EXPECT_EQ(world.replay_mode, 0);
+  EXPECT_EQ(world.playing_again, 0);
   EXPECT_EQ(world.players_at_start, 1);
   EXPECT_EQ(s.alive, 1);
   EXPECT_EQ(s.shield, 35);

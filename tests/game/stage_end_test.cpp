@@ -121,7 +121,7 @@ TEST_F(StageEndTest, BossStageEndsFiveFramesAfterTheBossAndAReplayStartsAgainAtS
   world.stage = 5;
   game::StageSetup();
   ClearEnemies();
-  world.replay_mode = 1;  // after the ending the game goes on from stage 1 without asking
+  world.playing_again = 1;  // after the ending the game goes on from stage 1 without asking
   for (int frame = 1; frame <= 4; ++frame) {
     ASSERT_EQ(game::PlayFrame(), FrameEnd::kNext);
     EXPECT_EQ(world.exit_timer[1], frame);

@@ -1,5 +1,5 @@
-// Snapshots: every frame's whole state as a JSON line, read back exactly, damaged lines refused,
-// and play resumed from a line by the program matching the uninterrupted run frame for frame.
+// Snapshots: every frame's whole state as a JSON line, read back exactly, and damaged lines refused
+// (play resumed from a line by the program is snapshot_program_test.cpp).
 #include "record/snapshot.h"
 
 #include <gtest/gtest.h>

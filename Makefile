@@ -1,7 +1,7 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test deps deps-test deps-bench bench fuzz fuzz-build soak sanitized clean web web-test web-bench \
+.PHONY: run build test check deps deps-test deps-bench bench fuzz fuzz-build soak sanitized clean web web-test web-bench \
 	deps-web deps-web-test install uninstall
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
@@ -25,17 +25,26 @@ install: build
 uninstall:
 	tools/install-tree.sh uninstall $(INSTALL_MANIFEST)
 
+SANITIZED_CONFIGURE = cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLMAR_SANITIZE=ON -DQUELLMAR_TESTS=ON
 sanitized: deps-test
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLMAR_SANITIZE=ON -DQUELLMAR_TESTS=ON
+	$(SANITIZED_CONFIGURE)
 	cmake --build build-test -j $(JOBS)
 
-test: sanitized
-	cd build-test && ctest --output-on-failure -j $(JOBS)
-	tools/soak.sh build-test 3 $(SOAK_SEED)
-	tools/soak.sh build-test 8 $(SOAK_SEED) --autopilot
-	$(MAKE) fuzz-build
-	tools/run-fuzz.sh build-fuzz 3
-	$(MAKE) web-test
+# The quick loop after a change: the sanitized build of the unit tests and what they run (the game
+# and its art) only, then the unit tests all in one process and the include and format gates
+# (ctest's label check). The folder is configured only the first time.
+check: deps-test
+	@[ -f build-test/CMakeCache.txt ] || $(SANITIZED_CONFIGURE)
+	cmake --build build-test -j $(JOBS) --target quellmar_tests
+	cd build-test && ctest -L check -j $(JOBS) --output-on-failure
+
+# Every test: the three builds (sanitized, fuzzer, browser; the browser's art and its native
+# comparison come from the sanitized build), then one ctest run of all of them on both processors:
+# the labels unit, program, window, soak (the random-play soaks), web (Chromium) and fuzz (each
+# fuzz target for 3 s). The compiler cache serves any object another clone has built.
+test: sanitized fuzz-build deps-web-test
+	$(MAKE) --no-print-directory web WEB_NATIVE=build-test
+	cd build-test && SOAK_SEED=$(SOAK_SEED) ctest --output-on-failure -j $(JOBS)
 
 # Medians of 5 repetitions, then the table of ratios to BM_MemcpyPage (tools/bench_table.py).
 # The benchmarks run on the last processor alone (taskset), so the scheduler does not move them.
@@ -78,17 +87,22 @@ deps-bench:
 # The browser build (Debian's emscripten): build-web/ holds index.html, page.js, touch.js,
 # quellmar.js, quellmar.wasm and quellmar.data (the art from the native generator), the last two also
 # gzipped, and favicon.png. Emscripten's optimizer needs Debian's node modules.
+# WEB_NATIVE=build-test takes the art and icon from the sanitized build instead (make test).
 WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_NATIVE ?= build
+NATIVE_CONFIGURE_build = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUELLMAR_TESTS=OFF
+NATIVE_CONFIGURE_build-test = [ -f build-test/CMakeCache.txt ] || $(SANITIZED_CONFIGURE)
 web: deps-web
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUELLMAR_TESTS=OFF
-	cmake --build build -j $(JOBS) --target art icon
+	$(NATIVE_CONFIGURE_$(WEB_NATIVE))
+	cmake --build $(WEB_NATIVE) -j $(JOBS) --target art icon
 	$(WEB_ENV) emcmake cmake -S . -B build-web-obj -DCMAKE_BUILD_TYPE=Release \
-	  -DQUELLMAR_ART_DIR=$(CURDIR)/build/game/Graphics -DQUELLMAR_ICON=$(CURDIR)/build/quellmar.png \
+	  -DQUELLMAR_ART_DIR=$(CURDIR)/$(WEB_NATIVE)/game/Graphics -DQUELLMAR_ICON=$(CURDIR)/$(WEB_NATIVE)/quellmar.png \
 	  -DQUELLMAR_WEB_DIR=$(CURDIR)/build-web
 	$(WEB_ENV) cmake --build build-web-obj -j $(JOBS) --target quellmar_web web_page
 
 # The browser tests in Debian's headless Chromium, against the native headless game of the Release
-# build (same art): only what they need is built.
+# build (same art): only what they need is built. (make test runs them through ctest, label web,
+# against the sanitized build's program.)
 web-test: deps-web-test web
 	cmake --build build -j $(JOBS) --target quellmar
 	node tests/web/web_test.mjs build-web build/game/quellmar build/game/Graphics build-web-test

@@ -5,7 +5,8 @@
 set -e
 build=$1
 seconds=${2:-60}
-art=build/game/Graphics
+art=$build/game/Graphics
+[ -d "$art" ] || art=build/game/Graphics
 [ -d "$art" ] || art=build-test/game/Graphics
 corpus=$build/corpus
 seed() {  # seed TARGET FILES...

@@ -4,7 +4,7 @@
 # report, an exit code other than 0, a hang (10 s of program clock without a frame shown, or the
 # program not finishing in real time), a game that never played one of the two kinds, or resident
 # memory that grows.
-# Usage: tools/soak.sh [BUILD_DIR [MINUTES [SEED [--autopilot]]]]   (defaults: build-test 60 1)
+# Usage: tools/soak.sh [BUILD_DIR [MINUTES [SEED [--autopilot]]]]   (defaults: build-test 60 $SOAK_SEED or 1)
 # With --autopilot the game runs with its built-in pilot and --invulnerable: the pilot flies and
 # answers the screens between stages, so the games reach the later stages, the shop, the boss and
 # the ending; the run then also fails if no game got past stage 1.
@@ -12,7 +12,7 @@
 set -u
 build=${1:-build-test}
 minutes=${2:-60}
-seed=${3:-1}
+seed=${3:-${SOAK_SEED:-1}}
 pilot=${4:-}
 [ -z "$pilot" ] || [ "$pilot" = --autopilot ] || { echo "soak: unknown option $pilot"; exit 1; }
 game=$(cd "$build/game" 2>/dev/null && pwd)/quellmar

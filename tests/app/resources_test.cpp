@@ -16,6 +16,7 @@
 #include "platform/screen.h"
 #include "render/blit.h"
 #include "render/sheet.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ class ResourcesTest : public ::testing::Test {
     platform::InitPlatform({.headless = true, .quit_after = -1});
     input::ResetInput();
     platform::ResetScreen();
-    dir_ = fs::temp_directory_path() / ("quellmar_res_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Write(const std::string& name, const Bytes& bytes) {
     const std::string path = (dir_ / name).string();
@@ -39,7 +37,8 @@ class ResourcesTest : public ::testing::Test {
     return path;
   }
 
-  fs::path dir_;
+  const test_support::TempFolder folder_{"quellmar-resources"};
+  const fs::path dir_ = folder_.Path();
 };
 
 // An Image: width * 8 + low bits, height, pixels, and a pad byte when the size is odd.

@@ -14,6 +14,7 @@
 #include "files/files.h"
 #include "platform/screen.h"
 #include "render/sheet.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -478,9 +479,8 @@ TEST(ArtFiles, TitleLeavesTheMenuLinesOnStars) {
 TEST(ArtFiles, TwoRunsWriteTheSameBytes) {
   const std::string artgen = kGameDir + "/../artgen";
   ASSERT_TRUE(std::filesystem::exists(artgen)) << artgen;
-  const std::filesystem::path tmp =
-      std::filesystem::temp_directory_path() / ("quellmar_artgen_test_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(tmp);
+  const test_support::TempFolder folder("quellmar-artgen");
+  const std::filesystem::path& tmp = folder.Path();
   const std::string a = (tmp / "a").string(), b = (tmp / "b").string();
   ASSERT_EQ(std::system((artgen + " " + a + " 2>/dev/null").c_str()), 0);
   ASSERT_EQ(std::system((artgen + " " + b + " 2>/dev/null").c_str()), 0);
@@ -490,7 +490,6 @@ TEST(ArtFiles, TwoRunsWriteTheSameBytes) {
     EXPECT_TRUE(first == second) << file << " differs between two runs";
     EXPECT_TRUE(first == Read(kGraphics + file)) << file << " differs from the build's copy";
   }
-  std::filesystem::remove_all(tmp);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/play_frame.h"
 #include "input/keyboard.h"
 #include "record/trace.h"
+#include "support/temp_folder.h"
 
 namespace combat_test {
 namespace {
@@ -99,10 +100,7 @@ Outcome Play(const std::string& path) {
   for (int key :
        {platform::kKeyLeft, platform::kKeyRight, platform::kKeyUp, platform::kKeyDown, platform::kKeyEnter})
     input::SetKey(key, false);
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  out.trace = text.str();
+  out.trace = test_support::ReadFile(path);
   return out;
 }
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 using files::FolderEnvironment;
@@ -92,9 +94,8 @@ TEST(FoldersTest, ChoosesTheFoldersForEachKindOfCopy) {
 // never the working folder.
 TEST(FoldersTest, MusicIsLookedForInTheDataFolderThenBesideTheArt) {
   namespace fs = std::filesystem;
-  char name[] = "/tmp/quellmar-music-XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr);
-  const fs::path root = name;
+  const test_support::TempFolder folder("quellmar-music");
+  const fs::path& root = folder.Path();
   fs::create_directories(root / "game/data");
   Folders f;
   f.Reset();
@@ -103,7 +104,6 @@ TEST(FoldersTest, MusicIsLookedForInTheDataFolderThenBesideTheArt) {
   EXPECT_EQ(files::MusicFolder(f), f.art);
   fs::create_directories(root / "game/data/Sound");
   EXPECT_EQ(files::MusicFolder(f), f.data + "/");
-  fs::remove_all(root);
 }
 
 TEST(FoldersTest, GamePathsFollowTheFolders) {

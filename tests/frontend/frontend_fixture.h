@@ -25,6 +25,7 @@
 #include "render/sheet.h"
 #include "state/combat_tables.h"
 #include "support/sprites.h"
+#include "support/temp_folder.h"
 
 namespace frontend_test {
 
@@ -35,8 +36,8 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = test_support::ReadFile(path);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // A palette file whose every entry is one 6-bit colour.
@@ -55,11 +56,7 @@ inline render::SpriteSheet BlockFont() {
 class FrontendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_dir_ = std::filesystem::current_path();
-    char name[] = "/tmp/quellmar-frontend-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    std::filesystem::current_path(dir_);
+    folder_.Enter();
     WriteBytes(dir_ / "Graphics/normal.pal", SolidPalette(0, 0, 63));
     WriteBytes(dir_ / "Graphics/bright.pal", SolidPalette(63, 0, 0));
     platform::InitPlatform({.headless = true, .quit_after = -1});
@@ -78,9 +75,6 @@ class FrontendTest : public ::testing::Test {
     input::SetKeyScript({});
     input::ResetKeyboard();
     render::sheets.charset1 = render::SpriteSheet();
-    std::filesystem::current_path(old_dir_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   // Installs a key script whose times count from now.
@@ -98,8 +92,8 @@ class FrontendTest : public ::testing::Test {
     return n;
   }
 
-  std::filesystem::path dir_;
-  std::filesystem::path old_dir_;
+  test_support::TempFolder folder_{"quellmar-frontend"};
+  const std::filesystem::path dir_ = folder_.Path();
 };
 
 }  // namespace frontend_test

@@ -19,6 +19,7 @@
 #include "frontend/hs_file.h"
 #include "platform/screen.h"
 #include "render/bmp.h"
+#include "support/temp_folder.h"
 
 namespace solid_test {
 namespace {
@@ -28,18 +29,7 @@ namespace fs = std::filesystem;
 // Runs the test in a fresh folder of its own and comes back afterwards.
 class AtomicFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quellmar-atomic-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { folder_.Enter(); }
 
   // Forks a child that runs write(i) for i = 0, 1, 2, ... until it is killed, kills it after a
   // random delay of up to max_delay_us, and waits for it.
@@ -60,7 +50,7 @@ class AtomicFiles : public ::testing::Test {
     EXPECT_TRUE(WIFSIGNALED(status)) << "the writer finished before it was killed";
   }
 
-  fs::path dir_, old_dir_;
+  test_support::TempFolder folder_{"quellmar-atomic"};
 };
 
 using Table = std::vector<std::string>;  // hs_lines 1..8

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "support/game_run.h"
 
 namespace solid_test {
 namespace {
@@ -26,66 +26,22 @@ std::string Binary() {
   return other ? other : QUELLMAR_GAME_BINARY;
 }
 
-void Put(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string Get(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct RunResult {
-  int code = -1;  // 137: killed by the watchdog
-  std::string err;
-};
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 // The game in a folder of its own: data/setup.dat, and Graphics/ as one link per art file so
 // that a test can put something else in place of any one of them.
 class FileProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quellmar-fileprog-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    MakeGameFolder(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+  // Runs the game headless in dir (dir_ when not given) with args; a run longer than 60 s of real
+  // time is killed (a blocked open or an endless read).
+  test_support::GameRun RunGame(const std::string& args, const fs::path& dir = {}) {
+    return test_support::RunGameBinary(folder_.Binary(), dir.empty() ? dir_ : dir, "--headless " + args, "",
+                                       60);
   }
 
-  static void MakeGameFolder(const fs::path& dir) {
-    fs::create_directories(dir / "data");
-    fs::create_directories(dir / "Graphics");
-    const fs::path art = fs::path(QUELLMAR_GAME_DIR) / "Graphics";
-    if (fs::exists(art))
-      for (const auto& e : fs::directory_iterator(art))
-        fs::create_symlink(e.path(), dir / "Graphics" / e.path().filename());
-    Put(dir / "data/setup.dat", "0\n0\n");
-    // The program beside its art, as in a build folder: it keeps data/ beside itself.
-    std::error_code ec;
-    fs::create_hard_link(Binary(), dir / "quellmar", ec);
-    if (ec) fs::copy_file(Binary(), dir / "quellmar", ec);
-  }
-
-  // Runs the game headless in dir with args; a run longer than 60 s of real time is killed (a
-  // blocked open or an endless read).
-  RunResult RunGame(const std::string& args, const fs::path& dir = {}) {
-    // The messages go to dir_, which is never the full disk of a test.
-    const fs::path where = dir.empty() ? dir_ : dir;
-    const std::string command = "cd '" + where.string() + "' && timeout -s KILL 60 '" +
-                                (dir_ / "quellmar").string() + "' --headless " + args + " > '" +
-                                (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
-    RunResult run;
-    const int status = std::system(command.c_str());
-    if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
-    run.err = Get(dir_ / "err.txt");
-    return run;
-  }
-
-  fs::path dir_;
+  const test_support::GameFolder folder_{test_support::Art::kLinkedFiles, Binary()};
+  const fs::path dir_ = folder_.Path();
 };
 
 // Puts a folder, a FIFO, a link to /dev/zero or a file over the cap (sparse, so it costs nothing)
@@ -109,7 +65,7 @@ void PlantOdd(const fs::path& path, Odd odd) {
       fs::create_symlink("/dev/zero", path);
       break;
     case Odd::kHuge:
-      Put(path, "");
+      WriteFile(path, "");
       fs::resize_file(path, files::kMaxScriptBytes + 1);  // the largest cap of all
       break;
   }
@@ -137,7 +93,7 @@ const char* kMenuTour =
     "27000 down Enter\n27100 up Enter\n";
 
 TEST_F(FileProgram, OddFilesInPlaceOfEachInputNeverStopTheGame) {
-  Put(dir_ / "tour.txt", kMenuTour);
+  WriteFile(dir_ / "tour.txt", kMenuTour);
   const char* game_inputs[] = {"data/setup.dat",       "data/hs.dat",         "Graphics/main.spr",
                                "Graphics/LOGO.BMP",    "Graphics/normal.pal", "Graphics/bright.pal",
                                "Graphics/QUELLMAR.BGR"};
@@ -148,10 +104,10 @@ TEST_F(FileProgram, OddFilesInPlaceOfEachInputNeverStopTheGame) {
       const bool had_link = fs::is_symlink(path);
       const fs::path was = had_link ? fs::read_symlink(path) : fs::path();
       PlantOdd(path, odd);
-      const RunResult run = RunGame("--seed 1 --script tour.txt --quit-after 60 --stats");
-      EXPECT_EQ(run.code, 0) << run.err;
+      const test_support::GameRun run = RunGame("--seed 1 --script tour.txt --quit-after 60 --stats");
+      EXPECT_EQ(run.exit_code, 0) << run.err;
       // EXIT was chosen: the whole tour ran, not the time limit.
-      const std::string stats = Get(dir_ / "out.txt");
+      const std::string& stats = run.out;
       const size_t clock = stats.find("clock=");
       EXPECT_NE(clock, std::string::npos) << stats;
       if (clock != std::string::npos) {
@@ -160,14 +116,14 @@ TEST_F(FileProgram, OddFilesInPlaceOfEachInputNeverStopTheGame) {
       std::error_code ec;
       fs::remove_all(path, ec);
       if (had_link) fs::create_symlink(was, path);
-      if (std::string(input) == "data/setup.dat") Put(path, "0\n0\n");
+      if (std::string(input) == "data/setup.dat") WriteFile(path, "0\n0\n");
     }
     // The command-line inputs: one line, code 2.
     for (const char* option : {"--script", "--replay-from"}) {
       SCOPED_TRACE(std::string(OddName(odd)) + " given to " + option);
       PlantOdd(dir_ / "input", odd);
-      const RunResult run = RunGame(std::string(option) + " input --quit-after 1");
-      EXPECT_EQ(run.code, 2);
+      const test_support::GameRun run = RunGame(std::string(option) + " input --quit-after 1");
+      EXPECT_EQ(run.exit_code, 2);
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
       EXPECT_NE(run.err.find("cannot read the"), std::string::npos) << run.err;
     }
@@ -175,11 +131,11 @@ TEST_F(FileProgram, OddFilesInPlaceOfEachInputNeverStopTheGame) {
 }
 
 TEST_F(FileProgram, FileMistakesOnTheCommandLineExitTwoWithOneLine) {
-  Put(dir_ / "keys.txt", "100 down Enter\n");
-  Put(dir_ / "line.json", "{}\n");
+  WriteFile(dir_ / "keys.txt", "100 down Enter\n");
+  WriteFile(dir_ / "line.json", "{}\n");
   fs::create_symlink(dir_ / "keys.txt", dir_ / "keys-link.txt");
   static const char kBadKey[] = "100 down \x1b]0;owned\x07\n200 up A\0B\n";
-  Put(dir_ / "bad-key.txt", std::string(kBadKey, sizeof kBadKey - 1));
+  WriteFile(dir_ / "bad-key.txt", std::string(kBadKey, sizeof kBadKey - 1));
   struct Case {
     std::string args;
     std::string says;
@@ -203,22 +159,23 @@ TEST_F(FileProgram, FileMistakesOnTheCommandLineExitTwoWithOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    const RunResult run = RunGame(c.args + " --quit-after 1");
-    EXPECT_EQ(run.code, 2);
+    const test_support::GameRun run = RunGame(c.args + " --quit-after 1");
+    EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos) << run.err;
   }
-  EXPECT_EQ(Get(dir_ / "keys.txt"), "100 down Enter\n");
+  EXPECT_EQ(ReadFile(dir_ / "keys.txt"), "100 down Enter\n");
   EXPECT_FALSE(fs::exists(dir_ / "data/hs.dat"));
   // Two outputs on one device are fine.
-  EXPECT_EQ(RunGame("--trace /dev/null --snapshot /dev/null --quit-after 1").code, 0);
+  EXPECT_EQ(RunGame("--trace /dev/null --snapshot /dev/null --quit-after 1").exit_code, 0);
 }
 
 // A full disk under each output: /dev/full everywhere, and a small tmpfs filled up where mounting
 // is permitted. Code 2 and one line naming the output.
 TEST_F(FileProgram, AFullDiskUnderAnyOutputEndsWithCodeTwoAndOneLine) {
-  Put(dir_ / "fly.txt",
+  WriteFile(
+      dir_ / "fly.txt",
       "10000 down Enter\n10100 up Enter\n13000 down Enter\n13100 up Enter\n16000 down Esc\n16100 up Esc\n");
   const std::string play = "--seed 1 --script fly.txt --quit-after 40 ";
   struct Case {
@@ -240,13 +197,10 @@ TEST_F(FileProgram, AFullDiskUnderAnyOutputEndsWithCodeTwoAndOneLine) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    // The --stats case sends stdout to /dev/full itself; RunGame's own redirection comes first.
-    const std::string command = "cd '" + dir_.string() + "' && timeout -s KILL 60 '" +
-                                (dir_ / "quellmar").string() + "' --headless " + c.args + " 2> err.txt" +
-                                (c.args.find('>') == std::string::npos ? " > out.txt" : "");
-    const int status = std::system(command.c_str());
-    const std::string err = Get(dir_ / "err.txt");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << " " << err;
+    // The --stats case sends stdout to /dev/full itself, which wins over RunGame's own.
+    const test_support::GameRun run = RunGame(c.args);
+    const std::string& err = run.err;
+    EXPECT_EQ(run.exit_code, 2) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
     for (const auto& e : fs::directory_iterator(small)) fs::remove(e.path());
@@ -260,22 +214,22 @@ TEST_F(FileProgram, AFullDiskUnderAnyOutputEndsWithCodeTwoAndOneLine) {
 
 // A head-on-head game started before any story game has stage 0, and its lines resume.
 TEST_F(FileProgram, AHeadOnHeadLineFromBeforeAnyStoryGameResumes) {
-  Put(dir_ / "duel.txt", "12000 down Down\n12100 up Down\n12500 down Enter\n12600 up Enter\n");
-  ASSERT_EQ(RunGame("--seed 1 --script duel.txt --quit-after 18 --snapshot duel.jsonl").code, 0);
+  WriteFile(dir_ / "duel.txt", "12000 down Down\n12100 up Down\n12500 down Enter\n12600 up Enter\n");
+  ASSERT_EQ(RunGame("--seed 1 --script duel.txt --quit-after 18 --snapshot duel.jsonl").exit_code, 0);
   std::ifstream in(dir_ / "duel.jsonl");
   std::string line, last;
   while (std::getline(in, line)) last = line;
   ASSERT_NE(last.find("\"game_mode\": 2,"), std::string::npos) << last.substr(0, 300);
   ASSERT_NE(last.find("\"stage\": 0,"), std::string::npos) << last.substr(0, 300);
-  Put(dir_ / "from.json", last + "\n");
-  const RunResult run = RunGame("--seed 1 --replay-from from.json --quit-after 25");
-  EXPECT_EQ(run.code, 0) << run.err;
+  WriteFile(dir_ / "from.json", last + "\n");
+  const test_support::GameRun run = RunGame("--seed 1 --replay-from from.json --quit-after 25");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // Stage 0 in a story game is still damage.
   const size_t mode = last.find("\"game_mode\": 2,");
-  Put(dir_ / "from.json", last.replace(mode, 15, "\"game_mode\": 1,") + "\n");
-  const RunResult story = RunGame("--replay-from from.json --quit-after 25");
-  EXPECT_EQ(story.code, 2);
+  WriteFile(dir_ / "from.json", last.replace(mode, 15, "\"game_mode\": 1,") + "\n");
+  const test_support::GameRun story = RunGame("--replay-from from.json --quit-after 25");
+  EXPECT_EQ(story.exit_code, 2);
   EXPECT_NE(story.err.find("0 only in a head-on-head game"), std::string::npos) << story.err;
 }
 
@@ -294,9 +248,9 @@ TEST_F(FileProgram, AHugeReplayLineIsRefusedAtOnce) {
                         {items + "]}", "too many items in an array"},
                         {twice + "\"k999\": 2}", "a key appears twice"}};
   for (const Case& c : cases) {
-    Put(dir_ / "huge.json", c.line + "\n");
-    const RunResult run = RunGame("--replay-from huge.json");
-    EXPECT_EQ(run.code, 2);
+    WriteFile(dir_ / "huge.json", c.line + "\n");
+    const test_support::GameRun run = RunGame("--replay-from huge.json");
+    EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
   }
 }

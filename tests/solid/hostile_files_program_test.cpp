@@ -5,13 +5,11 @@
 // QUELLMAR_TEST_BINARY, when set, names another build of the game to hold to the same tests.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,58 +25,25 @@ std::string Binary() {
   return other ? other : QUELLMAR_GAME_BINARY;
 }
 
-void Put(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using test_support::WriteFile;
 
 size_t Lines(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
-
-struct RunResult {
-  int code = -1;  // 137: killed by the watchdog (a hang)
-  std::string err;
-};
 
 // The game in a folder of its own, laid out as a build's game folder: the program (which keeps its
 // data beside itself), data/setup.dat, the art linked in file by file, and a few files each option
 // may name.
 class OutputsProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quellmar-outputs-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    fs::create_directories(dir_ / "data");
-    fs::create_directories(dir_ / "Graphics");
-    const fs::path art = fs::path(QUELLMAR_GAME_DIR) / "Graphics";
-    if (fs::exists(art))
-      for (const auto& e : fs::directory_iterator(art))
-        fs::create_symlink(e.path(), dir_ / "Graphics" / e.path().filename());
-    Put(dir_ / "data/setup.dat", "0\n0\n");
-    test_support::PlaceProgram(Binary(), dir_ / "quellmar");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   // Runs the game in dir_ (headless unless the arguments open a window through the dummy video
   // driver); a run longer than 60 s of real time is killed: a blocked open or an endless replay.
-  RunResult Run(const std::string& args, const std::string& env = "", bool headless = true) {
-    const std::string command = "cd '" + dir_.string() + "' && env " + env + " timeout -s KILL 60 '" +
-                                (dir_ / "quellmar").string() + "'" + (headless ? " --headless " : " ") +
-                                args + " > '" + (dir_ / "out.txt").string() + "' 2> '" +
-                                (dir_ / "err.txt").string() + "'";
-    RunResult run;
-    const int status = std::system(command.c_str());
-    if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
-    run.err = test_support::ReadFile(dir_ / "err.txt");
-    return run;
+  test_support::GameRun Run(const std::string& args, const std::string& env = "", bool headless = true) {
+    return test_support::RunGame(dir_, (headless ? "--headless " : "") + args, env, 60);
   }
 
-  fs::path dir_;
+  const test_support::GameFolder folder_{test_support::Art::kLinkedFiles, Binary()};
+  const fs::path dir_ = folder_.Path();
 };
 
 // Outputs x the files they may not replace: each pair refused before anything starts, with one
@@ -138,10 +103,10 @@ TEST_F(OutputsProgram, AnOutputNamingAnyInputOrAnotherOutputIsRefusedAndNothingI
         const std::string name = spelling(t.file);
         SCOPED_TRACE(std::string(output) + " " + name + " with " + t.option + " (" + t.file + ")");
         const bool art = t.file.rfind("Graphics/", 0) == 0;
-        if (!art) Put(dir_ / t.file, "precious " + t.file + "\n");
+        if (!art) WriteFile(dir_ / t.file, "precious " + t.file + "\n");
         const std::string before = test_support::ReadFile(dir_ / t.file);
-        const RunResult run = Run(t.option + " " + output + " " + name + " --quit-after 1");
-        EXPECT_EQ(run.code, 2) << run.err;
+        const test_support::GameRun run = Run(t.option + " " + output + " " + name + " --quit-after 1");
+        EXPECT_EQ(run.exit_code, 2) << run.err;
         EXPECT_EQ(Lines(run.err), 1u) << run.err;
         EXPECT_NE(run.err.find("names the same file as"), std::string::npos) << run.err;
         EXPECT_EQ(test_support::ReadFile(dir_ / t.file), before);
@@ -151,10 +116,11 @@ TEST_F(OutputsProgram, AnOutputNamingAnyInputOrAnotherOutputIsRefusedAndNothingI
   // Two outputs on one device are fine, and so is a file of one's own.
   EXPECT_EQ(
       Run("--trace /dev/null --snapshot /dev/null --record /dev/null --audio-out /dev/null --quit-after 1")
-          .code,
+          .exit_code,
       0);
-  const RunResult own = Run("--data-dir keep --record keep/r.rec --audio-out keep/a.wav --quit-after 1");
-  EXPECT_EQ(own.code, 0) << own.err;
+  const test_support::GameRun own =
+      Run("--data-dir keep --record keep/r.rec --audio-out keep/a.wav --quit-after 1");
+  EXPECT_EQ(own.exit_code, 0) << own.err;
 }
 
 // An installed copy keeps its table in the XDG data folder: an output naming it there is refused,
@@ -167,28 +133,25 @@ TEST_F(OutputsProgram, TheInstalledCopysFilesAreKnownByTheirXdgPlaces) {
   fs::copy_file(Binary(), root / "bin/quellmar");
   fs::permissions(root / "bin/quellmar", fs::perms::owner_all);
   fs::create_directories(dir_ / "xdg/quellmar");
-  Put(dir_ / "xdg/quellmar/hs.dat", "precious\n");
+  WriteFile(dir_ / "xdg/quellmar/hs.dat", "precious\n");
   const std::string game = (root / "bin/quellmar").string();
+  test_support::GameRun last;
   const auto run = [&](const std::string& env, const std::string& args) {
-    const std::string command = "cd '" + dir_.string() + "' && env -u XDG_DATA_HOME -u HOME " + env +
-                                " timeout -s KILL 60 '" + game + "' --headless " + args +
-                                " > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    last =
+        test_support::RunGameBinary(game, dir_, "--headless " + args, "-u XDG_DATA_HOME -u HOME " + env, 60);
+    return last.exit_code;
   };
+
   const std::string xdg = "XDG_DATA_HOME=" + (dir_ / "xdg").string();
   for (const char* output : {"--trace", "--snapshot", "--record", "--audio-out"}) {
     SCOPED_TRACE(output);
-    EXPECT_EQ(run(xdg, std::string(output) + " xdg/quellmar/hs.dat --quit-after 1"), 2)
-        << test_support::ReadFile(dir_ / "err.txt");
-    EXPECT_NE(test_support::ReadFile(dir_ / "err.txt").find("names the same file as the high-score table"),
-              std::string::npos)
-        << test_support::ReadFile(dir_ / "err.txt");
+    EXPECT_EQ(run(xdg, std::string(output) + " xdg/quellmar/hs.dat --quit-after 1"), 2) << last.err;
+    EXPECT_NE(last.err.find("names the same file as the high-score table"), std::string::npos) << last.err;
     EXPECT_EQ(test_support::ReadFile(dir_ / "xdg/quellmar/hs.dat"), "precious\n");
   }
-  EXPECT_EQ(run("HOME=relhome", "--quit-after 1"), 0) << test_support::ReadFile(dir_ / "err.txt");
+  EXPECT_EQ(run("HOME=relhome", "--quit-after 1"), 0) << last.err;
   EXPECT_FALSE(fs::exists(dir_ / "relhome"));
-  EXPECT_EQ(run("HOME=", "--quit-after 1"), 0) << test_support::ReadFile(dir_ / "err.txt");
+  EXPECT_EQ(run("HOME=", "--quit-after 1"), 0) << last.err;
   EXPECT_FALSE(fs::exists(dir_ / ".local"));
 }
 
@@ -196,7 +159,8 @@ TEST_F(OutputsProgram, TheInstalledCopysFilesAreKnownByTheirXdgPlaces) {
 // disk in an output's place. The game never waits, never writes through the link, and ends with
 // code 2 and one line naming the output and the reason.
 TEST_F(OutputsProgram, AnOddFileInAnOutputsPlaceEndsTheRunWithOneLineAndIsNeverWrittenThrough) {
-  Put(dir_ / "fly.txt",
+  WriteFile(
+      dir_ / "fly.txt",
       "10000 down Enter\n10100 up Enter\n13000 down Enter\n13100 up Enter\n16000 down Esc\n16100 up Esc\n");
   struct Odd {
     const char* what;
@@ -222,14 +186,14 @@ TEST_F(OutputsProgram, AnOddFileInAnOutputsPlaceEndsTheRunWithOneLineAndIsNeverW
       if (what == "fifo") mkfifo((dir_ / "out").c_str(), 0600);
       if (what == "dangling") fs::create_symlink(dir_ / "victim", dir_ / "out");
       if (what == "link") {
-        Put(dir_ / "victim", "precious\n");
+        WriteFile(dir_ / "victim", "precious\n");
         fs::create_symlink(dir_ / "victim", dir_ / "out");
       }
       if (what == "folder") fs::create_directory(dir_ / "out");
       if (what == "full") name = "/dev/full";
-      const RunResult run =
+      const test_support::GameRun run =
           Run("--seed 1 --script fly.txt --quit-after 40 " + std::string(option) + " " + name);
-      EXPECT_EQ(run.code, 2) << run.err;
+      EXPECT_EQ(run.exit_code, 2) << run.err;
       EXPECT_EQ(Lines(run.err), 1u) << run.err;
       EXPECT_NE(run.err.find(std::string("cannot write the ") + noun + " " + name + ": " + odd.says),
                 std::string::npos)
@@ -252,9 +216,9 @@ TEST_F(OutputsProgram, TheLastGamesRecordingIsKeptOrLeftAsItWasWithOneLine) {
   const std::string window = "--window --quit-after 1";
   const fs::path last = dir_ / "data/last.rec", before = dir_ / "data/last-1.rec";
   // The usual case: the one before moves on.
-  Put(last, "the game before\n");
-  RunResult run = Run(window, env, false);
-  ASSERT_EQ(run.code, 0) << run.err;
+  WriteFile(last, "the game before\n");
+  test_support::GameRun run = Run(window, env, false);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(test_support::ReadFile(before), "the game before\n");
   EXPECT_NE(test_support::ReadFile(last).find("quellmar-recording"), std::string::npos);
   struct Case {
@@ -272,17 +236,17 @@ TEST_F(OutputsProgram, TheLastGamesRecordingIsKeptOrLeftAsItWasWithOneLine) {
     fs::remove(dir_ / "elsewhere", ec);
     const std::string what = c.what;
     if (what == "last-1.rec a folder") {
-      Put(last, "the game before\n");
+      WriteFile(last, "the game before\n");
       fs::create_directory(before);
     }
     if (what == "last.rec a FIFO") mkfifo(last.c_str(), 0600);
     if (what == "last.rec a dangling link") fs::create_symlink(dir_ / "elsewhere", last);
     if (what == "last.rec a link to a file") {
-      Put(dir_ / "elsewhere", "precious\n");
+      WriteFile(dir_ / "elsewhere", "precious\n");
       fs::create_symlink(dir_ / "elsewhere", last);
     }
     run = Run(window, env, false);
-    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(Lines(run.err), 1u) << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     if (what == "last-1.rec a folder") {
@@ -314,7 +278,8 @@ std::string WavHeader(int rate, int channels, uint32_t data_bytes) {
 
 // A WAV file of silence, sparse: its size costs nothing on disk.
 void SilentWav(const fs::path& path, int rate, int channels, uint64_t data_bytes) {
-  Put(path, WavHeader(rate, channels, static_cast<uint32_t>(std::min<uint64_t>(data_bytes, 0xFFFFFF00u))));
+  WriteFile(path,
+            WavHeader(rate, channels, static_cast<uint32_t>(std::min<uint64_t>(data_bytes, 0xFFFFFF00u))));
   fs::resize_file(path, 44 + data_bytes);
 }
 
@@ -339,11 +304,11 @@ TEST_F(OutputsProgram, HostileMusicFilesGiveOneLineAndOurOwnPiece) {
     const std::string what = c.what;
     if (what == "a file over the cap") SilentWav(music, 48000, 2, (uint64_t{65} << 20));
     if (what == "eleven minutes") SilentWav(music, 8000, 1, 660ull * 8000 * 2);
-    if (what == "no sound at all") Put(music, "RIFF this is no music at all");
+    if (what == "no sound at all") WriteFile(music, "RIFF this is no music at all");
     if (what == "a FIFO") mkfifo(music.c_str(), 0600);
     if (what == "two seconds of silence") SilentWav(music, 44100, 2, 2ull * 44100 * 4);
-    const RunResult run = Run("--seed 1 --quit-after 1 --audio-out /dev/null");
-    EXPECT_EQ(run.code, 0) << run.err;
+    const test_support::GameRun run = Run("--seed 1 --quit-after 1 --audio-out /dev/null");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(Lines(run.err), c.says ? 1u : 0u) << run.err;
     if (c.says) {
       EXPECT_NE(run.err.find("cannot play the music " + music.string()), std::string::npos) << run.err;
@@ -359,8 +324,8 @@ size_t LastLineNumber(const std::string& text) { return Lines(text.substr(0, tex
 // fault, another version's recording plays with one line saying so, and the recording's F1 presses
 // write pictures only when --screenshots asks.
 TEST_F(OutputsProgram, HostileRecordingsAreRefusedWithTheirLineOrPlayedAsTheyWere) {
-  Put(dir_ / "tour.txt", "11000 down F1\n11100 up F1\n12000 down F1\n12100 up F1\n");
-  ASSERT_EQ(Run("--seed 1 --script tour.txt --record base.rec --quit-after 13").code, 0);
+  WriteFile(dir_ / "tour.txt", "11000 down F1\n11100 up F1\n12000 down F1\n12100 up F1\n");
+  ASSERT_EQ(Run("--seed 1 --script tour.txt --record base.rec --quit-after 13").exit_code, 0);
   const std::string base = test_support::ReadFile(dir_ / "base.rec");
   ASSERT_NE(base.find("down F1"), std::string::npos) << base;
   const size_t last_line = base.rfind('\n', base.size() - 2) + 1;  // "13000 end"
@@ -389,9 +354,9 @@ TEST_F(OutputsProgram, HostileRecordingsAreRefusedWithTheirLineOrPlayedAsTheyWer
     SCOPED_TRACE(c.what);
     for (const auto& e : fs::directory_iterator(dir_))
       if (e.path().filename().string().rfind("screenshot", 0) == 0) fs::remove(e.path());
-    Put(dir_ / "r.rec", c.text);
-    const RunResult run = Run("--play r.rec " + c.args);
-    EXPECT_EQ(run.code, c.code) << run.err;
+    WriteFile(dir_ / "r.rec", c.text);
+    const test_support::GameRun run = Run("--play r.rec " + c.args);
+    EXPECT_EQ(run.exit_code, c.code) << run.err;
     EXPECT_EQ(Lines(run.err), c.says.empty() ? 0u : 1u) << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_EQ(fs::exists(dir_ / "screenshot1.bmp"), c.pictures);

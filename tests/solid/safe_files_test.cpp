@@ -20,6 +20,7 @@
 #include "files/files.h"
 #include "frontend/front_state.h"
 #include "frontend/hs_file.h"
+#include "support/temp_folder.h"
 
 namespace solid_test {
 namespace {
@@ -31,15 +32,8 @@ using frontend::front;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-void Put(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string Get(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 // Every entry under a folder with what it holds ("->" and the target for a link), to see that
 // nothing changed.
@@ -50,7 +44,7 @@ std::map<std::string, std::string> Listing(const fs::path& folder) {
     if (e.is_symlink())
       out[name] = "-> " + fs::read_symlink(e.path()).string();
     else if (e.is_regular_file())
-      out[name] = Get(e.path());
+      out[name] = ReadFile(e.path());
     else
       out[name] = "(other)";
   }
@@ -62,33 +56,25 @@ std::map<std::string, std::string> Listing(const fs::path& folder) {
 class SafeFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/quellmar-safe-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
     fs::create_directories(root_ / "game/data");
     fs::create_directories(root_ / "outside");
-    Put(root_ / "outside/precious.txt", "precious");
-    old_dir_ = fs::current_path();
-    fs::current_path(root_ / "game");
+    WriteFile(root_ / "outside/precious.txt", "precious");
+    folder_.Enter("game");
     front.Reset();
     files::file_calls.Reset();
   }
-  void TearDown() override {
-    files::file_calls.Reset();
-    fs::current_path(old_dir_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void TearDown() override { files::file_calls.Reset(); }
 
   // The table with one name and score; its file's bytes.
   std::string WriteTable(const char* name, float score) {
     front.Reset();
     frontend::InsertHighScore(1, score, name);
     EXPECT_TRUE(frontend::WriteHighScoreLines());
-    return Get("data/hs.dat");
+    return ReadFile("data/hs.dat");
   }
 
-  fs::path root_, old_dir_;
+  test_support::TempFolder folder_{"quellmar-safe"};
+  const fs::path root_ = folder_.Path();
 };
 
 // Temporary names come from this list while a test plants links at them.
@@ -117,17 +103,17 @@ TEST_F(SafeFiles, PlantedLinksAtEveryTemporaryNameLeaveEverythingOutsideAlone) {
   fs::create_symlink(precious, "data/hs.dat.lock");
 
   EXPECT_TRUE(frontend::SaveHighScore(200, "NEW"));
-  EXPECT_NE(Get("data/hs.dat"), old_table);
+  EXPECT_NE(ReadFile("data/hs.dat"), old_table);
   frontend::ReadHighScoreLines();
   EXPECT_EQ(front.hs_lines[1], "NEW");
   EXPECT_EQ(front.hs_lines[2], "OLD");
 
   next_suffix = 0;
   EXPECT_EQ(files::WriteNewFile("screenshot1.bmp", Bytes("picture")), files::NewFileResult::kWritten);
-  EXPECT_EQ(Get("screenshot1.bmp"), "picture");
+  EXPECT_EQ(ReadFile("screenshot1.bmp"), "picture");
 
   EXPECT_EQ(Listing(root_ / "outside"), outside);
-  EXPECT_EQ(Get(precious), "precious");
+  EXPECT_EQ(ReadFile(precious), "precious");
   // The planted names are left as they were; no temporary file is left behind.
   for (const std::string target : {"data/hs.dat", "screenshot1.bmp"}) {
     EXPECT_TRUE(fs::is_symlink(target + ".tmp-AAAAAA"));
@@ -145,15 +131,15 @@ TEST_F(SafeFiles, ATableKeepsItsPermissionBitsAndANewFileNeverReplacesAnOldOne) 
   EXPECT_EQ(fs::status("data/hs.dat").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
 
-  Put("screenshot1.bmp", "old picture");
+  WriteFile("screenshot1.bmp", "old picture");
   EXPECT_EQ(files::WriteNewFile("screenshot1.bmp", Bytes("new")), files::NewFileResult::kExists);
-  EXPECT_EQ(Get("screenshot1.bmp"), "old picture");
+  EXPECT_EQ(ReadFile("screenshot1.bmp"), "old picture");
   fs::create_symlink(root_ / "outside/dangling", "screenshot2.bmp");
   EXPECT_EQ(files::WriteNewFile("screenshot2.bmp", Bytes("new")), files::NewFileResult::kExists);
   EXPECT_FALSE(fs::exists(root_ / "outside/dangling"));
   EXPECT_EQ(Listing("."), (std::map<std::string, std::string>{
                               {"data", "(other)"},
-                              {"data/hs.dat", Get("data/hs.dat")},
+                              {"data/hs.dat", ReadFile("data/hs.dat")},
                               {"data/hs.dat.lock", ""},
                               {"screenshot1.bmp", "old picture"},
                               {"screenshot2.bmp", "-> " + (root_ / "outside/dangling").string()}}));
@@ -165,8 +151,8 @@ TEST_F(SafeFiles, OddFilesReadAsUnreadableAtOnce) {
   fs::create_directory("folder");
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
   fs::create_symlink("/dev/zero", "zero");
-  Put("big", std::string(1001, 'x'));
-  Put("fits", std::string(1000, 'x'));
+  WriteFile("big", std::string(1001, 'x'));
+  WriteFile("fits", std::string(1000, 'x'));
   struct Case {
     const char* name;
     ReadStatus status;
@@ -212,10 +198,12 @@ TEST_F(SafeFiles, AnUnreadableTableIsNeverWrittenOver) {
       {"a FIFO", [](const std::string&) { mkfifo("data/hs.dat", 0600); }},
       {"a link to /dev/zero", [](const std::string&) { fs::create_symlink("/dev/zero", "data/hs.dat"); }},
       {"over the cap",
-       [](const std::string& t) { Put("data/hs.dat", t + std::string(files::kMaxHighScoreBytes, '\n')); }},
+       [](const std::string& t) {
+         WriteFile("data/hs.dat", t + std::string(files::kMaxHighScoreBytes, '\n'));
+       }},
       {"an I/O error",
        [](const std::string& t) {
-         Put("data/hs.dat", t);
+         WriteFile("data/hs.dat", t);
          file_calls.read = [](int, void*, size_t) -> ssize_t {
            errno = EIO;
            return -1;
@@ -252,7 +240,7 @@ TEST_F(SafeFiles, AFailedTableWriteSaysSoOnStderrAndKeepsTheOldTable) {
   const std::string err = testing::internal::GetCapturedStderr();
   file_calls.Reset();
   EXPECT_EQ(err, "quellmar: warning: cannot write the high-score table data/hs.dat; it stays as it was\n");
-  EXPECT_EQ(Get("data/hs.dat"), table);
+  EXPECT_EQ(ReadFile("data/hs.dat"), table);
 }
 
 // The table's folder on a full disk (a small tmpfs, where mounting is permitted): the save fails,
@@ -264,7 +252,7 @@ TEST_F(SafeFiles, ATableOnAFullDiskStaysAsItWas) {
   front.Reset();
   frontend::InsertHighScore(1, 100, "OLD");
   const bool written = frontend::WriteHighScoreLines();
-  const std::string table = Get("data/hs.dat");
+  const std::string table = ReadFile("data/hs.dat");
   {
     std::ofstream filler("filler", std::ios::binary);
     const std::string block(4096, 'x');
@@ -274,7 +262,7 @@ TEST_F(SafeFiles, ATableOnAFullDiskStaysAsItWas) {
   testing::internal::CaptureStderr();
   const bool saved = frontend::SaveHighScore(9000, "NEW");
   const std::string err = testing::internal::GetCapturedStderr();
-  const std::string now = Get("data/hs.dat");
+  const std::string now = ReadFile("data/hs.dat");
   fs::current_path(root_ / "game");
   umount("disk");
   EXPECT_TRUE(written);
@@ -324,13 +312,13 @@ TEST_F(SafeFiles, AFaultAtEveryStepLeavesTheOldTableOrTheWholeNewOne) {
   calls = 0;
   ASSERT_TRUE(frontend::SaveHighScore(200, "NEW"));
   const int total = calls;
-  const std::string new_table = Get("data/hs.dat");
+  const std::string new_table = ReadFile("data/hs.dat");
   ASSERT_NE(new_table, old_table);
   ASSERT_GE(total, 10);
   std::set<std::string> failed_calls;
   for (int n = 1; n <= total; ++n) {
     file_calls.Reset();
-    Put("data/hs.dat", old_table);
+    WriteFile("data/hs.dat", old_table);
     InjectFaults();
     fail_at = n;
     calls = 0;
@@ -340,7 +328,7 @@ TEST_F(SafeFiles, AFaultAtEveryStepLeavesTheOldTableOrTheWholeNewOne) {
     testing::internal::GetCapturedStderr();
     file_calls.Reset();
     failed_calls.insert(failed_call);
-    const std::string now = Get("data/hs.dat");
+    const std::string now = ReadFile("data/hs.dat");
     EXPECT_TRUE(now == old_table || now == new_table) << "fault at call " << n << " (" << failed_call << ")";
     if (saved) {
       EXPECT_EQ(now, new_table) << n;

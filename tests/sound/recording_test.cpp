@@ -14,6 +14,7 @@
 #include "sound/mixer.h"
 #include "sound/recorder.h"
 #include "sound/wav_writer.h"
+#include "support/temp_folder.h"
 
 namespace sound_test {
 namespace {
@@ -21,12 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = sound::Command::Kind;
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadFile;
 
 uint32_t U32(const std::string& b, size_t at) {
   uint32_t v = 0;
@@ -41,15 +37,6 @@ int16_t Sample(const std::string& b, size_t frame, int channel) {
 
 class SoundFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quellmar-sound-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   const sound::Library& Lib() {
     static const sound::Library lib = [] {
       std::vector<std::string> w;
@@ -57,7 +44,8 @@ class SoundFiles : public ::testing::Test {
     }();
     return lib;
   }
-  fs::path dir;
+  const test_support::TempFolder folder{"quellmar-sound"};
+  const fs::path dir = folder.Path();
 };
 
 TEST_F(SoundFiles, TheWavHeaderDescribesSixteenBitStereoAndItsLength) {
@@ -66,7 +54,7 @@ TEST_F(SoundFiles, TheWavHeaderDescribesSixteenBitStereoAndItsLength) {
   const std::vector<int16_t> frames = {1, -1, 32767, -32768, 0, 256};
   w.Write(frames.data(), 3);
   ASSERT_TRUE(w.Close());
-  const std::string b = ReadBytes(dir / "a.wav");
+  const std::string b = ReadFile(dir / "a.wav");
   ASSERT_EQ(b.size(), 44u + 12u);
   EXPECT_EQ(b.substr(0, 4), "RIFF");
   EXPECT_EQ(U32(b, 4), 36u + 12u);
@@ -91,8 +79,8 @@ TEST_F(SoundFiles, AnEffectStartsAtTheClocksSampleAndTheSameCallsGiveTheSameByte
     r.Apply({Kind::kEffect, 3}, 1000 + 30000);
     ASSERT_TRUE(r.Finish(1000 + 96000));
   }
-  const std::string a = ReadBytes(dir / "r0.wav");
-  EXPECT_EQ(a, ReadBytes(dir / "r1.wav"));
+  const std::string a = ReadFile(dir / "r0.wav");
+  EXPECT_EQ(a, ReadFile(dir / "r1.wav"));
   ASSERT_EQ(a.size(), 44u + 4u * 96000u);
   size_t first = 0;
   while (first < 96000 && Sample(a, first, 0) == 0) ++first;

@@ -42,8 +42,7 @@ class FrontendProgram : public ::testing::Test {
 
 // Pixels of a saved 8-bit BMP that are not colour 0.
 int LitPixels(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = test_support::ReadFile(file);
   if (bytes.size() < 14) return -1;
   const size_t offset = static_cast<uint8_t>(bytes[10]) | static_cast<uint8_t>(bytes[11]) << 8 |
                         static_cast<uint8_t>(bytes[12]) << 16;
@@ -109,10 +108,7 @@ TEST_F(FrontendProgram, EveryMenuLineLeadsBackToTheMenu) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_GT(r.clock, 45.5);
   EXPECT_LT(r.clock, 50.0);
-  auto text_of = [&](const char* name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
+  auto text_of = [&](const char* name) { return folder_.Read(name); };
   EXPECT_EQ(text_of("screenshot1.bmp"), "old");
   EXPECT_EQ(text_of("screenshot3.bmp"), "older");
   for (int n : {2, 4, 5}) EXPECT_TRUE(fs::exists(dir_ / ("screenshot" + std::to_string(n) + ".bmp"))) << n;

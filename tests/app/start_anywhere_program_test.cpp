@@ -16,23 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::GameFolder;
 using test_support::GameRun;
-
-// A fresh empty folder, removed with what is in it.
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/quellmar-elsewhere-XXXXXX";
-    if (mkdtemp(name)) path_ = name;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::TempFolder;
 
 // Every entry under a folder, by its name relative to it.
 std::set<std::string> Entries(const fs::path& folder) {

@@ -1,5 +1,5 @@
 // The window's events reach the game as timed key events: pushed into SDL under a virtual X server
-// (ctest's window_events_under_xvfb runs these; without a display they are not run).
+// (quellmar_window_tests, run by ctest under Xvfb with the label window).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ void Push(Uint32 type, SDL_Scancode code = SDL_SCANCODE_UNKNOWN, Uint8 window_ev
   ASSERT_EQ(SDL_PushEvent(&e), 1);
 }
 
-class DISABLED_WindowEvents : public ::testing::Test {
+class WindowEvents : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::InitPlatform({.headless = false, .quit_after = -1});
@@ -54,7 +54,7 @@ class DISABLED_WindowEvents : public ::testing::Test {
   }
 };
 
-TEST_F(DISABLED_WindowEvents, KeysTakeEffectWhenTheWaitEndsStampedWithItsTime) {
+TEST_F(WindowEvents, KeysTakeEffectWhenTheWaitEndsStampedWithItsTime) {
   Push(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
   platform::SleepMs(0);  // a wait that does not move the clock applies nothing
   EXPECT_FALSE(input::KeyDown(platform::kKeyLeft));
@@ -65,7 +65,7 @@ TEST_F(DISABLED_WindowEvents, KeysTakeEffectWhenTheWaitEndsStampedWithItsTime) {
   EXPECT_EQ(applied[0].scan_code, platform::kKeyLeft);
 }
 
-TEST_F(DISABLED_WindowEvents, FocusLostPausesPlayAndNothingElse) {
+TEST_F(WindowEvents, FocusLostPausesPlayAndNothingElse) {
   // During play (the game names Esc): one frame with Esc held, as a tap.
   pilot::ScreenUp(pilot::Screen::kPlay);
   EXPECT_EQ(input::FocusLossKey(), platform::kKeyEsc);
@@ -88,7 +88,7 @@ TEST_F(DISABLED_WindowEvents, FocusLostPausesPlayAndNothingElse) {
   EXPECT_TRUE(applied.empty());
 }
 
-TEST_F(DISABLED_WindowEvents, AReplayIgnoresTheKeyboardButEscEsc) {
+TEST_F(WindowEvents, AReplayIgnoresTheKeyboardButEscEsc) {
   input::SetLiveKeysIgnored(true);
   Push(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
   Push(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);

@@ -10,6 +10,11 @@
 namespace net {
 
 constexpr const char* kNoAnswerYet = "no answer yet";
+// Why a connection was lost: the peer said goodbye, or it went quiet (stopped, or the way broke).
+constexpr const char* kOtherSideLeft = "the other side left";
+constexpr const char* kNothingHeard = "nothing heard from the other side";
+// What a host tells a guest that comes while it already has one.
+constexpr const char* kHostHasAGuest = "this host already has a guest";
 // The peer is taken as lost after this long without a packet from it.
 constexpr int kSilenceLimitMs = 3000;
 
@@ -45,6 +50,16 @@ class Link {
   virtual std::string PeerAddress() const = 0;
   // Says goodbye (waits a moment for it to arrive) and closes. Closing twice does nothing.
   virtual void Close() = 0;
+  // Host, when the peer failed the handshake: lets what was sent to it go out, drops it and goes
+  // on listening for the next (WaitConnected). False when the link cannot listen again (it is
+  // closed then).
+  virtual bool DropPeer() {
+    Close();
+    return false;
+  }
+  // Host, once the handshake with the peer is done: any other that comes is refused with
+  // kHostHasAGuest.
+  virtual void Settle() {}
 };
 
 }  // namespace net

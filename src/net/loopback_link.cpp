@@ -103,12 +103,12 @@ bool LoopbackLink::Poll(int timeout_ms, std::vector<Message>& received, std::str
     }
     if (!lost_ && in.empty() && w.closed[peer]) {
       lost_ = true;
-      lost_reason_ = "the other side left";
+      lost_reason_ = kOtherSideLeft;
     }
     if (!lost_ && w.silent[peer] &&
         now - w.silent_since[peer] > std::chrono::milliseconds(w.faults.silence_limit_ms)) {
       lost_ = true;
-      lost_reason_ = "nothing heard from the other side";
+      lost_reason_ = kNothingHeard;
     }
     if (got) return true;  // a loss is told at the next Poll, after the messages before it
     if (lost_) return error = lost_reason_, false;

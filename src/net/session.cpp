@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <utility>
 
@@ -28,6 +29,12 @@ constexpr double kKeepAliveSeconds = 0.25;
 
 double Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string Format(const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
 }
 
 Message Typed(MessageType type) {
@@ -101,6 +108,7 @@ bool Session::Handshake(const SessionOptions& options, StartValues& values, std:
                   : role_ == Role::kGuest ? GuestHandshake(options, values, error)
                                           : (error = "no network role", false);
   if (ok) peer_ = link_->PeerAddress();
+  last_heard_ = Seconds();
   return ok;
 }
 
@@ -115,12 +123,23 @@ bool Session::StillWaiting(std::string& error) {
 bool Session::NextMessage(Message& out, std::string& error) {
   const double end = Seconds() + kHandshakeTimeoutMs / 1000.0;
   while (handshake_queue_.empty()) {
+    if (handshake_end_ > 0 && Seconds() > handshake_end_)
+      return error = "no handshake within " + Format("%g", handshake_limit_) + " s", false;
     if (Seconds() > end) return error = "no answer from the other side", false;
     if (!link_->Poll(20, handshake_queue_, error) || !StillWaiting(error)) return false;
   }
   out = handshake_queue_.front();
   handshake_queue_.erase(handshake_queue_.begin());
   return true;
+}
+
+// Tells the other side why (the host then drops it and waits on).
+bool Session::Tell(const std::string& reason) {
+  Message refuse = Typed(MessageType::kRefuse);
+  refuse.reason = reason.substr(0, 200);
+  link_->Send(refuse);
+  link_->Flush();
+  return false;
 }
 
 // Tells the other side why, then gives up.
@@ -133,12 +152,33 @@ bool Session::Refuse(const std::string& reason, std::string& error) {
   return false;
 }
 
+// The host waits for a guest that completes the handshake: one that fails it (silent, another
+// version, junk) is turned away with its reason on stderr, and the host waits on.
 bool Session::HostHandshake(const SessionOptions& options, const StartValues& values, std::string& error) {
-  while (!link_->WaitConnected(100, error))
-    if (error != kNoAnswerYet || !StillWaiting(error)) return false;
+  for (;;) {
+    while (!link_->WaitConnected(100, error))
+      if (error != kNoAnswerYet || !StillWaiting(error)) return false;
+    handshake_limit_ = options.handshake_limit;
+    handshake_end_ = Seconds() + handshake_limit_;
+    if (GreetGuest(options, values, error)) {
+      handshake_end_ = 0;
+      link_->Settle();
+      return true;
+    }
+    if (error == kGaveUp) return false;
+    std::fprintf(stderr, "quellmar: turned away %s: %s\n", link_->PeerAddress().c_str(), error.c_str());
+    std::fflush(stderr);
+    handshake_queue_.clear();
+    if (!link_->DropPeer()) return false;
+  }
+}
+
+// The handshake with the guest that came; false with the reason it failed (the guest is told the
+// reason when it is its own: another version).
+bool Session::GreetGuest(const SessionOptions& options, const StartValues& values, std::string& error) {
   Message hello;
   if (!NextMessage(hello, error)) return false;
-  if (!CheckHello(hello, options.version, error)) return Refuse(error, error);
+  if (!CheckHello(hello, options.version, error)) return Tell(error);
   Message mine = Typed(MessageType::kHello);
   mine.version = options.version;
   link_->Send(mine);
@@ -153,8 +193,7 @@ bool Session::HostHandshake(const SessionOptions& options, const StartValues& va
     Message pong;
     if (!NextMessage(pong, error)) return false;
     if (pong.type == MessageType::kRefuse) return error = pong.reason, false;
-    if (pong.type != MessageType::kPong || pong.hash != ping.hash)
-      return Refuse("a damaged handshake", error);
+    if (pong.type != MessageType::kPong || pong.hash != ping.hash) return Tell(error = "a damaged handshake");
     worst = std::max(worst, Seconds() - sent);
   }
   round_trip_ = worst;
@@ -255,6 +294,7 @@ void Session::Receive(int timeout_ms) {
   std::vector<Message> received;
   std::string error;
   const bool alive = link_->Poll(timeout_ms, received, error);
+  if (!received.empty()) last_heard_ = Seconds();
   for (const Message& m : received) {
     switch (m.type) {
       case MessageType::kInput: {
@@ -275,7 +315,7 @@ void Session::Receive(int timeout_ms) {
       case MessageType::kRefuse:
         Lose(m.reason == "out of step" ? "out of step" : "the other side gave up: " + m.reason);
       case MessageType::kBye:
-        gone_ = "the other side left";
+        gone_ = kOtherSideLeft;
         break;
       case MessageType::kPing:  // a waiting side saying it is there
         break;
@@ -284,6 +324,13 @@ void Session::Receive(int timeout_ms) {
     }
   }
   if (!alive && gone_.empty()) gone_ = error;
+}
+
+// "The other side left" only when it said goodbye; a side that went quiet is told as such, with
+// the time since its last message.
+std::string Session::WhyGone() const {
+  if (gone_ != kNothingHeard) return gone_;
+  return "nothing heard for " + std::to_string(std::lround(Seconds() - last_heard_)) + " s";
 }
 
 bool Session::Gate(double target) {
@@ -296,7 +343,7 @@ bool Session::Gate(double target) {
     Receive(0);
   }
   if (lockstep_.CanPass(target)) return true;
-  if (!gone_.empty()) Lose(gone_);
+  if (!gone_.empty()) Lose(WhyGone());
   if (!gate_waited_) ++waits_that_waited_;
   gate_waited_ = true;
   // While both sides wait on a packet being resent, ENet sends no pings of its own: a word every

@@ -26,6 +26,9 @@ struct SessionOptions {
   uint16_t port = 0;
   double delay = -1;    // the input delay in seconds; < 0: chosen from the measured round trip
   std::string version;  // the game's exact version; both sides must have the same
+  // Host: a guest has this long, seconds, from its connection to the end of the handshake, or it is
+  // turned away (and the host waits on for another).
+  double handshake_limit = 5;
   // Called about ten times a second while the handshake waits for the other side (the window shows
   // the wait); false gives up (the player closed the window). Null: wait without it.
   bool (*still_waiting)() = nullptr;
@@ -42,7 +45,8 @@ struct StartValues {
   SharedSwitches switches;  // the test switches must be the same on both sides
 };
 
-// Thrown out of a wait when the other side is gone (left, silent for 3 s, or breaking the rules);
+// Thrown out of a wait when the other side is gone ("the other side left" when it said goodbye,
+// "nothing heard for N s" when it went quiet, or a broken rule);
 // the program catches it and goes back to the main menu.
 struct ConnectionLost : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -97,9 +101,12 @@ class Session {
   bool StillWaiting(std::string& error);
   bool NextMessage(Message& out, std::string& error);
   bool Refuse(const std::string& reason, std::string& error);
+  bool Tell(const std::string& reason);
+  bool GreetGuest(const SessionOptions& options, const StartValues& values, std::string& error);
   bool HostHandshake(const SessionOptions& options, const StartValues& values, std::string& error);
   bool GuestHandshake(const SessionOptions& options, StartValues& values, std::string& error);
   [[noreturn]] void Lose(const std::string& why);
+  std::string WhyGone() const;
   void CheckHashes();
   void PauseForGuest();
   void Receive(int timeout_ms);
@@ -116,9 +123,12 @@ class Session {
   long long waits_that_waited_ = 0;
   std::deque<std::pair<long long, uint64_t>> own_hashes_, peer_hashes_;
   std::vector<Message> handshake_queue_;
+  double handshake_end_ = 0;  // the host's limit for the guest's handshake (0: none)
+  double handshake_limit_ = 0;
   // Why the other side is gone, once it is: the clock goes on while the events it sent before
   // leaving cover the way, and the loss is raised when they no longer do.
   std::string gone_;
+  double last_heard_ = 0;    // when the last message from the other side came
   double gate_target_ = -1;  // the wait the gate is holding, and whether it had to hold it
   bool gate_waited_ = false;
   double last_keep_alive_ = 0;  // when a waiting side last told the other it is there

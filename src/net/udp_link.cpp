@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 namespace net {
 namespace {
@@ -30,6 +31,14 @@ std::string AddressText(const ENetAddress& address) {
   return std::string(ip) + ":" + std::to_string(address.port);
 }
 
+// The host's connection slots: the guest, and room to turn others away with a word.
+constexpr size_t kHostSlots = 4;
+// What is kept of a waiting guest's packets until its turn.
+constexpr size_t kKeptPackets = 8;
+constexpr size_t kKeptBytes = 1024;
+// The goodbye's mark on ENet's disconnect: a disconnect without it is ENet giving up on a quiet peer.
+constexpr enet_uint32 kGoodbyeData = 1;
+
 // How long closing waits for the other side to take the last packets and the goodbye.
 constexpr uint64_t kGoodbyeMs = 1000;
 
@@ -48,8 +57,9 @@ bool UdpLink::Listen(uint16_t port, std::string& error) {
   ENetAddress address{};
   address.host = ENET_HOST_ANY;
   address.port = port;
-  host_ = enet_host_create(&address, 1, 1, 0, 0);
+  host_ = enet_host_create(&address, kHostSlots, 1, 0, 0);
   if (!host_) return error = "cannot listen on UDP port " + std::to_string(port), false;
+  listening_ = true;
   return true;
 }
 
@@ -67,6 +77,12 @@ bool UdpLink::Connect(const std::string& host, uint16_t port, std::string& error
 
 bool UdpLink::WaitConnected(int timeout_ms, std::string& error) {
   if (!host_) return error = "no connection", false;
+  if (listening_ && !peer_ && !waiting_.empty()) {
+    peer_ = waiting_.front().peer;
+    early_ = std::move(waiting_.front().packets);
+    waiting_.erase(waiting_.begin());
+    return true;
+  }
   const uint64_t end = SteadyMs() + static_cast<uint64_t>(timeout_ms);
   for (;;) {
     const uint64_t now = SteadyMs();
@@ -74,18 +90,26 @@ bool UdpLink::WaitConnected(int timeout_ms, std::string& error) {
     ENetEvent event;
     const int got =
         enet_host_service(host_, &event, static_cast<enet_uint32>(std::min<uint64_t>(end - now, 100)));
-    if (got < 0) return error = "the network failed", false;
-    if (got == 0) continue;
+    // ENet fails on a datagram it cannot take (one over its buffer): it is gone, nothing else is.
+    if (got <= 0) continue;
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
+      if (listening_ && peer_) {  // a second one while the first is still on its way
+        waiting_.push_back({event.peer, {}});
+        continue;
+      }
       peer_ = event.peer;
       // A peer that sends nothing for kSilenceLimitMs is lost (Poll). ENet's own limit, on a packet
       // left unacknowledged (its defaults, 5 to 30 s), stays loose: a lossy link resends a packet
       // several times before it gets through, and that is no reason to give up.
       return true;
     }
-    if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+      Keep(event.peer, *event.packet);
+      enet_packet_destroy(event.packet);
+    }
     if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
       if (event.peer == peer_) return error = "the connection was refused", false;
+      Forget(event.peer);
     }
   }
 }
@@ -109,40 +133,45 @@ bool UdpLink::Poll(int timeout_ms, std::vector<Message>& received, std::string& 
   const size_t before = received.size();
   ENetEvent event;
   int got = enet_host_service(host_, &event, static_cast<enet_uint32>(timeout_ms > 0 ? timeout_ms : 0));
-  while (got > 0) {
+  for (std::vector<uint8_t>& bytes : std::exchange(early_, {}))
+    if (!lost_) Accept(std::move(bytes), received);
+  while (got > 0 && !lost_) {
     if (event.type == ENET_EVENT_TYPE_RECEIVE) {
       if (event.peer == peer_) {
-        Message message;
-        std::string why;
-        if (DecodeMessage(event.packet->data, event.packet->dataLength, message, why)) {
-          received.push_back(std::move(message));
-        } else {
-          lost_ = true;
-          lost_reason_ = "the other side sent " + why;
-        }
+        Accept(std::vector<uint8_t>(event.packet->data, event.packet->data + event.packet->dataLength),
+               received);
+      } else {
+        Keep(event.peer, *event.packet);
       }
       enet_packet_destroy(event.packet);
     } else if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peer_) {
       lost_ = true;
-      lost_reason_ = "the other side left";
+      lost_reason_ = event.data == kGoodbyeData ? kOtherSideLeft : kNothingHeard;
       peer_ = nullptr;
+    } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+      Forget(event.peer);
     } else if (event.type == ENET_EVENT_TYPE_CONNECT && event.peer != peer_) {
-      enet_peer_reset(event.peer);  // one guest only
+      if (settled_) {
+        Refuse(event.peer);  // one guest only
+      } else {
+        waiting_.push_back({event.peer, {}});
+      }
     }
     if (lost_) break;
     got = enet_host_check_events(host_, &event);
   }
-  if (got < 0 && !lost_) {
-    lost_ = true;
-    lost_reason_ = "the network failed";
-  }
+  // got < 0: ENet could not take a datagram (one over its buffer, from anyone); it is dropped, and
+  // a link that really broke is lost to the silence rule below.
   // Silence is the absence of any packet, ENet's own pings and acknowledgements included: a peer
   // that runs but has nothing to say is not lost.
   if (!lost_ && QuietMs(*peer_) > kSilenceLimitMs) {
     lost_ = true;
-    lost_reason_ = "nothing heard from the other side";
+    lost_reason_ = kNothingHeard;
   }
   if (lost_) {
+    // A peer that broke the rules is told at once (a stranger then leaves the host's slot); one
+    // that went quiet or left is only forgotten.
+    if (peer_ && lost_reason_ != kNothingHeard) enet_peer_disconnect_now(peer_, kGoodbyeData);
     if (peer_) enet_peer_reset(peer_);
     peer_ = nullptr;
     // The messages that came before the loss first (a refusal's reason, a goodbye); the loss is
@@ -160,7 +189,7 @@ std::string UdpLink::PeerAddress() const { return peer_ ? AddressText(peer_->add
 void UdpLink::Close() {
   if (peer_ && !lost_) {
     // Later: what is queued (the last keys and the goodbye) still goes out first, resent as needed.
-    enet_peer_disconnect_later(peer_, 0);
+    enet_peer_disconnect_later(peer_, kGoodbyeData);
     ENetEvent event;
     const uint64_t end = SteadyMs() + kGoodbyeMs;
     while (SteadyMs() < end && enet_host_service(host_, &event, 50) >= 0) {
@@ -169,8 +198,71 @@ void UdpLink::Close() {
     }
   }
   peer_ = nullptr;
+  waiting_.clear();
   if (host_) enet_host_destroy(host_);
   host_ = nullptr;
+}
+
+bool UdpLink::DropPeer() {
+  if (!listening_ || !host_) {
+    Close();
+    return false;
+  }
+  // Later: what was queued for it (a refusal's reason) still goes out.
+  if (peer_) enet_peer_disconnect_later(peer_, 0);
+  enet_host_flush(host_);
+  peer_ = nullptr;
+  early_.clear();
+  lost_ = false;
+  lost_reason_.clear();
+  return true;
+}
+
+void UdpLink::Settle() {
+  settled_ = true;
+  for (const Waiting& waiting : waiting_) Refuse(waiting.peer);
+  waiting_.clear();
+}
+
+// Tells a guest that came too late why, and lets it go.
+void UdpLink::Refuse(ENetPeer* peer) {
+  Message refuse;
+  refuse.type = MessageType::kRefuse;
+  refuse.reason = kHostHasAGuest;
+  const std::vector<uint8_t> bytes = EncodeMessage(refuse);
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+  enet_peer_disconnect_later(peer, 0);
+  enet_host_flush(host_);
+}
+
+// A waiting guest that left before its turn.
+void UdpLink::Forget(ENetPeer* peer) {
+  waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
+                                [peer](const Waiting& waiting) { return waiting.peer == peer; }),
+                 waiting_.end());
+}
+
+// A packet from a guest waiting for its turn, kept for it (a few small ones: its greeting).
+void UdpLink::Keep(ENetPeer* peer, const ENetPacket& packet) {
+  for (Waiting& waiting : waiting_) {
+    if (waiting.peer != peer) continue;
+    if (waiting.packets.size() < kKeptPackets && packet.dataLength <= kKeptBytes)
+      waiting.packets.emplace_back(packet.data, packet.data + packet.dataLength);
+  }
+}
+
+// One packet from the peer: its message, or the loss of a peer that sent something else.
+bool UdpLink::Accept(std::vector<uint8_t> bytes, std::vector<Message>& received) {
+  Message message;
+  std::string why;
+  if (DecodeMessage(bytes.data(), bytes.size(), message, why)) {
+    received.push_back(std::move(message));
+    return true;
+  }
+  lost_ = true;
+  lost_reason_ = "the other side sent " + why;
+  return false;
 }
 
 }  // namespace net

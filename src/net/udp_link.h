@@ -1,6 +1,6 @@
 #pragma once
 // The link between two programs: one peer over UDP through ENet, which resends reliable packets
-// until they arrive and drops datagrams from anyone but the peer.
+// until they arrive and drops datagrams from anyone but the peer (whatever their size or content).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetPacket ENetPacket;
 
 namespace net {
 
@@ -31,12 +32,29 @@ class UdpLink final : public Link {
   uint32_t RoundTripMs() const override;
   std::string PeerAddress() const override;
   void Close() override;
+  bool DropPeer() override;
+  void Settle() override;
 
  private:
+  void Refuse(ENetPeer* peer);
+  void Forget(ENetPeer* peer);
+
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
   bool lost_ = false;
   std::string lost_reason_;
+  bool listening_ = false;  // a host
+  bool settled_ = false;    // the host's peer passed the handshake
+  // Guests that came while the host's peer was still in its handshake, in order of arrival, with
+  // the first packets they sent meanwhile (their greeting).
+  struct Waiting {
+    ENetPeer* peer;
+    std::vector<std::vector<uint8_t>> packets;
+  };
+  std::vector<Waiting> waiting_;
+  std::vector<std::vector<uint8_t>> early_;  // the peer's packets from its time in waiting_
+  bool Accept(std::vector<uint8_t> bytes, std::vector<Message>& received);
+  void Keep(ENetPeer* peer, const ENetPacket& packet);
 };
 
 }  // namespace net

@@ -246,6 +246,8 @@ TEST(NetPlay, TheHostGoesBackToTheMenuWhenTheGuestIsKilledOrFallsSilent) {
     const std::string err = host_folder.Read("host-err.txt");
     EXPECT_EQ(host_code, 0) << err;
     EXPECT_NE(err.find("Connection lost"), std::string::npos) << err;
+    // Neither said goodbye: the host says how long it heard nothing, never that the guest left.
+    EXPECT_NE(err.find("Connection lost: nothing heard for "), std::string::npos) << err;
     // Seen within 5 s (3 s of silence is the limit), with room for a loaded machine.
     EXPECT_GE(seen_after, 0.0);
     EXPECT_LT(seen_after, 8.0);
@@ -331,25 +333,54 @@ TEST(NetPlay, AStateThatDiffersStopsTheGameAsOutOfStep) {
   EXPECT_NE(folder.Read("game.rec").find("down"), std::string::npos);
 }
 
-// A peer that speaks another version is refused on both sides with one line, exit code 2.
-TEST(NetPlay, AnotherVersionIsRefusedWithOneLine) {
+// A waiting host turns strangers away and waits on: an oversized datagram is dropped; a guest of
+// another version is told why and the host prints one line; a connection that says nothing is
+// dropped after 5 s with one line. Then the real guest joins and both play to the end.
+TEST(NetPlay, AWaitingHostTurnsStrangersAwayAndPlaysWithTheRealGuest) {
   const uint16_t port = FreshPort(6);
-  GameFolder folder;
+  GameFolder folder, guest_folder;
   auto host = std::async(std::launch::async, [&] {
     return RunGame(folder.Path(), "--headless --host " + std::to_string(port) + " --quit-after 5");
   });
-  net::UdpLink fake;
+  net::UdpLink other_version;
   std::string error;
-  ASSERT_TRUE(JoinAsFakeGuest(fake, port, "0.0 (another build)", error)) << error;
+  ASSERT_TRUE(JoinAsFakeGuest(other_version, port, "0.0 (another build)", error)) << error;
   std::vector<net::Message> got;
-  for (int i = 0; i < 100 && fake.Poll(20, got, error); ++i) {
+  for (int i = 0; i < 100 && other_version.Poll(20, got, error); ++i) {
   }
-  const GameRun run = host.get();
-  EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  EXPECT_NE(run.err.find("0.0 (another build)"), std::string::npos) << run.err;
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back().type, net::MessageType::kRefuse);
+  // One datagram over ENet's buffer of 4096 bytes, from a socket that is no guest.
+  const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const std::vector<char> big(6000, 'x');
+  EXPECT_EQ(sendto(sock, big.data(), big.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 6000);
+  close(sock);
+  // A connection that never greets.
+  net::UdpLink silent;
+  bool connected = false;
+  for (int i = 0; i < 50 && !connected; ++i) {
+    ASSERT_TRUE(silent.Connect("127.0.0.1", port, error)) << error;
+    connected = silent.WaitConnected(200, error);
+    if (!connected) silent.Close();
+  }
+  ASSERT_TRUE(connected) << error;
+  const auto dropped_by = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < dropped_by && silent.Poll(20, got, error)) {
+  }
+  EXPECT_LT(std::chrono::steady_clock::now(), dropped_by) << "the silent connection was never dropped";
+  const GameRun guest =
+      RunGame(guest_folder.Path(), "--headless --join 127.0.0.1:" + std::to_string(port) + " --quit-after 5");
+  const GameRun run = host.get();
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(guest.exit_code, 0) << guest.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+  EXPECT_NE(run.err.find("turned away 127.0.0.1:"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("0.0 (another build)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(": no handshake within 5 s\n"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -223,7 +223,6 @@ TEST(NetSession, TheHostLosesAGuestThatLeftFellSilentOrBrokeTheRules) {
     const char* reason;
   } cases[] = {
       {"left", [](Pair& p) { p.guest->Stop(); }, "the other side left"},
-      {"silent", [](Pair& p) { p.guest_link->FallSilent(); }, "nothing heard from the other side"},
       {"sent junk",
        [](Pair& p) {
          p.guest_link->SendBytes({0xEE, 1, 2});
@@ -250,6 +249,25 @@ TEST(NetSession, TheHostLosesAGuestThatLeftFellSilentOrBrokeTheRules) {
     c.act(p);
     EXPECT_EQ(PlayUntilLost(*p.host), c.reason);
   }
+}
+
+// The loss is told as it was: "the other side left" only after a goodbye; a side that went quiet
+// (a program stopped, a broken way) as the seconds since its last message.
+TEST(NetSession, ASilentGuestIsToldAsTheSecondsSinceItsLastMessage) {
+  LoopbackFaults faults;
+  faults.silence_limit_ms = 2000;
+  Pair p = Connect(SomeValues(), "1.0", "1.0", faults);
+  ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+  std::string host_events, guest_events;
+  PlayFrames(p, 10, host_events, guest_events);
+  p.guest_link->FallSilent();
+  EXPECT_EQ(PlayUntilLost(*p.host), "nothing heard for 2 s");
+  // The same without a word but after the link's own goodbye: the other side left.
+  Pair q = Connect(SomeValues(), "1.0", "1.0", faults);
+  ASSERT_TRUE(q.host_ok && q.guest_ok) << q.host_error << q.guest_error;
+  PlayFrames(q, 10, host_events, guest_events);
+  q.guest_link->Close();
+  EXPECT_EQ(PlayUntilLost(*q.host), "the other side left");
 }
 
 TEST(NetSession, TheGuestsKeysAreTheGameKeysOfPlayerOneStandingForPlayerTwo) {

@@ -36,9 +36,22 @@ namespace {
 // The session of network play, from the connection to its end; null without one.
 std::unique_ptr<net::Session> session;
 
+// The --stats fields of a session.
+std::string StatsOf(const net::Session& s) {
+  char text[160];
+  std::snprintf(text, sizeof text, " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f net_frames_waited=%lld",
+                s.InputDelay() * 1000, s.MeasuredRoundTrip() * 1000, s.ShareOfWaitsThatWaited(),
+                s.FramesThatWaited());
+  return text;
+}
+
+// The last session's --stats fields, kept when it ends: the stats line is written after it.
+std::string ended_session_stats;
+
 // Ends the session, if one runs: takes it out of the program, says goodbye and closes.
 void EndSession() {
   if (!session) return;
+  ended_session_stats = StatsOf(*session);
   net::AttachToPlatform(nullptr);
   session->Stop();
   session.reset();
@@ -206,13 +219,6 @@ void ShutdownAfterNetworkPlay() {
   Shutdown();
 }
 
-std::string NetworkStats() {
-  if (!session) return "";
-  char text[120];
-  std::snprintf(text, sizeof text, " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f",
-                session->InputDelay() * 1000, session->MeasuredRoundTrip() * 1000,
-                session->ShareOfWaitsThatWaited());
-  return text;
-}
+std::string NetworkStats() { return session ? StatsOf(*session) : ended_session_stats; }
 
 }  // namespace app

@@ -96,6 +96,8 @@ class Session {
   double MeasuredRoundTrip() const { return round_trip_; }
   // Waits, as a share of all waits, on which the clock had to wait for the other side.
   double ShareOfWaitsThatWaited() const;
+  // The frames whose clock had to wait for the other side.
+  long long FramesThatWaited() const { return waits_that_waited_; }
 
  private:
   bool StillWaiting(std::string& error);

@@ -222,7 +222,7 @@ TEST(NetPlay, TheHostGoesBackToTheMenuWhenTheGuestIsKilledOrFallsSilent) {
     guest_folder.Write("keys.txt", Script(kDuelGuest));
     const pid_t host = StartGame(host_folder, "host",
                                  "--headless --seed 5 --host " + std::to_string(port) +
-                                     " --script keys.txt --trace trace.jsonl --quit-after 90");
+                                     " --script keys.txt --trace trace.jsonl --quit-after 90 --stats");
     const pid_t guest = StartGame(
         guest_folder, "guest",
         "--headless --join 127.0.0.1:" + std::to_string(port) + " --script keys.txt --quit-after 90");
@@ -248,6 +248,8 @@ TEST(NetPlay, TheHostGoesBackToTheMenuWhenTheGuestIsKilledOrFallsSilent) {
     EXPECT_NE(err.find("Connection lost"), std::string::npos) << err;
     // Neither said goodbye: the host says how long it heard nothing, never that the guest left.
     EXPECT_NE(err.find("Connection lost: nothing heard for "), std::string::npos) << err;
+    // The session ended before the program: its figures are in the --stats line all the same.
+    EXPECT_NE(host_folder.Read("host-out.txt").find(" net_rtt="), std::string::npos);
     // Seen within 5 s (3 s of silence is the limit), with room for a loaded machine.
     EXPECT_GE(seen_after, 0.0);
     EXPECT_LT(seen_after, 8.0);
@@ -340,7 +342,7 @@ TEST(NetPlay, AWaitingHostTurnsStrangersAwayAndPlaysWithTheRealGuest) {
   const uint16_t port = FreshPort(6);
   GameFolder folder, guest_folder;
   auto host = std::async(std::launch::async, [&] {
-    return RunGame(folder.Path(), "--headless --host " + std::to_string(port) + " --quit-after 5");
+    return RunGame(folder.Path(), "--headless --host " + std::to_string(port) + " --quit-after 5 --stats");
   });
   net::UdpLink other_version;
   std::string error;
@@ -372,8 +374,8 @@ TEST(NetPlay, AWaitingHostTurnsStrangersAwayAndPlaysWithTheRealGuest) {
   while (std::chrono::steady_clock::now() < dropped_by && silent.Poll(20, got, error)) {
   }
   EXPECT_LT(std::chrono::steady_clock::now(), dropped_by) << "the silent connection was never dropped";
-  const GameRun guest =
-      RunGame(guest_folder.Path(), "--headless --join 127.0.0.1:" + std::to_string(port) + " --quit-after 5");
+  const GameRun guest = RunGame(
+      guest_folder.Path(), "--headless --join 127.0.0.1:" + std::to_string(port) + " --quit-after 5 --stats");
   const GameRun run = host.get();
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(guest.exit_code, 0) << guest.err;
@@ -381,6 +383,10 @@ TEST(NetPlay, AWaitingHostTurnsStrangersAwayAndPlaysWithTheRealGuest) {
   EXPECT_NE(run.err.find("turned away 127.0.0.1:"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("0.0 (another build)"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(": no handshake within 5 s\n"), std::string::npos) << run.err;
+  // Both --stats lines have the network's figures.
+  for (const std::string& out : {run.out, guest.out})
+    for (const char* field : {" net_delay=", " net_rtt=", " net_waited=", " net_frames_waited="})
+      EXPECT_NE(out.find(field), std::string::npos) << field << " in " << out;
 }
 
 }  // namespace

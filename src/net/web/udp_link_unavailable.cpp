@@ -20,5 +20,7 @@ bool UdpLink::Poll(int, std::vector<Message>&, std::string& error) { return erro
 uint32_t UdpLink::RoundTripMs() const { return 0; }
 std::string UdpLink::PeerAddress() const { return "?"; }
 void UdpLink::Close() {}
+bool UdpLink::DropPeer() { return false; }
+void UdpLink::Settle() {}
 
 }  // namespace net

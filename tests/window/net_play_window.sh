@@ -54,8 +54,15 @@ wait_clock() {
   fail "the host's clock did not reach $1 s"
 }
 
+# The guest's Esc only asks the host to pause, which nothing does in the menus. It is tapped in
+# the main menu: tapped later, a slow machine could deliver it once play has begun, and the pause
+# prompt it opens has no one to answer it here (the headless NetPlay test taps it in the intro).
+xdotool windowfocus --sync "$guest_win" 2>/dev/null || true
+wait_clock 9
+tap Escape 0.08
 # The host leads the menus: story game, two players. The guest's window takes the focus before
 # play starts (in menus a lost focus pauses nothing).
+wait_clock 10
 xdotool windowfocus --sync "$host_win" 2>/dev/null || true
 wait_clock 12
 tap Return
@@ -65,8 +72,6 @@ wait_clock 15
 tap Return
 wait_clock 16
 xdotool windowfocus --sync "$guest_win" 2>/dev/null || true
-wait_clock 17
-tap Escape 0.08 # the guest's Esc only asks the host to pause; the intro is skipped by the pilot
 wait_clock 30
 # The guest steers player 2 with its arrows and fires with Enter.
 for n in 1 2 3 4 5 6; do
@@ -85,7 +90,9 @@ echo "host:  $(cat host/out.txt | tail -n 1)"
 echo "guest: $(cat guest/out.txt | tail -n 1)"
 [ -s host/trace.jsonl ] || fail "no trace"
 cmp -s host/trace.jsonl guest/trace.jsonl || fail "the two sides' traces differ"
-grep -q '"stage": 2' host/trace.jsonl || fail "stage 1 was not played through"
+grep -q '"stage": 2' host/trace.jsonl ||
+  fail "stage 1 was not played through; the last frame: $(tail -n 1 host/trace.jsonl | cut -c1-120);" \
+    "the host's last keys: $(grep -E ' (down|up) ' host/game.rec | tail -n 4 | tr '\n' ' ')"
 # The guest's arrows reached the game as player 2's keys, on both sides.
 for side in host guest; do
   grep -q ' down S$' "$side/game.rec" || fail "the guest's Left is not player 2's S on the $side"

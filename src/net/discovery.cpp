@@ -119,7 +119,7 @@ void DiscoveryResponder::Serve() {
     size_t size = 0;
     sockaddr_in from{};
     if (!ReadDatagram(socket_, 100, bytes, size, from)) continue;
-    if (!IsQuery(bytes, std::min(size, sizeof bytes)) || size != kQueryBytes) continue;
+    if (stop_ || !IsQuery(bytes, std::min(size, sizeof bytes)) || size != kQueryBytes) continue;
     const Clock::time_point now = Clock::now();
     if (now - second_start >= std::chrono::seconds(1)) second_start = now, answered = 0;
     if (++answered > kAnswersPerSecond) continue;

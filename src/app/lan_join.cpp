@@ -3,12 +3,14 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
 
 #include "frontend/main_menu.h"
+#include "frontend/screen_common.h"
 #include "net/discovery.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
@@ -24,16 +26,19 @@ namespace {
 
 // Hosts listed at once in the window (the rest are left off).
 constexpr size_t kShownHosts = 8;
-constexpr int kBright = 42, kDim = 10;
 
 void ShowLines(const std::string& title, const std::vector<std::string>& lines, int selected,
                const std::string& help) {
   render::ClearScreen(0);
-  render::DrawText(title, 0, 60, 1, kBright);
+  render::DrawText(title, frontend::CentredX(title), 60, 0, frontend::kSelectedGlow);
+  // The hosts' lines start at one place, so their columns line up.
+  float x = platform::kScreenWidth;
+  for (const std::string& line : lines) x = std::min(x, frontend::CentredX(line));
   int y = 80;
   for (size_t i = 0; i < lines.size(); ++i, y += 10)
-    render::DrawText(lines[i], 0, static_cast<float>(y), 1, static_cast<int>(i) == selected ? kBright : kDim);
-  render::DrawText(help, 0, 200, 1, kDim);
+    render::DrawText(lines[i], x, static_cast<float>(y), 0,
+                     static_cast<int>(i) == selected ? frontend::kSelectedGlow : frontend::kRestingGlow - 10);
+  render::DrawText(help, frontend::CentredX(help), 200, 0, frontend::kRestingGlow);
   render::Scale2xUpscale();
   platform::ShowWorkPageNow();
 }

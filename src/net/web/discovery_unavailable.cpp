@@ -20,7 +20,7 @@ bool DiscoveryResponder::Start(uint16_t, const std::string&, uint16_t, std::stri
   return error = kNoUdp, false;
 }
 
-void DiscoveryResponder::Stop() {}
+void DiscoveryResponder::Stop() { socket_ = -1; }  // nothing was ever opened
 
 void DiscoveryResponder::Serve() {}
 

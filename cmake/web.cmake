@@ -20,6 +20,7 @@ file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/app/main\\.cpp$")
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/platform/sdl/.*")  # the desktop backend: SDL
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/net/udp_link\\.cpp$")  # no UDP: net/web/ stands in
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/net/discovery\\.cpp$")  # no UDP: net/web/ stands in
 add_library(quellmar_core STATIC ${WEB_CORE_SOURCES} ${VERSION_SOURCE})
 add_dependencies(quellmar_core version_source)
 target_include_directories(quellmar_core PUBLIC src)

@@ -53,7 +53,8 @@ const char* UsageText() {
          "  --fullscreen          play full screen this time, whatever setup.dat says\n"
          "  --data-dir DIR        keep the high scores, controls.cfg and screenshots in DIR\n"
          "  --host [PORT]         network play: wait for a guest on UDP PORT (default 27960)\n"
-         "  --join HOST[:PORT]    network play: join the game hosted at HOST\n"
+         "  --join [HOST[:PORT]]  network play: join the game hosted at HOST; without HOST, look for\n"
+         "                        games on the local network and choose one (headless: the first)\n"
          "  --record FILE         write the game as a recording (window games also keep the\n"
          "                        last one as last.rec in the data folder)\n"
          "  --play FILE           play a recording back (Esc twice within a second stops it)\n"
@@ -76,6 +77,7 @@ const char* UsageText() {
          "  --audio-parts         with --audio-out: the music alone and the effects alone beside it,\n"
          "                        in FILE.music.wav and FILE.effects.wav (to measure the balance)\n"
          "  --net-delay MS        network play: the input delay (default: from the round trip)\n"
+         "  --discovery-port PORT network play: the UDP port hosts answer searches on (default 27961)\n"
          "  --screenshots         with --play: write the screenshots the recording's F1 presses take\n"
          "  --simd-path NAME      force the pixel loops' paths instead of timing them at start-up:\n"
          "                        scalar, sse2, avx2, avx2loads or avx512 for every loop, or pairs like\n"
@@ -156,9 +158,24 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         }
       }
     } else if (a == "--join") {
+      // Without an address (nothing follows, or an option does) the host is looked for.
+      if (i + 1 >= args.size() || LooksLikeOption(args[i + 1])) {
+        cl.join_search = true;
+        cl.join_host.clear();
+        continue;
+      }
+      cl.join_search = false;
       if (!value(v)) return false;
       if (!net::ParseHostAndPort(v, cl.join_host, cl.port, error)) {
         error = "--join: " + error;
+        return false;
+      }
+    } else if (a == "--discovery-port") {
+      if (!value(v)) return false;
+      std::string host_name;
+      if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos ||
+          !net::ParseHostAndPort("host:" + v, host_name, cl.discovery_port, error)) {
+        error = "--discovery-port: the port must be a number from 1 to 65535, got \"" + v + "\"";
         return false;
       }
     } else if (a == "--net-delay") {
@@ -229,9 +246,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     error = std::string(clash) + " cannot be used together";
     return false;
   }
-  if (cl.host && !cl.join_host.empty()) return error = "--host and --join cannot go together", false;
-  const bool networked = cl.host || !cl.join_host.empty();
-  if (!cl.join_host.empty() && cl.has_seed)
+  if (cl.host && cl.Joining()) return error = "--host and --join cannot go together", false;
+  const bool networked = cl.host || cl.Joining();
+  if (cl.Joining() && cl.has_seed)
     return error = "--seed cannot go with --join: the guest plays the host's seed", false;
   if (networked && !cl.replay_from.empty()) return error = "--replay-from cannot go with network play", false;
   if (networked && !cl.play_file.empty()) return error = "--play cannot go with network play", false;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "net/discovery_message.h"
+
 namespace app {
 
 struct CommandLine {
@@ -29,10 +31,15 @@ struct CommandLine {
   bool print_controls = false;
   int display = -1;      // --window 0, --fullscreen 1; -1: as data/setup.dat says
   std::string data_dir;  // --data-dir: the folder for the table, controls.cfg and screenshots
-  // Network play: --host [PORT] waits for a guest, --join HOST[:PORT] joins a host.
+  // Network play: --host [PORT] waits for a guest, --join HOST[:PORT] joins a host, --join alone
+  // looks for hosts on the local network first (join_search).
   bool host = false;
   std::string join_host;
+  bool join_search = false;
   uint16_t port = 0;
+  uint16_t discovery_port = net::kDiscoveryPort;  // --discovery-port: where hosts answer searches
+  // A guest, by address or by search.
+  bool Joining() const { return join_search || !join_host.empty(); }
   double net_delay = -1;  // --net-delay MS, in seconds; < 0: chosen from the round trip
 };
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/lan_join.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "files/files.h"
@@ -21,6 +22,7 @@
 #include "input/key_events.h"
 #include "input/key_script.h"
 #include "input/keyboard.h"
+#include "net/discovery.h"
 #include "net/platform_hooks.h"
 #include "net/session.h"
 #include "platform/clock.h"
@@ -125,7 +127,19 @@ void ShowTheFailure(const std::string& why) {
 
 }  // namespace
 
-Connection ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::string& error) {
+Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::string& error) {
+  OfferJoinFromMainMenu(given);
+  CommandLine cl = given;
+  if (cl.join_search) {  // the host is looked for on the local network first
+    const LanChoice choice =
+        ChooseLanGame(cl.discovery_port, platform::IsHeadless(), cl.join_host, cl.port, error);
+    if (choice == LanChoice::kGivenUp || choice == LanChoice::kWindowClosed) return Connection::kWindowClosed;
+    if (choice != LanChoice::kChosen && !platform::IsHeadless()) ShowTheFailure(error);
+    if (choice != LanChoice::kChosen) return Connection::kFailed;
+    if (platform::IsHeadless())
+      std::fprintf(stderr, "quellmar: found a game on this network at %s:%u, joining it\n",
+                   cl.join_host.c_str(), cl.port);
+  }
   if (!cl.host && cl.join_host.empty()) return Connection::kReady;
   net::SessionOptions options;
   options.role = cl.host ? net::Role::kHost : net::Role::kGuest;
@@ -136,7 +150,8 @@ Connection ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::str
   if (!platform::IsHeadless()) {
     waiting_line = cl.host ? "Waiting for a guest" : "Waiting for host";
     waiting_address =
-        cl.host ? "UDP port " + std::to_string(cl.port) : cl.join_host + ":" + std::to_string(cl.port);
+        cl.host ? "UDP port " + std::to_string(cl.port) + ", seen on the network as " + net::MachineName()
+                : cl.join_host + ":" + std::to_string(cl.port);
     options.still_waiting = ShowTheWait;
   }
   net::StartValues values;
@@ -149,7 +164,12 @@ Connection ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::str
     values.high_scores.assign(table.begin(), table.end());
     values.switches = {cl.autopilot, cl.invulnerable};
   }
+  // While a host waits for its guest, others on the network can find it.
+  net::DiscoveryResponder responder;
+  if (std::string why; cl.host && !responder.Start(cl.discovery_port, net::MachineName(), cl.port, why))
+    std::fprintf(stderr, "quellmar: this game cannot be found by searching: %s\n", why.c_str());
   session = net::Session::Open(options, values, error);
+  responder.Stop();
   const bool connected = session != nullptr;
   // Nothing of the wait stays: the page as the game left it, no key pressed meanwhile.
   render::ClearScreen(0);

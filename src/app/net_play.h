@@ -14,9 +14,12 @@ enum class Connection { kReady, kFailed, kWindowClosed };
 // With --host or --join: connects and agrees on what both sides start from, the open window
 // showing the wait ("Waiting for host"). The host's seed is seed (in), the guest's comes from the
 // host (out); the guest keeps the host's high-score table in memory and takes its test switches.
-// kFailed with a one-line reason; kWindowClosed when the player closed the window meanwhile;
-// kReady at once without either option.
-Connection ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::string& error);
+// --join without an address looks for hosts on the local network first (headless: the first found;
+// in the window: the player's choice, Esc counting as the window closed). A waiting host answers
+// such searches. kFailed with a one-line reason; kWindowClosed when the player closed the window
+// meanwhile; kReady at once without either option (a window run then offers the main menu's join
+// line: app::OfferJoinFromMainMenu).
+Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::string& error);
 // Installs the lockstep once the platform runs (with this side's key script), or the script alone
 // without network play.
 void StartKeys(std::vector<input::KeyEvent> script);

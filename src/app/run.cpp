@@ -242,7 +242,7 @@ int RunProgram(const CommandLine& cl) {
   input::ResetInput();
   platform::SetQuitHandler([] { ShutdownAfterNetworkPlay(); });
   SetExitReporter(ReportExit);
-  if (cl.join_host.empty()) {  // a guest plays with the host's switches
+  if (!cl.Joining()) {  // a guest plays with the host's switches
     state::switches.autopilot = playing ? recording.header.autopilot : cl.autopilot;
     state::switches.invulnerable = playing ? recording.header.invulnerable : cl.invulnerable;
   }

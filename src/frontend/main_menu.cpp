@@ -37,6 +37,11 @@ constexpr int kLineCount = 6;
 constexpr float kLineX = 103;
 
 std::string menu_note;
+// Joining a game on the network, when offered: its own key, watched for presses (not part of the
+// Up/Down cycle, so no recording made before it can reach it).
+MainMenuJoin join_action = nullptr;
+int join_key = 0;
+bool join_key_held = false;
 constexpr float kNoteY = 215, kNoteGap = 10;
 constexpr size_t kLongestNote = 52;  // characters that fit across the screen
 
@@ -57,8 +62,9 @@ void DrawMainMenu() {
   platform::PutImageTransparent(0, 0, render::images.backgrounds[1].Data());  // stars show through
   for (int i = 1; i <= kLineCount; ++i)
     render::DrawText(kMainMenuLines[i - 1].text, kLineX, kMainMenuLines[i - 1].y, 0, front.glow_levels[i]);
-  if (!menu_note.empty()) render::DrawText(menu_note, CentredX(menu_note), kNoteY, 0, kRestingGlow);
-  DrawControlsNote(menu_note.empty() ? kNoteY : kNoteY + kNoteGap);
+  const std::string note = !menu_note.empty() ? menu_note : join_action ? kJoinLine : "";
+  if (!note.empty()) render::DrawText(note, CentredX(note), kNoteY, 0, kRestingGlow);
+  DrawControlsNote(note.empty() ? kNoteY : kNoteY + kNoteGap);
 }
 
 void PlayStoryGame() {
@@ -74,6 +80,12 @@ void PlayStoryGame() {
 }  // namespace
 
 void SetMainMenuNote(const std::string& note) { menu_note = note; }
+
+void SetMainMenuJoin(MainMenuJoin join, int key) {
+  join_action = join;
+  join_key = key;
+  join_key_held = false;
+}
 
 void RestartMainMenu() {
   pilot::ScreenUp(pilot::Screen::kMenus);
@@ -91,6 +103,11 @@ int RunMainMenuFrames() {
     StepGlow(kLineCount);
     DrawMainMenu();
     render::Scale2xUpscale();
+    if (join_action && menu_note.empty()) {
+      const bool held = input::KeyDown(join_key);
+      if (held && !join_key_held) join_action();
+      join_key_held = held;
+    }
     MoveSelection(kLineCount, kKeyUp, kKeyDown);
     if (input::KeyDown(kKeyEnter) && front.key_latch == 1) {
       front.key_latch = 0;

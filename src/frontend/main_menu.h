@@ -15,5 +15,12 @@ int RunMainMenuFrames();
 void ActOnMainMenuLine(int line);
 // A line under the menu (network play: "HOST 1.2.3.4:27960"); empty: none.
 void SetMainMenuNote(const std::string& note);
+// Offers joining a game on the local network: without a note, the menu shows the join line, and a
+// press of key (scan code) runs join, after which the menu goes on as it was (join may also end
+// the program). The six lines and their keys are untouched. Null: nothing offered (the default).
+using MainMenuJoin = void (*)();
+void SetMainMenuJoin(MainMenuJoin join, int key);
+// The line the menu shows while joining is offered.
+constexpr const char* kJoinLine = "JOIN A GAME ON THIS NETWORK: PRESS J";
 
 }  // namespace frontend

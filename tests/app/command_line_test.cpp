@@ -81,10 +81,10 @@ TEST(CommandLineTest, TheComfortOptions) {
 // A forgotten value: the next option is not taken as the value, whatever the option.
 TEST(CommandLineTest, AValueThatLooksLikeAnOptionIsRefused) {
   const std::vector<std::vector<std::string>> forgotten = {
-      {"--data-dir", "--headless"}, {"--join", "--seed"},        {"--seed", "--headless"},
-      {"--script", "--stats"},      {"--quit-after", "--stats"}, {"--trace", "-h"},
-      {"--snapshot", "--trace"},    {"--replay-from", "--play"}, {"--record", "--window"},
-      {"--play", "--fullscreen"},   {"--audio-out", "--stats"},  {"--simd-path", "--version"},
+      {"--data-dir", "--headless"}, {"--discovery-port", "--seed"}, {"--seed", "--headless"},
+      {"--script", "--stats"},      {"--quit-after", "--stats"},    {"--trace", "-h"},
+      {"--snapshot", "--trace"},    {"--replay-from", "--play"},    {"--record", "--window"},
+      {"--play", "--fullscreen"},   {"--audio-out", "--stats"},     {"--simd-path", "--version"},
       {"--net-delay", "--host"}};
   for (const auto& args : forgotten) {
     app::CommandLine cl;

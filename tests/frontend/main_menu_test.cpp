@@ -6,6 +6,7 @@
 #include "frontend/screens.h"
 #include "frontend_fixture.h"
 #include "input/controls.h"
+#include "platform/key_names.h"
 #include "state/world.h"
 
 namespace frontend_test {
@@ -99,6 +100,88 @@ TEST_F(FrontendMainMenu, ARejectedControlsFileIsNamedUnderTheMenuUntilAKeyIsPres
   std::filesystem::remove(dir_ / "data/controls.cfg");
   input::LoadControlsFile(false);
   EXPECT_TRUE(input::ControlsFileProblem().empty());
+}
+
+int joins_asked = 0;
+void CountJoin() { ++joins_asked; }
+
+// The join line has its own key: each press of it asks once, and the six lines, their moves and
+// the line Enter chooses are the same with it offered as without.
+TEST_F(FrontendMainMenu, TheJoinKeyAsksOncePerPressAndLeavesTheLinesAlone) {
+  struct Offer {
+    ~Offer() { frontend::SetMainMenuJoin(nullptr, 0); }
+  } offer;
+  const int j = platform::ScanCodeOfLetter('J');
+  struct Case {
+    const char* name;
+    bool offered;
+    const char* note;
+    const char* script;
+    int chosen, joins;
+  };
+  const Case cases[] = {
+      {"a press asks", true, "", "1500 down J\n1600 up J\n2000 down Enter\n", 1, 1},
+      {"held, it asks once", true, "", "1500 down J\n3000 up J\n3500 down Enter\n", 1, 1},
+      {"two presses ask twice", true, "", "1500 down J\n1600 up J\n1700 down J\n1800 up J\n2000 down Enter\n",
+       1, 2},
+      {"the lines move as ever", true, "",
+       "1500 down Down\n1600 up Down\n1650 down J\n1660 up J\n1700 down Down\n1800 up Down\n2000 down "
+       "Enter\n",
+       3, 1},
+      {"Up on line 1 still keeps line 1", true, "",
+       "1500 down J\n1550 up J\n1600 down Up\n1700 up Up\n2000 down Enter\n", 1, 1},
+      {"not offered, J does nothing", false, "",
+       "1500 down J\n1600 up J\n1700 down Down\n1800 up Down\n2000 down Enter\n", 2, 0},
+      {"a network game's note takes its place", true, "HOST 1.2.3.4:27960",
+       "1500 down J\n1600 up J\n2000 down Enter\n", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input::ResetKeyboard();
+    render::presentation.transition_pending = 1;
+    front.menu_selection = 1;
+    front.key_latch = 0;
+    joins_asked = 0;
+    frontend::SetMainMenuJoin(c.offered ? CountJoin : nullptr, j);
+    frontend::SetMainMenuNote(c.note);
+    frontend::RestartMainMenu();
+    Script(c.script);
+    EXPECT_EQ(frontend::RunMainMenuFrames(), c.chosen);
+    EXPECT_EQ(joins_asked, c.joins);
+  }
+  frontend::SetMainMenuNote("");
+}
+
+// Offered, the join line is under the menu, and a rejected controls file is still named below it.
+TEST_F(FrontendMainMenu, TheJoinLineAndTheControlsNoteAreBothShown) {
+  struct Offer {
+    ~Offer() { frontend::SetMainMenuJoin(nullptr, 0); }
+  } offer;
+  render::sheets.charset1 = BlockFont();
+  for (render::MenuStar& star : state::world.menu_stars) star.x = star.y = 1e6f;  // out of sight
+  WriteBytes(dir_ / "data/controls.cfg", {'f', 'i', 'r', 'e', ' ', '=', ' ', 'X', 'X', '\n'});
+  input::LoadControlsFile(false);
+  ASSERT_FALSE(input::ControlsFileProblem().empty());
+  auto row_lit = [](int y) {
+    const uint8_t* shown = platform::Page(platform::VisiblePageIndex());
+    for (int x = 0; x < 640; ++x)
+      if (shown[(2 * y + 1) * 640 + x]) return true;
+    return false;
+  };
+  for (bool offered : {false, true}) {
+    SCOPED_TRACE(offered ? "offered" : "not offered");
+    input::ResetKeyboard();
+    frontend::front.controls_note_seen = false;
+    frontend::SetMainMenuJoin(offered ? CountJoin : nullptr, platform::ScanCodeOfLetter('J'));
+    render::presentation.transition_pending = 0;
+    frontend::RestartMainMenu();
+    Script("1500 down Enter\n");
+    frontend::RunMainMenuFrames();
+    EXPECT_TRUE(row_lit(215));         // the join line, or the controls note in its place
+    EXPECT_EQ(row_lit(225), offered);  // the controls note, moved down
+  }
+  std::filesystem::remove(dir_ / "data/controls.cfg");
+  input::LoadControlsFile(false);
 }
 
 TEST_F(FrontendMainMenu, MusicRestartsOnlyWhenLineOneOrTwoIsSelected) {

@@ -12,12 +12,18 @@ TEST(NetCommandLine, ReadsHostJoinAndDelay) {
     std::string join_host;
     int port;
     double delay;
+    bool search = false;  // --join alone: the host is looked for
+    int discovery_port = 27961;
   } good[] = {
       {{"--host"}, true, "", 27960, -1},
       {{"--host", "4000", "--headless"}, true, "", 4000, -1},
       {{"--host", "--headless"}, true, "", 27960, -1},
       {{"--join", "192.168.1.7"}, false, "192.168.1.7", 27960, -1},
       {{"--join", "example.org:65535", "--net-delay", "90"}, false, "example.org", 65535, 0.09},
+      {{"--join"}, false, "", 0, -1, true},
+      {{"--join", "--headless", "--net-delay", "90"}, false, "", 0, 0.09, true},
+      {{"--host", "4000", "--discovery-port", "5000"}, true, "", 4000, -1, false, 5000},
+      {{"--join", "--discovery-port", "65535"}, false, "", 0, -1, true, 65535},
   };
   for (const auto& c : good) {
     app::CommandLine cl;
@@ -27,17 +33,27 @@ TEST(NetCommandLine, ReadsHostJoinAndDelay) {
     EXPECT_EQ(cl.join_host, c.join_host);
     EXPECT_EQ(cl.port, c.port);
     EXPECT_DOUBLE_EQ(cl.net_delay, c.delay);
+    EXPECT_EQ(cl.join_search, c.search);
+    EXPECT_EQ(cl.Joining(), c.search || !c.join_host.empty());
+    EXPECT_EQ(cl.discovery_port, c.discovery_port);
   }
   const std::vector<std::vector<std::string>> bad = {
       {"--host", "0"},
       {"--host", "65536"},
-      {"--join"},
       {"--join", ":4000"},
       {"--join", "a:b"},
       {"--join", "a:70000"},
       {"--join", "a b"},
       {"--host", "--join", "a"},
       {"--join", "a", "--seed", "3"},
+      {"--join", "--seed", "3"},
+      {"--host", "--join"},
+      {"--join", "--host"},
+      {"--join", "--replay-from", "f"},
+      {"--discovery-port", "0"},
+      {"--discovery-port", "x"},
+      {"--discovery-port", "70000"},
+      {"--discovery-port"},
       {"--net-delay", "60"},
       {"--host", "--net-delay", "0"},
       {"--host", "--replay-from", "f"},

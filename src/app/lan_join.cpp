@@ -1,0 +1,197 @@
+#include "app/lan_join.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "frontend/main_menu.h"
+#include "frontend/screen_common.h"
+#include "net/discovery.h"
+#include "platform/key_names.h"
+#include "platform/platform.h"
+#include "platform/raw_input.h"
+#include "platform/screen.h"
+#include "render/present.h"
+#include "render/text.h"
+
+extern char** environ;
+
+namespace app {
+namespace {
+
+// Hosts listed at once in the window (the rest are left off).
+constexpr size_t kShownHosts = 8;
+
+void ShowLines(const std::string& title, const std::vector<std::string>& lines, int selected,
+               const std::string& help) {
+  render::ClearScreen(0);
+  render::DrawText(title, frontend::CentredX(title), 60, 0, frontend::kSelectedGlow);
+  // The hosts' lines start at one place, so their columns line up.
+  float x = platform::kScreenWidth;
+  for (const std::string& line : lines) x = std::min(x, frontend::CentredX(line));
+  int y = 80;
+  for (size_t i = 0; i < lines.size(); ++i, y += 10)
+    render::DrawText(lines[i], x, static_cast<float>(y), 0,
+                     static_cast<int>(i) == selected ? frontend::kSelectedGlow : frontend::kRestingGlow - 10);
+  render::DrawText(help, frontend::CentredX(help), 200, 0, frontend::kRestingGlow);
+  render::Scale2xUpscale();
+  platform::ShowWorkPageNow();
+}
+
+std::string HostLine(const net::FoundHost& found) {
+  char line[80];
+  std::snprintf(line, sizeof line, "%-16.16s %s:%u", found.name.c_str(), found.address.c_str(), found.port);
+  return line;
+}
+
+// The chooser's keys, taken from the window's queue so the game never sees them; a release is put
+// back afterwards, so no key stays held in the game.
+class ChooserKeys {
+ public:
+  ~ChooserKeys() {
+    for (int code : released_) platform::PushRawKey(code, false);
+  }
+  // The keys pressed since the last call, in order; false once the window was closed.
+  bool Pressed(std::vector<int>& pressed) {
+    pressed.clear();
+    const bool open = platform::PumpWindowOutsideTheClock();
+    for (const platform::RawInput& in : platform::TakeRawInput()) {
+      if (in.kind != platform::RawInput::kKey) continue;
+      if (in.down)
+        pressed.push_back(in.code);
+      else
+        released_.push_back(in.code);
+    }
+    return open;
+  }
+
+ private:
+  std::vector<int> released_;
+};
+
+LanChoice ChooseInWindow(uint16_t discovery_port, std::string& host, uint16_t& port, std::string& error) {
+  ChooserKeys keys;
+  std::vector<int> pressed;
+  for (;;) {
+    ShowLines("Looking for games on this network", {}, -1, "");
+    if (!keys.Pressed(pressed)) return LanChoice::kWindowClosed;
+    std::vector<net::FoundHost> found;
+    if (!net::FindHosts(discovery_port, net::kDiscoveryListenMs, found, error)) return LanChoice::kFailed;
+    if (found.size() > kShownHosts) found.resize(kShownHosts);
+    std::vector<std::string> lines;
+    for (const net::FoundHost& f : found) lines.push_back(HostLine(f));
+    const std::string help =
+        found.empty() ? "Enter: look again   Esc: give up" : "Up/Down: choose   Enter: join   Esc: give up";
+    const std::string title = found.empty() ? "No game found on this network" : "Games on this network";
+    int selected = 0;
+    for (bool again = false; !again;) {
+      ShowLines(title, lines, selected, help);
+      if (!keys.Pressed(pressed)) return LanChoice::kWindowClosed;
+      for (const int code : pressed) {
+        const int count = static_cast<int>(found.size());
+        if (code == platform::kKeyEsc) return LanChoice::kGivenUp;
+        if (code == platform::kKeyUp && count > 0) selected = (selected + count - 1) % count;
+        if (code == platform::kKeyDown && count > 0) selected = (selected + 1) % count;
+        if (code == platform::kKeyEnter && count == 0) again = true;
+        if (code == platform::kKeyEnter && count > 0) {
+          host = found[static_cast<size_t>(selected)].address;
+          port = found[static_cast<size_t>(selected)].port;
+          return LanChoice::kChosen;
+        }
+        if (again) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+}
+
+// What the menu's join line needs of the run's command line.
+CommandLine offered;
+
+// Starts this program again, as a guest of host:port; false with a reason when it cannot.
+bool StartGuestCopy(const std::string& host, uint16_t port, std::string& error) {
+  char path[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return error = "cannot find this program to start it again", false;
+  path[length] = 0;
+  std::vector<std::string> args = GuestCopyArguments(offered, host, port);
+  args.insert(args.begin(), path);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+#ifdef __GLIBC__
+  // The new copy keeps nothing of this one's open files (its outputs, its window's connection).
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
+  pid_t pid = 0;
+  const int failed = ::posix_spawn(&pid, path, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return error = "cannot start the program again", false;
+  return true;
+}
+
+// Why joining failed, on the screen for a moment (outside the program clock).
+void ShowFailure(const std::string& why) {
+  ShowLines("No network game", {why.substr(0, 40)}, -1, "");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+}
+
+void JoinFromMainMenu() {
+  std::string host, error;
+  uint16_t port = 0;
+  switch (ChooseLanGame(offered.discovery_port, false, host, port, error)) {
+    case LanChoice::kChosen:
+      if (StartGuestCopy(host, port, error)) platform::RequestQuit();
+      ShowFailure(error);
+      break;
+    case LanChoice::kWindowClosed:
+      platform::RequestQuit();
+    case LanChoice::kFailed:
+      ShowFailure(error);
+      break;
+    case LanChoice::kGivenUp:
+    case LanChoice::kNoneFound:
+      break;
+  }
+}
+
+}  // namespace
+
+LanChoice ChooseLanGame(uint16_t discovery_port, bool headless, std::string& host, uint16_t& port,
+                        std::string& error) {
+  if (!headless) return ChooseInWindow(discovery_port, host, port, error);
+  std::vector<net::FoundHost> found;
+  if (!net::FindHosts(discovery_port, net::kDiscoveryListenMs, found, error)) return LanChoice::kFailed;
+  if (found.empty()) {
+    error =
+        "no game found on this network (no host answered on UDP port " + std::to_string(discovery_port) + ")";
+    return LanChoice::kNoneFound;
+  }
+  host = found.front().address;
+  port = found.front().port;
+  return LanChoice::kChosen;
+}
+
+std::vector<std::string> GuestCopyArguments(const CommandLine& cl, const std::string& host, uint16_t port) {
+  std::vector<std::string> args = {"--join", host + ":" + std::to_string(port)};
+  if (cl.display == 0) args.push_back("--window");
+  if (cl.display == 1) args.push_back("--fullscreen");
+  if (!cl.data_dir.empty()) args.insert(args.end(), {"--data-dir", cl.data_dir});
+  return args;
+}
+
+void OfferJoinFromMainMenu(const CommandLine& cl) {
+  const bool offer = net::DiscoveryAvailable() && !platform::IsHeadless() && cl.play_file.empty() &&
+                     cl.replay_from.empty() && !cl.host && !cl.Joining();
+  offered = cl;
+  frontend::SetMainMenuJoin(offer ? JoinFromMainMenu : nullptr, platform::ScanCodeOfLetter('J'));
+}
+
+}  // namespace app

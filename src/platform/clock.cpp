@@ -178,6 +178,13 @@ void SetClockPacer(ClockPacer p) { pacer = p; }
 
 void SetWaitGate(WaitGate gate) { wait_gate = gate; }
 
+double ScheduledNow() { return virtual_clock ? now : SinceAnchor(); }
+
+void HoldRealTime(double seconds) {
+  if (virtual_clock || !(seconds > 0)) return;
+  anchor += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
+}
+
 long long ClockStalls() { return stalls; }
 
 double RealSeconds() { return std::chrono::duration<double>(Steady::now() - real_start).count(); }

@@ -64,6 +64,15 @@ void SetWaitGate(WaitGate gate);
 // (InitPlatform).
 void ResetClockHooks();
 
+// Where the clock stands on the real-time schedule: in a window, the seconds since the anchor (the
+// moment the clock would read if no wait had been held); with the virtual clock, Now(). Network
+// play compares it with the other side's to learn which side runs ahead.
+double ScheduledNow();
+// Holds the real-time schedule back by seconds (> 0): in a window the following waits end that much
+// later in real time; the program clock and everything that happens on it are untouched. Nothing
+// with the virtual clock. The side of a network game that runs ahead slows down with it.
+void HoldRealTime(double seconds);
+
 // Times the anchor moved because the machine fell behind (for tests and --stats).
 long long ClockStalls();
 // Seconds of real time since the clock was chosen (for --stats and tests).

@@ -73,8 +73,8 @@ TEST(NetSession, TheHandshakeHandsTheHostsStartValuesToTheGuest) {
   EXPECT_EQ(p.guest_values.switches, (SharedSwitches{true, false}));
   EXPECT_EQ(p.host->Describe(), "HOST loopback");
   EXPECT_EQ(p.guest->Describe(), "GUEST loopback");
-  // A quick link gets the least delay, two frames, and both sides use the host's choice.
-  EXPECT_DOUBLE_EQ(p.host->InputDelay(), 2 * kFrame);
+  // A quick link gets the least delay, one frame, and both sides use the host's choice.
+  EXPECT_DOUBLE_EQ(p.host->InputDelay(), kFrame);
   EXPECT_DOUBLE_EQ(p.guest->InputDelay(), p.host->InputDelay());
 }
 

@@ -47,13 +47,14 @@ std::vector<uint8_t> LineMask(const std::string& line) {
 }  // namespace
 
 std::vector<uint8_t> PictureWithLine(const std::string& line) {
-  uint8_t* work = platform::WorkPage();
-  const std::vector<uint8_t> kept(work, work + platform::kPageBytes);
-  const std::vector<uint8_t> mask = line.empty() ? std::vector<uint8_t>() : LineMask(line);
+  // The shown page first: the work page drawn on below may be the shown one.
   const uint8_t* shown = platform::Page(platform::VisiblePageIndex());
   std::vector<uint8_t> picture(shown, shown + platform::kPageBytes);
-  std::copy(kept.begin(), kept.end(), work);
   if (line.empty()) return picture;
+  uint8_t* work = platform::WorkPage();
+  const std::vector<uint8_t> kept(work, work + platform::kPageBytes);
+  const std::vector<uint8_t> mask = LineMask(line);
+  std::copy(kept.begin(), kept.end(), work);
   std::fill_n(picture.begin() + kBandTop * kWidth, kBandRows * kWidth, static_cast<uint8_t>(Extreme(false)));
   const uint8_t ink = static_cast<uint8_t>(Extreme(true));
   for (int y = 0; y < kLineRows; ++y)

@@ -249,6 +249,9 @@ bool Session::GuestHandshake(const SessionOptions& options, StartValues& values,
       case MessageType::kRefuse:
         link_->Close();
         return error = m.reason, false;
+      case MessageType::kClockPing:
+      case MessageType::kClockPong:
+        break;  // play's, unsequenced, ahead of a welcome that had to be sent again: one ping less
       default:
         return Refuse("a damaged handshake", error);
     }

@@ -53,7 +53,8 @@ TEST(NetProtocol, EveryMessageReadsBackAsWritten) {
   delay.delay = 0.0909;
   delay.from = 123.5;
   const Message input = Input(2.5, {{0.0303030303, NetEvent::kDown, 72}, {1.25, NetEvent::kType, 'A'}});
-  for (const Message& m : {hello, welcome, refuse, hash, ping, pause, bye, input, clock_ping, clock_pong, delay}) {
+  for (const Message& m :
+       {hello, welcome, refuse, hash, ping, pause, bye, input, clock_ping, clock_pong, delay}) {
     const std::vector<uint8_t> bytes = EncodeMessage(m);
     Message back;
     std::string error;

@@ -169,7 +169,8 @@ class Session {
   DelayFollower delay_follower_{2};
   double next_delay_ = -1;  // a change of the delay told, and the program time it holds from
   double next_delay_from_ = 0;
-  double wait_started_ = 0;  // real time the gate's current wait began (0: not waiting)
+  double last_frame_kept_ = -1;  // the target of the last frame counted
+  double wait_started_ = 0;      // real time the gate's current wait began (0: not waiting)
   double longest_wait_ = 0;
   double notice_shown_ = 0;  // real time the wait's notice was last shown
   bool notice_up_ = false;

@@ -52,6 +52,10 @@ void Session::KeepTime(double target) {
     if (pings_out_.size() > kPingsOut) pings_out_.pop_front();
     link_->Send(ping, Delivery::kUnreliable);
   }
+  // The delay's follower and the pacing count frames: waits closer together than a frame (a menu's
+  // short sleeps) count once.
+  if (target < last_frame_kept_ + 0.9 * kFramePeriod) return;
+  last_frame_kept_ = target;
   if (role_ == Role::kHost && !delay_fixed_) FollowRoundTrips(target);
   platform::HoldRealTime(time_sync_.HoldThisFrame(kFramePeriod));
 }

@@ -295,9 +295,9 @@ void Session::PauseForGuest() {
 
 // Takes what the other side sent, waiting up to timeout_ms for it.
 void Session::Receive(int timeout_ms) {
-  std::vector<Message> received;
-  std::string error;
-  const bool alive = link_->Poll(timeout_ms, received, error);
+  std::vector<Message> received = std::exchange(idle_received_, {});  // read while the clock slept
+  std::string error = idle_error_;
+  const bool alive = !idle_lost_ && link_->Poll(timeout_ms, received, error);
   if (!received.empty()) last_heard_ = Seconds();
   for (const Message& m : received) {
     switch (m.type) {

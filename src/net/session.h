@@ -107,6 +107,9 @@ class Session {
   // player 2.4 s") about ten times a second once a wait at the gate has lasted kNoticeAfter, and
   // with "" when play goes on after it was shown. Null: nothing shown.
   void SetWaitNotice(void (*show)(const std::string& line)) { wait_notice_ = show; }
+  // While a window's clock sleeps between frames (platform::SetRealTimeIdle): reads the link and
+  // answers the other side's pings at once, keeping the rest for the gate. Never throws.
+  void ReadWhileIdle();
   // Waits, as a share of all waits, on which the clock had to wait for the other side.
   double ShareOfWaitsThatWaited() const;
   // The frames whose clock had to wait for the other side.
@@ -169,8 +172,11 @@ class Session {
   DelayFollower delay_follower_{2};
   double next_delay_ = -1;  // a change of the delay told, and the program time it holds from
   double next_delay_from_ = 0;
-  double last_frame_kept_ = -1;  // the target of the last frame counted
-  double wait_started_ = 0;      // real time the gate's current wait began (0: not waiting)
+  double last_frame_kept_ = -1;         // the target of the last frame counted
+  std::vector<Message> idle_received_;  // read while idle, for the gate
+  bool idle_lost_ = false;              // and the link's loss, if it came then
+  std::string idle_error_;
+  double wait_started_ = 0;  // real time the gate's current wait began (0: not waiting)
   double longest_wait_ = 0;
   double notice_shown_ = 0;  // real time the wait's notice was last shown
   bool notice_up_ = false;

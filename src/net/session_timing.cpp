@@ -110,6 +110,20 @@ void Session::TakeClockMessage(const Message& m) {
   }
 }
 
+void Session::ReadWhileIdle() {
+  if (idle_lost_) return;
+  std::vector<Message> received;
+  if (!link_->Poll(0, received, idle_error_)) idle_lost_ = true;
+  for (const Message& m : received) {
+    if (m.type == MessageType::kClockPing || m.type == MessageType::kClockPong)
+      TakeClockMessage(m);
+    else
+      idle_received_.push_back(m);
+  }
+  if (!received.empty()) last_heard_ = Seconds();
+  last_look_ = Seconds();
+}
+
 // The gate lets the clock pass: the end of a wait, if it waited.
 bool Session::EndWait() {
   if (wait_started_ > 0) {

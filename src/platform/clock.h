@@ -60,7 +60,14 @@ void StopClockObservers();
 using WaitGate = bool (*)(double target);
 void SetWaitGate(WaitGate gate);
 
-// Takes out every observer, the gate and the pacer and lets the observers run again
+// Something to do while a window's wait sleeps for the real clock (network play: answer the other
+// side's pings at once, so that the round trip is measured without a frame's sleep in it). Called
+// every couple of milliseconds of such sleeps; it must not touch the program clock or play. Never
+// with the virtual clock. Null: none.
+using RealTimeIdle = void (*)();
+void SetRealTimeIdle(RealTimeIdle idle);
+
+// Takes out every observer, the gate, the idle task and the pacer and lets the observers run again
 // (InitPlatform).
 void ResetClockHooks();
 

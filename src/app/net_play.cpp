@@ -12,6 +12,7 @@
 #include "app/lan_join.h"
 #include "app/startup.h"
 #include "app/version.h"
+#include "app/wait_overlay.h"
 #include "files/files.h"
 #include "files/folders.h"
 #include "frontend/hs_file.h"
@@ -40,10 +41,12 @@ std::unique_ptr<net::Session> session;
 
 // The --stats fields of a session.
 std::string StatsOf(const net::Session& s) {
-  char text[160];
-  std::snprintf(text, sizeof text, " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f net_frames_waited=%lld",
-                s.InputDelay() * 1000, s.MeasuredRoundTrip() * 1000, s.ShareOfWaitsThatWaited(),
-                s.FramesThatWaited());
+  char text[200];
+  std::snprintf(
+      text, sizeof text,
+      " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f net_frames_waited=%lld net_longest_wait=%.1fms",
+      s.InputDelay() * 1000, s.MeasuredRoundTrip() * 1000, s.ShareOfWaitsThatWaited(), s.FramesThatWaited(),
+      s.LongestWait() * 1000);
   return text;
 }
 
@@ -179,6 +182,8 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
     if (!platform::IsHeadless()) ShowTheFailure(error);
     return Connection::kFailed;
   }
+  // A long wait for the other side during play is told over the last picture shown.
+  if (!platform::IsHeadless()) session->SetWaitNotice(ShowLineOverShownPage);
   if (!cl.host) {
     seed = values.seed;
     // The settings file holds only the display choice, which is each player's own; the table and

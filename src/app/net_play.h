@@ -36,8 +36,8 @@ std::string NetworkTitle();
 void EndNetworkPlay();
 // The program's shutdown: any session ended first, then the usual one.
 [[noreturn]] void ShutdownAfterNetworkPlay();
-// " net_delay=... net_rtt=... net_waited=... net_frames_waited=..." for --stats in network play
-// (the session running, or the last one, ended before the line is written); empty without one.
+// " net_delay=... net_rtt=... net_waited=... net_frames_waited=... net_longest_wait=..." for --stats in
+// network play (the session running, or the last one, ended before the line is written); empty without one.
 std::string NetworkStats();
 
 }  // namespace app

@@ -24,6 +24,7 @@ uint64_t Fnv1a(const std::string& text) {
 uint64_t StateHash() { return Fnv1a(record::SnapshotLine()); }
 
 bool Gate(double target) { return attached->Gate(target); }
+void ReadWhileIdle() { attached->ReadWhileIdle(); }
 void NoteFrame(long long frame) {
   if (attached) attached->NoteFrame(frame, StateHash);
 }
@@ -46,6 +47,7 @@ LockstepKeys lockstep_keys;
 void AttachToPlatform(Session* session) {
   attached = session;
   platform::SetWaitGate(session ? Gate : nullptr);
+  platform::SetRealTimeIdle(session ? ReadWhileIdle : nullptr);
   if (session)
     input::AddKeySource(&lockstep_keys, input::KeySlot::kNetwork);
   else

@@ -155,7 +155,17 @@ std::vector<uint8_t> EncodeMessage(const Message& m) {
       break;
     case MessageType::kPing:
     case MessageType::kPong:
+    case MessageType::kClockPing:
       out.U64(m.hash);
+      break;
+    case MessageType::kClockPong:
+      out.U64(m.hash);
+      out.F64(m.came);
+      out.F64(m.answered);
+      break;
+    case MessageType::kDelay:
+      out.F64(m.delay);
+      out.F64(m.from);
       break;
     case MessageType::kPause:
     case MessageType::kBye:
@@ -170,7 +180,8 @@ bool DecodeMessage(const uint8_t* bytes, size_t size, Message& m, std::string& e
   m = Message{};
   uint8_t type;
   in.U8(type);
-  if (type < 1 || type > static_cast<uint8_t>(MessageType::kPong)) return error = "an unknown message", false;
+  if (type < 1 || type > static_cast<uint8_t>(MessageType::kDelay))
+    return error = "an unknown message", false;
   m.type = static_cast<MessageType>(type);
   bool ok = true;
   uint8_t switches = 0;
@@ -193,7 +204,14 @@ bool DecodeMessage(const uint8_t* bytes, size_t size, Message& m, std::string& e
       break;
     case MessageType::kPing:
     case MessageType::kPong:
+    case MessageType::kClockPing:
       ok = in.U64(m.hash);
+      break;
+    case MessageType::kClockPong:
+      ok = in.U64(m.hash) && in.Time(m.came) && in.Time(m.answered) && m.came <= m.answered;
+      break;
+    case MessageType::kDelay:
+      ok = in.Time(m.delay) && m.delay <= 10 && in.Time(m.from);
       break;
     case MessageType::kPause:
     case MessageType::kBye:

@@ -9,7 +9,7 @@
 namespace net {
 
 // Raised whenever the byte form or the rules of the exchange change; both sides must agree.
-constexpr uint32_t kProtocolVersion = 1;
+constexpr uint32_t kProtocolVersion = 2;
 // No packet is larger than this; the reader refuses anything longer.
 constexpr size_t kMaxPacketBytes = 16384;
 // Events in one input message.
@@ -27,6 +27,9 @@ enum class MessageType : uint8_t {
   kBye = 7,      // either side: the program is ending normally
   kPing = 8,     // host to guest at the handshake: answer with kPong and the same value
   kPong = 9,
+  kClockPing = 10,  // either side during play: answer with kClockPong and the same value
+  kClockPong = 11,  // when the ping came and when it was answered, on the answering side's clock
+  kDelay = 12,      // host to guest: the input delay both sides use from a program time on
 };
 
 // The test switches both sides must share: the host's decide play on both.
@@ -65,9 +68,14 @@ struct Message {
   // is read; events may also lie beyond it (sent early)
   double complete_until = 0;
   std::vector<NetEvent> events;
-  // kHash (and the value of kPing, kPong)
+  // kHash (and the value of kPing, kPong, kClockPing, kClockPong)
   int64_t frame = 0;
   uint64_t hash = 0;
+  // kClockPong: on the answering side's real-time schedule, seconds
+  double came = 0;      // when the ping came
+  double answered = 0;  // when it was answered
+  // kDelay (with delay): the program time from which the new delay holds
+  double from = 0;
   bool operator==(const Message&) const = default;
 };
 

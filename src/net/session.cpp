@@ -183,7 +183,7 @@ bool Session::GreetGuest(const SessionOptions& options, const StartValues& value
   mine.version = options.version;
   link_->Send(mine);
   // The round trip, measured a few times: the input delay must cover the way there.
-  double worst = 0;
+  round_trips_ = RoundTrips();  // none of a guest turned away before
   for (int i = 0; i < kPings; ++i) {
     Message ping = Typed(MessageType::kPing);
     ping.hash = static_cast<uint64_t>(i);
@@ -194,13 +194,14 @@ bool Session::GreetGuest(const SessionOptions& options, const StartValues& value
     if (!NextMessage(pong, error)) return false;
     if (pong.type == MessageType::kRefuse) return error = pong.reason, false;
     if (pong.type != MessageType::kPong || pong.hash != ping.hash) return Tell(error = "a damaged handshake");
-    worst = std::max(worst, Seconds() - sent);
+    round_trips_.Add(Seconds() - sent);
   }
-  round_trip_ = worst;
-  // At least two frames; otherwise the way there plus a frame, in whole frames.
-  delay_ = options.delay >= 0
-               ? options.delay
-               : kFramePeriod * std::max(2.0, std::ceil((worst / 2 + kFramePeriod) / kFramePeriod));
+  // The way there plus a frame (a high percentile of the pings: one lost ping must not decide the
+  // whole game); later the round trips measured during play move it.
+  round_trip_ = round_trips_.HighPercentile();
+  delay_fixed_ = options.delay >= 0;
+  delay_follower_ = DelayFollower(ChooseInputDelay(round_trip_, kFramePeriod));
+  delay_ = delay_fixed_ ? options.delay : kFramePeriod * delay_follower_.Current();
   Message welcome = Typed(MessageType::kWelcome);
   welcome.seed = values.seed;
   welcome.delay = delay_;
@@ -248,6 +249,9 @@ bool Session::GuestHandshake(const SessionOptions& options, StartValues& values,
       case MessageType::kRefuse:
         link_->Close();
         return error = m.reason, false;
+      case MessageType::kClockPing:
+      case MessageType::kClockPong:
+        break;  // play's, unsequenced, ahead of a welcome that had to be sent again: one ping less
       default:
         return Refuse("a damaged handshake", error);
     }
@@ -291,9 +295,9 @@ void Session::PauseForGuest() {
 
 // Takes what the other side sent, waiting up to timeout_ms for it.
 void Session::Receive(int timeout_ms) {
-  std::vector<Message> received;
-  std::string error;
-  const bool alive = link_->Poll(timeout_ms, received, error);
+  std::vector<Message> received = std::exchange(idle_received_, {});  // read while the clock slept
+  std::string error = idle_error_;
+  const bool alive = !idle_lost_ && link_->Poll(timeout_ms, received, error);
   if (!received.empty()) last_heard_ = Seconds();
   for (const Message& m : received) {
     switch (m.type) {
@@ -319,11 +323,17 @@ void Session::Receive(int timeout_ms) {
         break;
       case MessageType::kPing:  // a waiting side saying it is there
         break;
+      case MessageType::kClockPing:
+      case MessageType::kClockPong:
+      case MessageType::kDelay:
+        TakeClockMessage(m);
+        break;
       default:
         Lose("the other side broke the protocol");
     }
   }
   if (!alive && gone_.empty()) gone_ = error;
+  last_look_ = Seconds();
 }
 
 // "The other side left" only when it said goodbye; a side that went quiet is told as such, with
@@ -338,11 +348,12 @@ bool Session::Gate(double target) {
     gate_target_ = target;
     gate_waited_ = false;
     ++waits_;
+    KeepTime(target);
     for (const Message& m : lockstep_.Announce(target + delay_)) link_->Send(m);
     link_->Flush();
     Receive(0);
   }
-  if (lockstep_.CanPass(target)) return true;
+  if (lockstep_.CanPass(target)) return EndWait();
   if (!gone_.empty()) Lose(WhyGone());
   if (!gate_waited_) ++waits_that_waited_;
   gate_waited_ = true;
@@ -354,7 +365,7 @@ bool Session::Gate(double target) {
     link_->Flush();
   }
   Receive(1);
-  return lockstep_.CanPass(target);
+  return lockstep_.CanPass(target) ? EndWait() : GoOnWaiting();
 }
 
 void Session::AddScript(const std::vector<input::KeyEvent>& script) {

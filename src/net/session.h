@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "input/key_events.h"
+#include "net/input_delay.h"
 #include "net/link.h"
 #include "net/lockstep.h"
 #include "net/protocol.h"
+#include "net/round_trips.h"
+#include "net/time_sync.h"
 
 namespace net {
 
@@ -90,10 +93,23 @@ class Session {
   Role role() const { return role_; }
   // "HOST 1.2.3.4:27960" or "GUEST 1.2.3.4:27960": for the window title and the main menu.
   std::string Describe() const;
-  // The input delay in use, seconds.
+  // The input delay in use, seconds. Unless --net-delay fixed it, the host moves it with the round
+  // trips measured during play and tells the guest, both changing at the same program time.
   double InputDelay() const { return delay_; }
-  // The round trip measured at the handshake, seconds.
-  double MeasuredRoundTrip() const { return round_trip_; }
+  // The round trip: the high percentile of the recent ones (RoundTrips), seconds; before any, the
+  // handshake's (the link's own estimate on the guest).
+  double MeasuredRoundTrip() const;
+  // The longest single wait at the gate so far, real seconds.
+  double LongestWait() const { return longest_wait_; }
+  // How far this side's clock runs ahead of the other's in real time, seconds (negative: behind).
+  double Ahead() const { return time_sync_.Ahead(); }
+  // The window's notice of a long wait: called with the line to show ("Waiting for the other
+  // player 2.4 s") about ten times a second once a wait at the gate has lasted kNoticeAfter, and
+  // with "" when play goes on after it was shown. Null: nothing shown.
+  void SetWaitNotice(void (*show)(const std::string& line)) { wait_notice_ = show; }
+  // While a window's clock sleeps between frames (platform::SetRealTimeIdle): reads the link and
+  // answers the other side's pings at once, keeping the rest for the gate. Never throws.
+  void ReadWhileIdle();
   // Waits, as a share of all waits, on which the clock had to wait for the other side.
   double ShareOfWaitsThatWaited() const;
   // The frames whose clock had to wait for the other side.
@@ -113,6 +129,13 @@ class Session {
   void PauseForGuest();
   void Receive(int timeout_ms);
   void AddOwnEvent(const input::KeyEvent& event, double at);
+  // The time kept during play (session_timing.cpp): pings, the adaptive delay, the pacing, the
+  // notice of a long wait.
+  void KeepTime(double target);
+  void TakeClockMessage(const Message& m);
+  void FollowRoundTrips(double target);
+  bool EndWait();
+  bool GoOnWaiting();
 
   Role role_;
   std::unique_ptr<Link> link_;
@@ -134,6 +157,30 @@ class Session {
   double gate_target_ = -1;  // the wait the gate is holding, and whether it had to hold it
   bool gate_waited_ = false;
   double last_keep_alive_ = 0;  // when a waiting side last told the other it is there
+  // The time kept during play (session_timing.cpp).
+  struct PingOut {
+    uint64_t id;
+    double real, schedule;  // when it went, in real time and on this side's schedule
+  };
+  std::deque<PingOut> pings_out_;
+  uint64_t last_ping_id_ = 0;
+  double next_ping_ = 0;  // real time of the next ping
+  double last_look_ = 0;  // real time the link was last read
+  RoundTrips round_trips_;
+  TimeSync time_sync_;
+  bool delay_fixed_ = false;  // --net-delay
+  DelayFollower delay_follower_{2};
+  double next_delay_ = -1;  // a change of the delay told, and the program time it holds from
+  double next_delay_from_ = 0;
+  double last_frame_kept_ = -1;         // the target of the last frame counted
+  std::vector<Message> idle_received_;  // read while idle, for the gate
+  bool idle_lost_ = false;              // and the link's loss, if it came then
+  std::string idle_error_;
+  double wait_started_ = 0;  // real time the gate's current wait began (0: not waiting)
+  double longest_wait_ = 0;
+  double notice_shown_ = 0;  // real time the wait's notice was last shown
+  bool notice_up_ = false;
+  void (*wait_notice_)(const std::string& line) = nullptr;
 };
 
 // The guest's translation of its own keys: player 1's play keys become player 2's (as the game's

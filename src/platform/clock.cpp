@@ -37,6 +37,10 @@ double wake_lateness = 0.0001;
 constexpr double kStallSeconds = 0.25;
 // Window events are collected at least this often during a long sleep.
 constexpr double kPumpSlice = 0.05;
+// The idle task runs this often during a sleep.
+constexpr double kIdleSlice = 0.002;
+RealTimeIdle real_time_idle = nullptr;
+Steady::time_point last_pump = Steady::now();
 
 double SinceAnchor() { return std::chrono::duration<double>(Steady::now() - anchor).count(); }
 
@@ -97,14 +101,18 @@ void FollowRealClock(double t, bool exact) {
       }
       return;
     }
-    const double wake = std::min(t - margin, real + kPumpSlice);
+    const double wake = std::min(t - margin, real + (real_time_idle ? kIdleSlice : kPumpSlice));
     std::this_thread::sleep_for(std::chrono::duration<double>(wake - real));
     const double woke = SinceAnchor();
     if (exact && wake == t - margin) {
       const double late = std::min(woke - wake, 0.002);
       wake_lateness = 0.95 * wake_lateness + 0.05 * late;
     } else {
-      Pump();
+      if (real_time_idle) real_time_idle();
+      if (!real_time_idle || std::chrono::duration<double>(Steady::now() - last_pump).count() >= kPumpSlice) {
+        last_pump = Steady::now();
+        Pump();
+      }
     }
   }
 }
@@ -172,11 +180,21 @@ void ResetClockHooks() {
   in_wait_end = false;
   wait_gate = nullptr;
   pacer = nullptr;
+  real_time_idle = nullptr;
 }
+
+void SetRealTimeIdle(RealTimeIdle idle) { real_time_idle = idle; }
 
 void SetClockPacer(ClockPacer p) { pacer = p; }
 
 void SetWaitGate(WaitGate gate) { wait_gate = gate; }
+
+double ScheduledNow() { return virtual_clock ? now : SinceAnchor(); }
+
+void HoldRealTime(double seconds) {
+  if (virtual_clock || !(seconds > 0)) return;
+  anchor += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
+}
 
 long long ClockStalls() { return stalls; }
 

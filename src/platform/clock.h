@@ -60,9 +60,25 @@ void StopClockObservers();
 using WaitGate = bool (*)(double target);
 void SetWaitGate(WaitGate gate);
 
-// Takes out every observer, the gate and the pacer and lets the observers run again
+// Something to do while a window's wait sleeps for the real clock (network play: answer the other
+// side's pings at once, so that the round trip is measured without a frame's sleep in it). Called
+// every couple of milliseconds of such sleeps; it must not touch the program clock or play. Never
+// with the virtual clock. Null: none.
+using RealTimeIdle = void (*)();
+void SetRealTimeIdle(RealTimeIdle idle);
+
+// Takes out every observer, the gate, the idle task and the pacer and lets the observers run again
 // (InitPlatform).
 void ResetClockHooks();
+
+// Where the clock stands on the real-time schedule: in a window, the seconds since the anchor (the
+// moment the clock would read if no wait had been held); with the virtual clock, Now(). Network
+// play compares it with the other side's to learn which side runs ahead.
+double ScheduledNow();
+// Holds the real-time schedule back by seconds (> 0): in a window the following waits end that much
+// later in real time; the program clock and everything that happens on it are untouched. Nothing
+// with the virtual clock. The side of a network game that runs ahead slows down with it.
+void HoldRealTime(double seconds);
 
 // Times the anchor moved because the machine fell behind (for tests and --stats).
 long long ClockStalls();

@@ -385,7 +385,8 @@ TEST(NetPlay, AWaitingHostTurnsStrangersAwayAndPlaysWithTheRealGuest) {
   EXPECT_NE(run.err.find(": no handshake within 5 s\n"), std::string::npos) << run.err;
   // Both --stats lines have the network's figures.
   for (const std::string& out : {run.out, guest.out})
-    for (const char* field : {" net_delay=", " net_rtt=", " net_waited=", " net_frames_waited="})
+    for (const char* field :
+         {" net_delay=", " net_rtt=", " net_waited=", " net_frames_waited=", " net_longest_wait="})
       EXPECT_NE(out.find(field), std::string::npos) << field << " in " << out;
 }
 

@@ -40,8 +40,21 @@ TEST(NetProtocol, EveryMessageReadsBackAsWritten) {
   Message pause, bye;
   pause.type = MessageType::kPause;
   bye.type = MessageType::kBye;
+  Message clock_ping;
+  clock_ping.type = MessageType::kClockPing;
+  clock_ping.hash = 12;
+  Message clock_pong;
+  clock_pong.type = MessageType::kClockPong;
+  clock_pong.hash = 12;
+  clock_pong.came = 10.25;
+  clock_pong.answered = 10.2625;
+  Message delay;
+  delay.type = MessageType::kDelay;
+  delay.delay = 0.0909;
+  delay.from = 123.5;
   const Message input = Input(2.5, {{0.0303030303, NetEvent::kDown, 72}, {1.25, NetEvent::kType, 'A'}});
-  for (const Message& m : {hello, welcome, refuse, hash, ping, pause, bye, input}) {
+  for (const Message& m :
+       {hello, welcome, refuse, hash, ping, pause, bye, input, clock_ping, clock_pong, delay}) {
     const std::vector<uint8_t> bytes = EncodeMessage(m);
     Message back;
     std::string error;
@@ -104,7 +117,7 @@ TEST(NetProtocol, RefusesDamagedPackets) {
   } cases[] = {
       {"empty", {}},
       {"unknown type", with(0, 99)},
-      {"the type after the last", with(0, 10)},
+      {"the type after the last", with(0, 13)},
       {"type zero", with(0, 0)},
       {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
       {"a byte too many",
@@ -126,6 +139,20 @@ TEST(NetProtocol, RefusesDamagedPackets) {
     std::string error;
     EXPECT_FALSE(DecodeMessage(c.bytes.data(), c.bytes.size(), m, error)) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
+  }
+  // A clock answer sent before its ping came, and a delay beyond ten seconds.
+  Message pong;
+  pong.type = MessageType::kClockPong;
+  pong.came = 2;
+  pong.answered = 1;
+  Message slow;
+  slow.type = MessageType::kDelay;
+  slow.delay = 11;
+  for (const Message& bad : {pong, slow}) {
+    const std::vector<uint8_t> bytes = EncodeMessage(bad);
+    Message m;
+    std::string error;
+    EXPECT_FALSE(DecodeMessage(bytes.data(), bytes.size(), m, error)) << static_cast<int>(bad.type);
   }
   // Events out of order inside one message.
   const std::vector<uint8_t> backwards =

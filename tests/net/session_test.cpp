@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/keyboard.h"
@@ -73,8 +74,8 @@ TEST(NetSession, TheHandshakeHandsTheHostsStartValuesToTheGuest) {
   EXPECT_EQ(p.guest_values.switches, (SharedSwitches{true, false}));
   EXPECT_EQ(p.host->Describe(), "HOST loopback");
   EXPECT_EQ(p.guest->Describe(), "GUEST loopback");
-  // A quick link gets the least delay, two frames, and both sides use the host's choice.
-  EXPECT_DOUBLE_EQ(p.host->InputDelay(), 2 * kFrame);
+  // A quick link gets the least delay, one frame, and both sides use the host's choice.
+  EXPECT_DOUBLE_EQ(p.host->InputDelay(), kFrame);
   EXPECT_DOUBLE_EQ(p.guest->InputDelay(), p.host->InputDelay());
 }
 
@@ -237,6 +238,14 @@ TEST(NetSession, TheHostLosesAGuestThatLeftFellSilentOrBrokeTheRules) {
          p.guest_link->Send(input);
        },
        "the other side sent a key it may not press"},
+      {"told the host a delay",
+       [](Pair& p) {
+         Message change;
+         change.type = MessageType::kDelay;
+         change.delay = 0.1;
+         p.guest_link->Send(change);
+       },
+       "the other side broke the protocol"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,6 +277,149 @@ TEST(NetSession, ASilentGuestIsToldAsTheSecondsSinceItsLastMessage) {
   PlayFrames(q, 10, host_events, guest_events);
   q.guest_link->Close();
   EXPECT_EQ(PlayUntilLost(*q.host), "the other side left");
+}
+
+// The host tells a new delay and the moment it holds from: the guest changes exactly then, and its
+// keys pressed afterwards come through the new delay on both sides.
+TEST(NetSession, TheGuestTakesTheHostsNewDelayFromTheMomentItNames) {
+  Pair p = Connect(SomeValues());
+  ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+  ASSERT_DOUBLE_EQ(p.guest->InputDelay(), kFrame);
+  std::string host_events, guest_events;
+  PlayFrames(p, 3, host_events, guest_events);
+  Message change;
+  change.type = MessageType::kDelay;
+  change.delay = 4 * kFrame;
+  change.from = 10 * kFrame;
+  p.host_link->Send(change);  // as the host would
+  for (int f = 4; f <= 12; ++f) {
+    PlayFrames(p, f, host_events, guest_events);  // frames up to f (those passed pass at once)
+    EXPECT_DOUBLE_EQ(p.guest->InputDelay(), f < 10 ? kFrame : 4 * kFrame) << "frame " << f;
+  }
+  using K = input::KeyEvent;
+  p.guest->RouteLiveEvent(Key(12 * kFrame, K::kDown, platform::kKeyLeft));
+  host_events.clear();
+  guest_events.clear();
+  PlayFrames(p, 20, host_events, guest_events);
+  EXPECT_EQ(host_events, guest_events);
+  EXPECT_EQ(host_events, std::to_string(16 * kFrame) + " down " + std::to_string(platform::kKeyS) + "\n");
+}
+
+// The host's delay follows the round trips measured during play. A guest stand-in that answers the
+// handshake's last pings slowly (a slow spell) gets a long delay; answering promptly during play, it is
+// told a shorter one, from a moment ahead of the host's clock, and the host changes then too.
+// --net-delay fixes the delay: nothing is told.
+TEST(NetSession, TheHostsDelayFollowsTheRoundTripsOfPlayUnlessFixed) {
+  std::chrono::steady_clock::duration took_to_follow{};
+  for (const double fixed : {-1.0, 0.2}) {
+    SCOPED_TRACE(fixed);
+    auto [host_end, guest_end] = LoopbackLink::Pair();
+    Session host(Role::kHost, std::move(host_end));
+    std::string host_error;
+    auto shake = std::async(std::launch::async, [&] {
+      StartValues values = SomeValues();
+      return host.Handshake(Options(Role::kHost, "1.0", fixed), values, host_error);
+    });
+    std::string error;
+    ASSERT_TRUE(guest_end->WaitConnected(1000, error)) << error;
+    Message hello;
+    hello.type = MessageType::kHello;
+    hello.version = "1.0";
+    guest_end->Send(hello);
+    for (bool welcomed = false; !welcomed;) {
+      std::vector<Message> in;
+      ASSERT_TRUE(guest_end->Poll(20, in, error)) << error;
+      for (const Message& m : in) {
+        if (m.type == MessageType::kPing) {
+          if (m.hash >= 3) std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the last two
+          Message pong;
+          pong.type = MessageType::kPong;
+          pong.hash = m.hash;
+          guest_end->Send(pong);
+        }
+        welcomed = welcomed || m.type == MessageType::kWelcome;
+      }
+    }
+    ASSERT_TRUE(shake.get()) << host_error;
+    const double first = host.InputDelay();
+    EXPECT_DOUBLE_EQ(first, fixed >= 0 ? fixed : 4 * kFrame);  // 150 ms there and back
+    Message input;  // the stand-in's keys are complete far ahead: the host never waits for them
+    input.type = MessageType::kInput;
+    input.complete_until = 1000;
+    guest_end->Send(input);
+    Message told;
+    double delay_before_from = 0;
+    // Fixed, it plays on for as long as the host took to follow, and a second more.
+    const auto play_start = std::chrono::steady_clock::now();
+    const auto give_up =
+        play_start + (fixed >= 0 ? took_to_follow + std::chrono::seconds(1) : std::chrono::seconds(8));
+    for (int f = 1; std::chrono::steady_clock::now() < give_up; ++f) {
+      ASSERT_TRUE(host.Gate(f * kFrame));
+      if (told.type == MessageType::kDelay && f * kFrame < told.from) delay_before_from = host.InputDelay();
+      if (told.type == MessageType::kDelay && f * kFrame >= told.from) break;
+      std::vector<Message> in;
+      ASSERT_TRUE(guest_end->Poll(0, in, error)) << error;
+      for (const Message& m : in) {
+        if (m.type == MessageType::kClockPing) {
+          Message pong;
+          pong.type = MessageType::kClockPong;
+          pong.hash = m.hash;
+          guest_end->Send(pong, Delivery::kUnreliable);
+        }
+        if (m.type == MessageType::kDelay) {
+          EXPECT_GE(m.from, (f + 8) * kFrame);  // a quarter second ahead at least
+          told = m;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (fixed >= 0) {
+      EXPECT_NE(told.type, MessageType::kDelay);
+      EXPECT_DOUBLE_EQ(host.InputDelay(), fixed);
+      continue;
+    }
+    ASSERT_EQ(told.type, MessageType::kDelay) << "no new delay told";
+    took_to_follow = std::chrono::steady_clock::now() - play_start;
+    EXPECT_LT(told.delay, first);
+    EXPECT_GE(told.delay, kFrame - 1e-12);
+    EXPECT_LT(host.MeasuredRoundTrip(), 0.1);  // the slow spell is forgotten
+    EXPECT_DOUBLE_EQ(delay_before_from, first);
+    EXPECT_DOUBLE_EQ(host.InputDelay(), told.delay);
+  }
+}
+
+std::vector<std::string>* notices = nullptr;
+void RecordNotice(const std::string& line) { notices->push_back(line); }
+
+// A wait at the gate is told after half a second, with the time waited, and taken away when play
+// goes on; the longest wait is kept for --stats.
+TEST(NetSession, ALongWaitIsToldAfterHalfASecondAndTakenAwayWhenPlayGoesOn) {
+  Pair p = Connect(SomeValues());
+  ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+  std::vector<std::string> shown;
+  notices = &shown;
+  p.host->SetWaitNotice(RecordNotice);
+  // The guest has announced nothing yet: the host waits at its first frame.
+  const auto start = std::chrono::steady_clock::now();
+  auto since = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  while (since() < 0.4) ASSERT_FALSE(p.host->Gate(kFrame));
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  while (since() < 0.9) ASSERT_FALSE(p.host->Gate(kFrame));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front().rfind("Waiting for the other player 0.", 0), 0u) << shown.front();
+  EXPECT_GE(shown.front(), "Waiting for the other player 0.5 s");
+  EXPECT_LE(shown.size(), 8u);             // about ten times a second, not every call
+  EXPECT_NE(shown.back(), shown.front());  // the seconds go on
+  const size_t while_waiting = shown.size();
+  std::string host_events, guest_events;
+  PlayFrames(p, 2, host_events, guest_events);
+  ASSERT_EQ(shown.size(), while_waiting + 1);
+  EXPECT_EQ(shown.back(), "");  // play goes on: the notice goes
+  EXPECT_GE(p.host->LongestWait(), 0.9);
+  EXPECT_LT(p.host->LongestWait(), 5);
+  notices = nullptr;
 }
 
 TEST(NetSession, TheGuestsKeysAreTheGameKeysOfPlayerOneStandingForPlayerTwo) {

@@ -1,0 +1,35 @@
+#pragma once
+// How many frames ahead each side stamps its own keys in a network game: enough for them to reach
+// the other side before its clock gets there, and no more (every frame of it is felt as lag).
+namespace net {
+
+// The least delay (a LAN) and the most (beyond it the game is not worth playing in lockstep).
+constexpr int kMinDelayFrames = 1;
+constexpr int kMaxDelayFrames = 8;
+// A wait at the gate shorter than this is made good by the next frame's wait, unseen: the way
+// there may use it before it costs a frame of delay.
+constexpr double kUnseenWait = 0.004;
+
+// The delay for a round trip (seconds; a high percentile of the recent ones): the way there (half
+// the round trip) plus a frame, in whole frames of frame_period, between the limits above.
+int ChooseInputDelay(double round_trip, double frame_period);
+
+// The host's delay as it follows the round trips: up at once (a delay too short makes every frame
+// wait), down only once the lower choice has held for kSettleFrames frames in a row (a delay that
+// falls and rises again with every bout of jitter would be felt as uneven controls).
+class DelayFollower {
+ public:
+  static constexpr int kSettleFrames = 66;  // two seconds at normal speed
+
+  explicit DelayFollower(int frames) : current_(frames) {}
+  // Once a frame, the frames ChooseInputDelay asks for now: the frames to use from here on.
+  int Follow(int wanted);
+  int Current() const { return current_; }
+
+ private:
+  int current_;
+  int lower_for_ = 0;   // frames in a row that asked for less
+  int lower_most_ = 0;  // the most any of them asked for
+};
+
+}  // namespace net

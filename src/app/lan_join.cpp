@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -113,27 +114,40 @@ LanChoice ChooseInWindow(uint16_t discovery_port, std::string& host, uint16_t& p
 // What the menu's join line needs of the run's command line.
 CommandLine offered;
 
-// Starts this program again, as a guest of host:port; false with a reason when it cannot.
-bool StartGuestCopy(const std::string& host, uint16_t port, std::string& error) {
-  char path[4096];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return error = "cannot find this program to start it again", false;
-  path[length] = 0;
-  std::vector<std::string> args = GuestCopyArguments(offered, host, port);
-  args.insert(args.begin(), path);
+// The fresh copy to start once this program has ended: its path and arguments (empty: none).
+std::vector<std::string> guest_copy;
+
+// At exit, after the shutdown has closed this run's files and window (so the copy never meets
+// them half written): starts the copy.
+void StartGuestCopyAtExit() {
+  if (guest_copy.empty()) return;
   std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& a : guest_copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
 #ifdef __GLIBC__
-  // The new copy keeps nothing of this one's open files (its outputs, its window's connection).
+  // The copy keeps nothing of this one's open files.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
   pid_t pid = 0;
-  const int failed = ::posix_spawn(&pid, path, &actions, nullptr, argv.data(), environ);
+  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    std::fprintf(stderr, "quellmar: cannot start the program again to join the game\n");
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return error = "cannot start the program again", false;
+}
+
+// Arranges for this program to start again, as a guest of host:port, once it has ended; false
+// with a reason when it cannot find itself.
+bool StartGuestCopyAfterExit(const std::string& host, uint16_t port, std::string& error) {
+  char path[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return error = "cannot find this program to start it again", false;
+  path[length] = 0;
+  if (::access(path, X_OK) != 0) return error = "cannot start this program again", false;
+  guest_copy = GuestCopyArguments(offered, host, port);
+  guest_copy.insert(guest_copy.begin(), path);
+  static const bool registered = std::atexit(StartGuestCopyAtExit) == 0;
+  if (!registered) return error = "cannot start this program again", false;
   return true;
 }
 
@@ -148,7 +162,7 @@ void JoinFromMainMenu() {
   uint16_t port = 0;
   switch (ChooseLanGame(offered.discovery_port, false, host, port, error)) {
     case LanChoice::kChosen:
-      if (StartGuestCopy(host, port, error)) platform::RequestQuit();
+      if (StartGuestCopyAfterExit(host, port, error)) platform::RequestQuit();
       ShowFailure(error);
       break;
     case LanChoice::kWindowClosed:

@@ -20,8 +20,9 @@ LanChoice ChooseLanGame(uint16_t discovery_port, bool headless, std::string& hos
                         std::string& error);
 // With network play possible and no other copy involved (a window run that is not a recording played
 // back and has no session): the main menu offers "JOIN A GAME ON THIS NETWORK" on its own key, which
-// runs the chooser and, once a game is chosen, starts a fresh copy of the program as its guest
-// (with this run's --window, --fullscreen and --data-dir) and ends this one. Otherwise the menu
+// runs the chooser and, once a game is chosen, ends this run through the normal shutdown and then
+// starts a fresh copy of the program as its guest (with this run's --window, --fullscreen and
+// --data-dir): a game under way cannot take the host's seed, table and clock. Otherwise the menu
 // offers nothing.
 void OfferJoinFromMainMenu(const CommandLine& cl);
 // The arguments the fresh copy gets (without the program's name).

@@ -51,17 +51,20 @@ std::string HostLine(const net::FoundHost& found) {
 }
 
 // The chooser's keys, taken from the window's queue so the game never sees them; a release is put
-// back afterwards, so no key stays held in the game.
+// back afterwards, so no key stays held in the game, and so is the last read of the pads (the pads
+// do not drive the chooser).
 class ChooserKeys {
  public:
   ~ChooserKeys() {
     for (int code : released_) platform::PushRawKey(code, false);
+    if (pads_.kind == platform::RawInput::kPads) platform::PushRawInput(pads_);  // the pads as they are now
   }
   // The keys pressed since the last call, in order; false once the window was closed.
   bool Pressed(std::vector<int>& pressed) {
     pressed.clear();
     const bool open = platform::PumpWindowOutsideTheClock();
-    for (const platform::RawInput& in : platform::TakeRawInput()) {
+    for (platform::RawInput& in : platform::TakeRawInput()) {
+      if (in.kind == platform::RawInput::kPads) pads_ = std::move(in);  // each read holds every pad
       if (in.kind != platform::RawInput::kKey) continue;
       if (in.down)
         pressed.push_back(in.code);
@@ -73,6 +76,7 @@ class ChooserKeys {
 
  private:
   std::vector<int> released_;
+  platform::RawInput pads_;  // the last read of the pads (kind kKey: none)
 };
 
 LanChoice ChooseInWindow(uint16_t discovery_port, std::string& host, uint16_t& port, std::string& error) {

@@ -192,6 +192,10 @@ LanChoice ChooseLanGame(uint16_t discovery_port, bool headless, std::string& hos
         "no game found on this network (no host answered on UDP port " + std::to_string(discovery_port) + ")";
     return LanChoice::kNoneFound;
   }
+  // Every host found, one a line (names are printable: the answer was checked), the first joined.
+  for (const net::FoundHost& f : found)
+    std::fprintf(stderr, "quellmar: found a game on this network: %s at %s:%u%s\n", f.name.c_str(),
+                 f.address.c_str(), f.port, &f == &found.front() ? ", joining it" : "");
   host = found.front().address;
   port = found.front().port;
   return LanChoice::kChosen;

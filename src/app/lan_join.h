@@ -11,8 +11,8 @@ namespace app {
 
 enum class LanChoice { kChosen, kGivenUp, kNoneFound, kWindowClosed, kFailed };
 
-// Looks for hosts answering on discovery_port. Headless: the first host found (kNoneFound with a
-// one-line reason when none answered). In the window, outside the program clock: the hosts found,
+// Looks for hosts answering on discovery_port. Headless: every host found named on stderr, one a
+// line, and the first one chosen (kNoneFound with a one-line reason when none answered). In the window, outside the program clock: the hosts found,
 // chosen with Up/Down and Enter (Enter on an empty list looks again), Esc gives up. The keys pressed
 // in the chooser go no further; their releases do, so no key stays held. kFailed with a reason
 // when the network cannot be searched at all.

@@ -12,10 +12,10 @@ namespace app {
 enum class LanChoice { kChosen, kGivenUp, kNoneFound, kWindowClosed, kFailed };
 
 // Looks for hosts answering on discovery_port. Headless: every host found named on stderr, one a
-// line, and the first one chosen (kNoneFound with a one-line reason when none answered). In the window, outside the program clock: the hosts found,
-// chosen with Up/Down and Enter (Enter on an empty list looks again), Esc gives up. The keys pressed
-// in the chooser go no further; their releases do, so no key stays held. kFailed with a reason
-// when the network cannot be searched at all.
+// line, and the first one chosen (kNoneFound with a one-line reason when none answered). In the window,
+// outside the program clock: the hosts found, chosen with Up/Down and Enter (Enter on an empty list looks
+// again), Esc gives up. The keys pressed in the chooser go no further; their releases do, so no key stays
+// held. kFailed with a reason when the network cannot be searched at all.
 LanChoice ChooseLanGame(uint16_t discovery_port, bool headless, std::string& host, uint16_t& port,
                         std::string& error);
 // With network play possible and no other copy involved (a window run that is not a recording played

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -50,17 +51,20 @@ std::string HostLine(const net::FoundHost& found) {
 }
 
 // The chooser's keys, taken from the window's queue so the game never sees them; a release is put
-// back afterwards, so no key stays held in the game.
+// back afterwards, so no key stays held in the game, and so is the last read of the pads (the pads
+// do not drive the chooser).
 class ChooserKeys {
  public:
   ~ChooserKeys() {
     for (int code : released_) platform::PushRawKey(code, false);
+    if (pads_.kind == platform::RawInput::kPads) platform::PushRawInput(pads_);  // the pads as they are now
   }
   // The keys pressed since the last call, in order; false once the window was closed.
   bool Pressed(std::vector<int>& pressed) {
     pressed.clear();
     const bool open = platform::PumpWindowOutsideTheClock();
-    for (const platform::RawInput& in : platform::TakeRawInput()) {
+    for (platform::RawInput& in : platform::TakeRawInput()) {
+      if (in.kind == platform::RawInput::kPads) pads_ = std::move(in);  // each read holds every pad
       if (in.kind != platform::RawInput::kKey) continue;
       if (in.down)
         pressed.push_back(in.code);
@@ -72,6 +76,7 @@ class ChooserKeys {
 
  private:
   std::vector<int> released_;
+  platform::RawInput pads_;  // the last read of the pads (kind kKey: none)
 };
 
 LanChoice ChooseInWindow(uint16_t discovery_port, std::string& host, uint16_t& port, std::string& error) {
@@ -113,27 +118,40 @@ LanChoice ChooseInWindow(uint16_t discovery_port, std::string& host, uint16_t& p
 // What the menu's join line needs of the run's command line.
 CommandLine offered;
 
-// Starts this program again, as a guest of host:port; false with a reason when it cannot.
-bool StartGuestCopy(const std::string& host, uint16_t port, std::string& error) {
-  char path[4096];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return error = "cannot find this program to start it again", false;
-  path[length] = 0;
-  std::vector<std::string> args = GuestCopyArguments(offered, host, port);
-  args.insert(args.begin(), path);
+// The fresh copy to start once this program has ended: its path and arguments (empty: none).
+std::vector<std::string> guest_copy;
+
+// At exit, after the shutdown has closed this run's files and window (so the copy never meets
+// them half written): starts the copy.
+void StartGuestCopyAtExit() {
+  if (guest_copy.empty()) return;
   std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& a : guest_copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
 #ifdef __GLIBC__
-  // The new copy keeps nothing of this one's open files (its outputs, its window's connection).
+  // The copy keeps nothing of this one's open files.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
   pid_t pid = 0;
-  const int failed = ::posix_spawn(&pid, path, &actions, nullptr, argv.data(), environ);
+  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    std::fprintf(stderr, "quellmar: cannot start the program again to join the game\n");
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return error = "cannot start the program again", false;
+}
+
+// Arranges for this program to start again, as a guest of host:port, once it has ended; false
+// with a reason when it cannot find itself.
+bool StartGuestCopyAfterExit(const std::string& host, uint16_t port, std::string& error) {
+  char path[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return error = "cannot find this program to start it again", false;
+  path[length] = 0;
+  if (::access(path, X_OK) != 0) return error = "cannot start this program again", false;
+  guest_copy = GuestCopyArguments(offered, host, port);
+  guest_copy.insert(guest_copy.begin(), path);
+  static const bool registered = std::atexit(StartGuestCopyAtExit) == 0;
+  if (!registered) return error = "cannot start this program again", false;
   return true;
 }
 
@@ -148,7 +166,7 @@ void JoinFromMainMenu() {
   uint16_t port = 0;
   switch (ChooseLanGame(offered.discovery_port, false, host, port, error)) {
     case LanChoice::kChosen:
-      if (StartGuestCopy(host, port, error)) platform::RequestQuit();
+      if (StartGuestCopyAfterExit(host, port, error)) platform::RequestQuit();
       ShowFailure(error);
       break;
     case LanChoice::kWindowClosed:
@@ -174,6 +192,10 @@ LanChoice ChooseLanGame(uint16_t discovery_port, bool headless, std::string& hos
         "no game found on this network (no host answered on UDP port " + std::to_string(discovery_port) + ")";
     return LanChoice::kNoneFound;
   }
+  // Every host found, one a line (names are printable: the answer was checked), the first joined.
+  for (const net::FoundHost& f : found)
+    std::fprintf(stderr, "quellmar: found a game on this network: %s at %s:%u%s\n", f.name.c_str(),
+                 f.address.c_str(), f.port, &f == &found.front() ? ", joining it" : "");
   host = found.front().address;
   port = found.front().port;
   return LanChoice::kChosen;

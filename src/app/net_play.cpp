@@ -139,9 +139,6 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
     if (choice == LanChoice::kGivenUp || choice == LanChoice::kWindowClosed) return Connection::kWindowClosed;
     if (choice != LanChoice::kChosen && !platform::IsHeadless()) ShowTheFailure(error);
     if (choice != LanChoice::kChosen) return Connection::kFailed;
-    if (platform::IsHeadless())
-      std::fprintf(stderr, "quellmar: found a game on this network at %s:%u, joining it\n",
-                   cl.join_host.c_str(), cl.port);
   }
   if (!cl.host && cl.join_host.empty()) return Connection::kReady;
   net::SessionOptions options;

@@ -97,17 +97,18 @@ int RunMainMenuFrames() {
   for (;;) {
     state::CountFrameRate();
     StepTick5Pair();
+    // Before this frame's drawing: whatever the join showed meanwhile is drawn over at once.
+    if (join_action && menu_note.empty()) {
+      const bool held = input::KeyDown(join_key);
+      if (held && !join_key_held) join_action();
+      join_key_held = held;
+    }
     render::SelectPages();
     render::ClearScreen(0);
     render::MenuStarfieldStep(state::world.menu_stars, 1);
     StepGlow(kLineCount);
     DrawMainMenu();
     render::Scale2xUpscale();
-    if (join_action && menu_note.empty()) {
-      const bool held = input::KeyDown(join_key);
-      if (held && !join_key_held) join_action();
-      join_key_held = held;
-    }
     MoveSelection(kLineCount, kKeyUp, kKeyDown);
     if (input::KeyDown(kKeyEnter) && front.key_latch == 1) {
       front.key_latch = 0;

@@ -32,9 +32,10 @@ bool StartsWith(const uint8_t* bytes, const uint8_t (&magic)[4]) {
 }  // namespace
 
 std::vector<uint8_t> EncodeQuery() {
-  std::vector<uint8_t> out(kQueryMagic, kQueryMagic + 4);
-  Put16(out, kWireVersion);
-  out.resize(kQueryBytes, 0);
+  std::vector<uint8_t> out(kQueryBytes, 0);
+  std::copy(kQueryMagic, kQueryMagic + 4, out.begin());
+  out[4] = static_cast<uint8_t>(kWireVersion >> 8);
+  out[5] = static_cast<uint8_t>(kWireVersion);
   return out;
 }
 

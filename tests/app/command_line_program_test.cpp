@@ -50,7 +50,7 @@ TEST(ProgramTest, OptionValueMistakesAreOneLineAndCodeTwo) {
     const char* says;
   } cases[] = {
       {"--data-dir --headless", "--data-dir needs a value, got the option \"--headless\""},
-      {"--join --seed 3", "--join needs a value, got the option \"--seed\""},
+      {"--join --seed 3", "--seed cannot go with --join"},
       {"--host abc", "--host: the port must be a number"},
       {"--play '' --headless", "--play needs a file name"},
       {"--record '' --headless", "--record needs a file name"},

@@ -54,7 +54,7 @@ fail() { echo "FAILED: $1"; echo "host:"; cat "$tmp/host/err.txt"; echo "guest:"
 [ "$found" = yes ] || fail "the guest never found the host"
 [ "$code" = 0 ] || fail "the guest ended with code $code"
 [ "$(cat "$tmp/host/code")" = 0 ] || fail "the host ended with code $(cat "$tmp/host/code")"
-grep -q "found a game on this network at 10.213.7.1:27960, joining it" "$tmp/guest/err.txt" ||
+grep -q "found a game on this network: .* at 10.213.7.1:27960, joining it" "$tmp/guest/err.txt" ||
   fail "the guest did not find the host at 10.213.7.1:27960"
 [ -s "$tmp/host/trace.jsonl" ] || fail "the host played no frame"
 cmp "$tmp/host/trace.jsonl" "$tmp/guest/trace.jsonl" || fail "the two sides' traces differ"

@@ -68,7 +68,7 @@ TEST(NetDiscovery, AGuestWithoutAnAddressFindsTheWaitingHostAndPlaysWithIt) {
   EXPECT_EQ(host_run.exit_code, 0) << host_run.err;
   ASSERT_EQ(guest.exit_code, 0) << guest.err;
   // The guest says where it found the game, and played it.
-  EXPECT_NE(guest.err.find("found a game on this network at "), std::string::npos) << guest.err;
+  EXPECT_NE(guest.err.find("found a game on this network: "), std::string::npos) << guest.err;
   EXPECT_NE(guest.err.find(":" + std::to_string(game_port) + ", joining"), std::string::npos) << guest.err;
   EXPECT_FALSE(StatsField(guest.out, "net_delay").empty()) << guest.out;
   const std::string host_trace = host_folder.Read("trace.jsonl");

@@ -23,8 +23,10 @@ using Bytes = std::vector<uint8_t>;
 // A port of its own for each test, above the ephemeral ports and apart from parallel test processes.
 uint16_t FreshPort(int k) { return static_cast<uint16_t>(61000 + (::getpid() % 1100) * 4 + k); }
 
-// A short search: the tests' hosts are on this machine.
-constexpr int kListenMs = 300;
+// A search that should find a host lasts as long as the game's (the machine may be busy); one that
+// should find none is shorter.
+constexpr int kListenMs = net::kDiscoveryListenMs;
+constexpr int kShortListenMs = 300;
 
 Bytes GoodAnswer() {
   net::HostAnswer answer;
@@ -182,11 +184,12 @@ void SendTo(int fd, uint16_t port, const Bytes& bytes) {
   ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
 }
 
-// The datagrams that come to fd within wait_ms.
-std::vector<Bytes> Received(int fd, int wait_ms) {
+// The datagrams that come to fd: waiting up to first_ms for the first, then until none came for
+// more_ms.
+std::vector<Bytes> Received(int fd, int first_ms, int more_ms) {
   std::vector<Bytes> got;
   pollfd p{fd, POLLIN, 0};
-  while (::poll(&p, 1, wait_ms) > 0) {
+  while (::poll(&p, 1, got.empty() ? first_ms : more_ms) > 0) {
     uint8_t buffer[2048];
     const ssize_t size = ::recv(fd, buffer, sizeof buffer, 0);
     if (size >= 0) got.emplace_back(buffer, buffer + size);
@@ -207,7 +210,7 @@ TEST(Discovery, AWaitingHostIsFoundOnceWithItsNameAndPortUntilItStops) {
   EXPECT_EQ(found[0].port, 27999);
   EXPECT_FALSE(found[0].address.empty());
   host.Stop();
-  ASSERT_TRUE(net::FindHosts(port, kListenMs, found, error)) << error;
+  ASSERT_TRUE(net::FindHosts(port, kShortListenMs, found, error)) << error;
   EXPECT_TRUE(found.empty());
 }
 
@@ -224,10 +227,10 @@ TEST(Discovery, AHostAnswersOnlyRealQueries) {
   const Bytes junk[] = {{},           {'Q', 'L', 'M', '?'},           other_version,    other_magic,
                         GoodAnswer(), Bytes(net::kQueryBytes + 1, 0), Bytes(1400, 0xff)};
   for (const Bytes& bytes : junk) SendTo(guest, port, bytes);
-  EXPECT_TRUE(Received(guest, 200).empty());
+  EXPECT_TRUE(Received(guest, 200, 0).empty());
   // ...and still answers the real one afterwards.
   SendTo(guest, port, net::EncodeQuery());
-  const std::vector<Bytes> answers = Received(guest, 300);
+  const std::vector<Bytes> answers = Received(guest, 3000, 200);
   ASSERT_EQ(answers.size(), 1u);
   net::HostAnswer answer;
   ASSERT_TRUE(net::DecodeAnswer(answers[0].data(), answers[0].size(), answer));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
+#include "app/lan_join.h"
 
 namespace {
 
@@ -63,6 +64,31 @@ TEST(NetCommandLine, ReadsHostJoinAndDelay) {
     std::string error;
     EXPECT_FALSE(app::ParseCommandLine(args, cl, error)) << args.back();
     EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The copy the main menu starts to join a game found: the display and the data folder go with it;
+// what belonged to this run (its seed, script, outputs, recording, switches) does not.
+TEST(NetCommandLine, TheGuestCopyTakesTheDisplayAndTheDataFolderOnly) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> copy;
+  } cases[] = {
+      {{}, {"--join", "10.0.0.5:27960"}},
+      {{"--fullscreen", "--data-dir", "my dir"},
+       {"--join", "10.0.0.5:27960", "--fullscreen", "--data-dir", "my dir"}},
+      {{"--window", "--seed", "3", "--record", "a.rec", "--trace", "t", "--autopilot", "--stats"},
+       {"--join", "10.0.0.5:27960", "--window"}},
+  };
+  for (const auto& c : cases) {
+    app::CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(app::ParseCommandLine(c.args, cl, error)) << error;
+    EXPECT_EQ(app::GuestCopyArguments(cl, "10.0.0.5", 27960), c.copy);
   }
 }
 

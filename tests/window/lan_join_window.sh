@@ -9,7 +9,9 @@ set -u
 game=$1 graphics=$2
 dir=$(mktemp -d /tmp/quellmar-lan-join-XXXXXX)
 host_pid= player_pid= guest_pid=
-trap 'kill $host_pid $player_pid $guest_pid 2>/dev/null; rm -rf "$dir"' EXIT
+# The copy the player's program starts is found by its own program's path, unique to this run.
+copies() { pgrep -f "^$dir/player/quellmar --join" 2>/dev/null; }
+trap 'kill $host_pid $player_pid $guest_pid $(copies) 2>/dev/null; rm -rf "$dir"' EXIT
 export ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy
 port=$((30000 + $$ % 20000))
 search_port=$((port + 1))
@@ -17,6 +19,9 @@ search_port=$((port + 1))
 fail() {
   echo "FAIL: $*"
   for side in host player; do echo "--- $side"; cat "$dir/$side/err.txt" "$dir/$side/out.txt" 2>/dev/null | tail -5; done
+  echo "--- windows:"
+  for w in $(xdotool search --name Quellmar 2>/dev/null); do xdotool getwindowname "$w" 2>/dev/null; done
+  echo "--- copies started: $(copies | tr '\n' ' ')"
   exit 1
 }
 tap() { xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"; }

@@ -166,11 +166,15 @@ void JoinFromMainMenu() {
   uint16_t port = 0;
   switch (ChooseLanGame(offered.discovery_port, false, host, port, error)) {
     case LanChoice::kChosen:
-      if (StartGuestCopyAfterExit(host, port, error)) platform::RequestQuit();
+      if (StartGuestCopyAfterExit(host, port, error)) {
+        platform::RequestQuit();
+        break;
+      }
       ShowFailure(error);
       break;
     case LanChoice::kWindowClosed:
       platform::RequestQuit();
+      break;
     case LanChoice::kFailed:
       ShowFailure(error);
       break;

@@ -35,12 +35,12 @@ std::vector<uint8_t> LineMask(const std::string& line) {
     if (const uint8_t* glyph = render::SheetGlyph(render::sheets.charset1, static_cast<unsigned char>(ch)))
       advance += render::GlyphAdvance(glyph);
   uint8_t* work = platform::WorkPage();
-  std::memset(work, 0, static_cast<size_t>(kWidth) * kLineRows);
+  std::memset(work, 0, static_cast<size_t>(kWidth / 2) * kLineRows);
   const float left = static_cast<float>(std::max(0, (kWidth / 2 - advance) / 2));
   render::DrawTextDim(line, left, 2, 0, 0, 0, render::sheets.charset1, kWidth / 2, kLineRows);
   std::vector<uint8_t> mask(static_cast<size_t>(kWidth / 2) * kLineRows);
-  for (int y = 0; y < kLineRows; ++y)
-    for (int x = 0; x < kWidth / 2; ++x) mask[y * (kWidth / 2) + x] = work[y * kWidth + x] != 0;
+  // The text is drawn as a picture kWidth / 2 wide: its rows are that far apart.
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = work[i] != 0;
   return mask;
 }
 

@@ -27,9 +27,10 @@ class TimeSync {
   static constexpr size_t kKept = 9;
   static constexpr size_t kNeeded = 3;
   // Slowing starts when this side is ahead by more than kStartShare of a frame and goes on until
-  // it is within kLevelShare of one; never more than kMostShare of a frame a frame.
-  static constexpr double kStartShare = 0.5;
-  static constexpr double kLevelShare = 0.25;
+  // it is within kLevelShare of one; never more than kMostShare of a frame a frame. The side even
+  // a little ahead is the one that waits whenever a packet comes late: level is worth keeping.
+  static constexpr double kStartShare = 0.25;
+  static constexpr double kLevelShare = 0.08;
   static constexpr double kMostShare = 0.125;
 
   // Another estimate of how far this side runs ahead (seconds; not finite: ignored).

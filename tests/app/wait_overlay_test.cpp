@@ -60,7 +60,7 @@ TEST_F(WaitOverlay, TheLineIsDrawnOnACopyOfTheShownPicture) {
     // The picture: the shown page but for a dark band holding the line in the brightest colour,
     // centred.
     ASSERT_EQ(picture.size(), shown.size());
-    int ink = 0, left = kW, right = -1;
+    int ink = 0, left = kW, right = -1, top = kBandEnd, bottom = -1;
     for (int y = 0; y < platform::kScreenHeight; ++y) {
       for (int x = 0; x < kW; ++x) {
         const uint8_t p = picture[y * kW + x];
@@ -70,13 +70,18 @@ TEST_F(WaitOverlay, TheLineIsDrawnOnACopyOfTheShownPicture) {
           ++ink;
           left = std::min(left, x);
           right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
         } else {
           ASSERT_EQ(p, kDark) << x << "," << y;
         }
       }
     }
-    EXPECT_GT(ink, 200);
-    EXPECT_NEAR(left + right, kW - 1, 16) << left << " " << right;
+    // Each 4 x 4 glyph of the font (its space too) is a solid 8 x 8 block, side by side.
+    EXPECT_EQ(ink, 34 * 8 * 8);
+    EXPECT_EQ(bottom - top + 1, 8);
+    EXPECT_EQ(right - left + 1, 34 * 8);
+    EXPECT_NEAR(left + right, kW - 1, 2) << left << " " << right;
     // Nothing to say: the shown page as it is.
     EXPECT_EQ(app::PictureWithLine(""), shown);
   }

@@ -388,6 +388,33 @@ TEST(NetSession, TheHostsDelayFollowsTheRoundTripsOfPlayUnlessFixed) {
   }
 }
 
+// What the link brings while a window's clock sleeps is kept for the gate, the other side's loss
+// included: nothing is lost and nothing throws outside the gate.
+TEST(NetSession, WhatIsReadWhileTheClockSleepsReachesTheGate) {
+  Pair p = Connect(SomeValues());
+  ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+  std::string host_events, guest_events;
+  PlayFrames(p, 2, host_events, guest_events);
+  p.guest->AddScript({Key(3 * kFrame, input::KeyEvent::kDown, platform::kKeyLeft)});
+  p.guest->Gate(3 * kFrame);  // announces its keys (it may pass only once the host's are in)
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  p.host->ReadWhileIdle();  // takes the guest's keys off the link
+  bool passed = false;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (!passed && std::chrono::steady_clock::now() < give_up) passed = p.host->Gate(3 * kFrame);
+  EXPECT_TRUE(passed);
+  for (passed = false; !passed && std::chrono::steady_clock::now() < give_up + std::chrono::seconds(1);)
+    passed = p.guest->Gate(3 * kFrame);
+  EXPECT_TRUE(passed);
+  const std::string host_due = Text(p.host->TakeDueEvents(3 * kFrame));
+  EXPECT_EQ(host_due, std::to_string(3 * kFrame) + " down " + std::to_string(platform::kKeyS) + "\n");
+  EXPECT_EQ(host_due, Text(p.guest->TakeDueEvents(3 * kFrame)));
+  p.guest->Stop();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  p.host->ReadWhileIdle();
+  EXPECT_EQ(PlayUntilLost(*p.host), "the other side left");
+}
+
 std::vector<std::string>* notices = nullptr;
 void RecordNotice(const std::string& line) { notices->push_back(line); }
 

@@ -126,8 +126,8 @@ TEST(TimeSync, AheadAndTheRoundTripOfAnExchange) {
   }
 }
 
-// The side ahead slows by at most an eighth of a frame a frame until it is within a quarter frame;
-// the side behind, and a side ahead by less than half a frame, never slows; a single wild estimate
+// The side ahead slows by at most an eighth of a frame a frame until it is level (kLevelShare);
+// the side behind, and a side ahead by less than a quarter frame, never slows; a single wild estimate
 // among steady ones moves nothing.
 TEST(TimeSync, TheSideAheadSlowsGentlyUntilLevel) {
   const struct {
@@ -138,7 +138,7 @@ TEST(TimeSync, TheSideAheadSlowsGentlyUntilLevel) {
       {"too few to tell", {0.2, 0.2}, false},
       {"behind", {-0.1, -0.1, -0.1}, false},
       {"level", {0.002, -0.003, 0.001}, false},
-      {"ahead by under half a frame", {0.012, 0.013, 0.014}, false},
+      {"ahead by under a quarter frame", {0.006, 0.007, 0.0065}, false},
       {"ahead by two frames", {0.06, 0.061, 0.059}, true},
       {"one wild estimate among level ones", {0.001, 0.9, 0.0, 0.002, -0.001}, false},
   };
@@ -160,7 +160,7 @@ TEST(TimeSync, TheSideAheadSlowsGentlyUntilLevel) {
       EXPECT_EQ(held, 0);
       continue;
     }
-    // Level now, having slowed by what it was ahead less the quarter frame it may keep.
+    // Level now, having slowed by what it was ahead less the little it may keep.
     EXPECT_LE(sync.Ahead(), TimeSync::kLevelShare * kFrame);
     EXPECT_GE(sync.Ahead(), 0);
     EXPECT_NEAR(held, start - sync.Ahead(), 1e-9);

@@ -67,3 +67,39 @@ TEST(ClockTest, AStallMovesTheAnchorInsteadOfRacing) {
 }
 
 }  // namespace
+
+namespace {
+
+int idle_calls = 0;
+void CountIdle() { ++idle_calls; }
+
+// Network play's two seams: holding the real-time schedule back, and a task run while a window's
+// wait sleeps. Both touch real time only: the program clock reads exactly what the waits asked,
+// and the virtual clock knows neither.
+TEST(ClockTest, HoldingRealTimeAndTheIdleTaskMoveOnlyRealTime) {
+  platform::UseVirtualClock(true);
+  platform::SetRealTimeIdle(CountIdle);
+  idle_calls = 0;
+  platform::HoldRealTime(5);
+  platform::WaitUntil(0.1);
+  EXPECT_EQ(platform::Now(), 0.1);
+  EXPECT_EQ(platform::ScheduledNow(), 0.1);
+  EXPECT_EQ(idle_calls, 0);
+
+  platform::UseVirtualClock(false);
+  platform::WaitUntil(0.05);
+  idle_calls = 0;
+  platform::WaitUntil(0.1);
+  EXPECT_GE(idle_calls, 5);  // every couple of milliseconds of the 50 ms sleep
+  platform::HoldRealTime(0.06);
+  EXPECT_LT(platform::ScheduledNow(), 0.1);  // the schedule is held back
+  const double before = RealNow();
+  platform::WaitUntil(0.15);
+  EXPECT_GE(RealNow() - before, 0.05 + 0.06 - 0.005);
+  EXPECT_EQ(platform::Now(), 0.15);
+  EXPECT_EQ(platform::ClockStalls(), 0);
+  platform::SetRealTimeIdle(nullptr);
+  platform::UseVirtualClock(true);
+}
+
+}  // namespace

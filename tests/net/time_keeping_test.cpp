@@ -90,8 +90,9 @@ TEST(InputDelay, TheWayThereAndAFrameInWholeFramesWithinTheLimits) {
     EXPECT_EQ(ChooseInputDelay(c.round_trip, kFrame), c.frames) << c.round_trip;
     // Whatever it is, it covers the way there with a frame to spare (up to the limit).
     const int frames = ChooseInputDelay(c.round_trip, kFrame);
-    if (c.round_trip > 0 && frames < kMaxDelayFrames)
+    if (c.round_trip > 0 && frames < kMaxDelayFrames) {
       EXPECT_GE(frames * kFrame + kUnseenWait, c.round_trip / 2 + kFrame) << c.round_trip;
+    }
   }
 }
 

@@ -444,7 +444,8 @@ TEST(NetSession, ALongWaitIsToldAfterHalfASecondAndTakenAwayWhenPlayGoesOn) {
   PlayFrames(p, 2, host_events, guest_events);
   ASSERT_EQ(shown.size(), while_waiting + 1);
   EXPECT_EQ(shown.back(), "");  // play goes on: the notice goes
-  EXPECT_GE(p.host->LongestWait(), 0.9);
+  // The wait began just after start: a little under the 0.9 s waited here.
+  EXPECT_GE(p.host->LongestWait(), 0.8);
   EXPECT_LT(p.host->LongestWait(), 5);
   notices = nullptr;
 }

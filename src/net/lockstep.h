@@ -18,11 +18,16 @@ class Lockstep {
 
   // A local event, stamped by the caller at or after the last completeness it announced.
   void AddLocal(const NetEvent& event);
-  // Announces that no local event before until will come: the input messages to send (every
-  // local event not sent yet, in pieces of at most kMaxEventsPerMessage). until never goes back.
-  std::vector<Message> Announce(double until);
-  // Takes the peer's input message. False (and nothing changes) when it breaks the rules: an event
-  // before what the peer already declared complete, or a completeness that goes back.
+  // Announces that no local event before until will come (until never goes back): the input
+  // message to send, unreliably. It carries every announced local event the peer has not
+  // acknowledged (the oldest kEventsPerInputPacket of them, claiming completeness only as far as
+  // those reach), and the acknowledgement of the peer's events received here. Announce(
+  // LocalAnnounced()) is the same message again, to send when the last may have been lost.
+  Message Announce(double until);
+  // Takes the peer's input message: only what is new in it. Old, repeated and reordered messages
+  // are harmless (their events are known already, their completeness never moves it back). False
+  // (and nothing changes) when the message breaks the rules: it skips events never received here,
+  // acknowledges events never sent, or brings a new event before what the peer declared complete.
   bool AcceptRemote(const Message& input, std::string& error);
   // True when every event of both sides up to and including time t is known here.
   // The other side's events kept until they are due; a side that sends more is broken.
@@ -34,12 +39,17 @@ class Lockstep {
 
   double RemoteComplete() const { return remote_complete_; }
   double LocalAnnounced() const { return local_announced_; }
+  // Announced local events the peer has not acknowledged yet (sent again with every message).
+  size_t Unacknowledged() const { return unacked_.size(); }
 
  private:
   bool is_host_;
-  std::deque<NetEvent> local_;   // not yet applied
-  size_t local_unsent_ = 0;      // how many at the back of local_ are not sent yet
-  std::deque<NetEvent> remote_;  // not yet applied
+  std::deque<NetEvent> local_;    // not yet applied
+  size_t local_unsent_ = 0;       // how many at the back of local_ are not sent yet
+  std::deque<NetEvent> unacked_;  // announced, not acknowledged by the peer, oldest first
+  uint64_t acked_ = 0;            // local events the peer acknowledged: the number of unacked_[0]
+  std::deque<NetEvent> remote_;   // not yet applied
+  uint64_t remote_received_ = 0;  // the peer's events received here
   double local_announced_ = 0;
   double remote_complete_ = 0;
   double last_remote_time_ = 0;  // the peer's events come in time order

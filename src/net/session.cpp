@@ -25,7 +25,9 @@ constexpr long long kHashEvery = 33;
 constexpr size_t kHashesKept = 64;
 constexpr int kHandshakeTimeoutMs = 10000;
 constexpr int kPings = 5;
-constexpr double kKeepAliveSeconds = 0.25;
+// A side held at its gate sends its input again this often: the other may have lost the last one,
+// and it tells the other that this side is there.
+constexpr double kResendSeconds = kFramePeriod;
 
 double Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -338,23 +340,24 @@ bool Session::Gate(double target) {
     gate_target_ = target;
     gate_waited_ = false;
     ++waits_;
-    for (const Message& m : lockstep_.Announce(target + delay_)) link_->Send(m);
-    link_->Flush();
+    SendInput(target + delay_);
     Receive(0);
   }
   if (lockstep_.CanPass(target)) return true;
   if (!gone_.empty()) Lose(WhyGone());
   if (!gate_waited_) ++waits_that_waited_;
   gate_waited_ = true;
-  // While both sides wait on a packet being resent, ENet sends no pings of its own: a word every
-  // quarter second keeps the silence rule for sides that are really gone.
-  if (Seconds() - last_keep_alive_ > kKeepAliveSeconds) {
-    last_keep_alive_ = Seconds();
-    link_->Send(Typed(MessageType::kPing));
-    link_->Flush();
-  }
+  if (Seconds() - last_input_sent_ > kResendSeconds) SendInput(lockstep_.LocalAnnounced());
   Receive(1);
   return lockstep_.CanPass(target);
+}
+
+// This side's input message, announcing its stream complete before until: unreliable, since the
+// next one carries the same events again until the other side acknowledges them.
+void Session::SendInput(double until) {
+  link_->Send(lockstep_.Announce(until), Delivery::kUnreliable);
+  link_->Flush();
+  last_input_sent_ = Seconds();
 }
 
 void Session::AddScript(const std::vector<input::KeyEvent>& script) {
@@ -429,6 +432,8 @@ double Session::ShareOfWaitsThatWaited() const {
 
 void Session::Stop() {
   if (link_->Connected()) {
+    // The last keys reliably before the goodbye: the other side plays on as far as they cover.
+    link_->Send(lockstep_.Announce(lockstep_.LocalAnnounced()));
     link_->Send(Typed(MessageType::kBye));
     link_->Flush();
   }

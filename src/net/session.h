@@ -113,6 +113,7 @@ class Session {
   void PauseForGuest();
   void Receive(int timeout_ms);
   void AddOwnEvent(const input::KeyEvent& event, double at);
+  void SendInput(double until);
 
   Role role_;
   std::unique_ptr<Link> link_;
@@ -133,7 +134,7 @@ class Session {
   double last_heard_ = 0;    // when the last message from the other side came
   double gate_target_ = -1;  // the wait the gate is holding, and whether it had to hold it
   bool gate_waited_ = false;
-  double last_keep_alive_ = 0;  // when a waiting side last told the other it is there
+  double last_input_sent_ = 0;  // when this side last sent its input
 };
 
 // The guest's translation of its own keys: player 1's play keys become player 2's (as the game's

@@ -239,7 +239,12 @@ bool Session::GuestHandshake(const SessionOptions& options, StartValues& values,
         link_->Flush();
         break;
       }
+      case MessageType::kInput:  // the host's first keys, unsequenced, may overtake its welcome
+        early_.push_back(m);
+        break;
       case MessageType::kWelcome:
+        early_.insert(early_.end(), handshake_queue_.begin(), handshake_queue_.end());
+        handshake_queue_.clear();
         values.seed = m.seed;
         values.settings = m.settings;
         values.high_scores = m.high_scores;
@@ -293,7 +298,7 @@ void Session::PauseForGuest() {
 
 // Takes what the other side sent, waiting up to timeout_ms for it.
 void Session::Receive(int timeout_ms) {
-  std::vector<Message> received;
+  std::vector<Message> received = std::exchange(early_, {});
   std::string error;
   const bool alive = link_->Poll(timeout_ms, received, error);
   if (!received.empty()) last_heard_ = Seconds();

@@ -126,7 +126,8 @@ class Session {
   long long waits_that_waited_ = 0;
   std::deque<std::pair<long long, uint64_t>> own_hashes_, peer_hashes_;
   std::vector<Message> handshake_queue_;
-  double handshake_end_ = 0;  // the host's limit for the guest's handshake (0: none)
+  std::vector<Message> early_;  // what came with or before the welcome, for play
+  double handshake_end_ = 0;    // the host's limit for the guest's handshake (0: none)
   double handshake_limit_ = 0;
   // Why the other side is gone, once it is: the clock goes on while the events it sent before
   // leaving cover the way, and the loss is raised when they no longer do.

@@ -534,6 +534,13 @@ void WriteSnapshotFrame() {
 
 void SetFrameListener(FrameListener listener) { frame_listener = listener; }
 
+FrameCount CurrentFrameCount() { return {record.frame, record.keys}; }
+
+void RestoreFrameCount(const FrameCount& count) {
+  record.frame = count.frame;
+  record.keys = count.start_keys;
+}
+
 std::string SnapshotLine() {
   const CombatTables& t = state::tables;
   Line out;

@@ -2,6 +2,7 @@
 // --snapshot FILE: the whole state of play as one JSON object per line, written at the same moments
 // as the trace; and the way back: play restored from such a line (--replay-from).
 #include <string>
+#include <vector>
 
 namespace record {
 
@@ -21,6 +22,14 @@ void WriteSnapshotFrame();
 // play every second). Null: none.
 using FrameListener = void (*)(long long frame);
 void SetFrameListener(FrameListener listener);
+// The frame count and the keys held as that frame began, as network play saves them with a frame
+// and puts them back.
+struct FrameCount {
+  long long frame = 0;
+  std::vector<int> start_keys;
+};
+FrameCount CurrentFrameCount();
+void RestoreFrameCount(const FrameCount& count);
 // The line (without newline) of the frame counted last, from the state as it stands now.
 std::string SnapshotLine();
 // Restores what a line records: the frame count and its start keys, the globals, the per-player

@@ -76,6 +76,10 @@ bool OpenTrace(const std::string& path) {
 
 int CloseTrace() { return trace_file.Close(); }
 
+long long TracedFrames() { return frames_traced; }
+
+void SetTracedFrames(long long frames) { frames_traced = frames; }
+
 void WriteTraceFrame() {
   std::FILE* f = trace_file.Stream();
   if (!f) return;

@@ -14,5 +14,8 @@ int CloseTrace();
 // line that cannot be written closes the trace and ends the program (platform::RequestQuit);
 // CloseTrace then gives the error.
 void WriteTraceFrame();
+// Frames traced so far, and the count set back (network play restoring a saved frame).
+long long TracedFrames();
+void SetTracedFrames(long long frames);
 
 }  // namespace record

@@ -44,11 +44,33 @@ bool Lockstep::AcceptRemote(const Message& input, std::string& error) {
   if (remote_.size() + static_cast<size_t>(input.events.end() - fresh) > kMaxPendingEvents)
     return error = "sent too many keys ahead", false;
   if (fresh != input.events.end()) last_remote_time_ = input.events.back().time;
+  // An event for a wait already passed: the frames since were played without it.
+  if (fresh != input.events.end() && fresh->time <= last_wait_ && mispredicted_from_ < 0)
+    mispredicted_from_ = fresh->time;
   remote_received_ += static_cast<uint64_t>(input.events.end() - fresh);
   remote_.insert(remote_.end(), fresh, input.events.end());
   remote_complete_ = std::max(remote_complete_, input.complete_until);
   for (; acked_ < input.ack; ++acked_) unacked_.pop_front();
+  ForgetConfirmed();
   return true;
+}
+
+// What was taken at waits both streams cover is final.
+void Lockstep::ForgetConfirmed() {
+  double confirmed = std::min(remote_complete_, local_announced_);
+  if (mispredicted_from_ >= 0) confirmed = std::min(confirmed, mispredicted_from_);  // to be taken again
+  while (!taken_.empty() && taken_.front().wait < confirmed) taken_.pop_front();
+}
+
+void Lockstep::Rewind(double to) {
+  while (!taken_.empty() && taken_.back().wait > to) {
+    const Taken& t = taken_.back();
+    (t.local ? local_ : remote_).push_front(t.event);
+    taken_.pop_back();
+  }
+  last_wait_ = to;
+  if (mispredicted_from_ > to) mispredicted_from_ = -1;
+  ForgetConfirmed();
 }
 
 std::vector<NetEvent> Lockstep::TakeDue(double now) {
@@ -64,14 +86,18 @@ std::vector<NetEvent> Lockstep::TakeDue(double now) {
     if (!h && !g) break;
     if (h && (!g || host.front().time <= guest.front().time)) {
       due.push_back(host.front());
+      taken_.push_back({now, host.front(), is_host_});
       host.pop_front();
       --host_sent_limit;
     } else {
       due.push_back(guest.front());
+      taken_.push_back({now, guest.front(), !is_host_});
       guest.pop_front();
       --guest_sent_limit;
     }
   }
+  last_wait_ = std::max(last_wait_, now);
+  ForgetConfirmed();
   return due;
 }
 

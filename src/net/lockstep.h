@@ -35,7 +35,18 @@ class Lockstep {
   bool CanPass(double t) const { return remote_complete_ > t && local_announced_ > t; }
   // The events of both sides with time <= now that were not taken yet, in the order both sides
   // apply them: by time, the host's first at equal times, each side's in its own order.
+  // A side that plays on ahead of the peer (rollback) takes the peer's events as far as they are
+  // known: the peer is predicted to press nothing new. What it took at waits the peer's stream does
+  // not cover yet is kept, so that it can be taken again.
   std::vector<NetEvent> TakeDue(double now);
+  // The time of the earliest peer event that came after a wait at or beyond its time had already
+  // been passed without it (the frames since were played on a wrong guess), or -1.
+  double MispredictedFrom() const { return mispredicted_from_; }
+  // Goes back to the moment to (before MispredictedFrom()): every event taken at a wait after it
+  // is due again, and the next TakeDue calls take them (and the late ones) in their right order.
+  void Rewind(double to);
+  // Events taken at waits the peer's stream does not cover yet (kept for a rewind).
+  size_t Unconfirmed() const { return taken_.size(); }
 
   double RemoteComplete() const { return remote_complete_; }
   double LocalAnnounced() const { return local_announced_; }
@@ -53,6 +64,15 @@ class Lockstep {
   double local_announced_ = 0;
   double remote_complete_ = 0;
   double last_remote_time_ = 0;  // the peer's events come in time order
+  struct Taken {
+    double wait;  // the wait it was taken at
+    NetEvent event;
+    bool local;
+  };
+  std::deque<Taken> taken_;  // taken at waits not confirmed yet, in the order taken
+  double last_wait_ = -1;    // the last TakeDue's moment
+  double mispredicted_from_ = -1;
+  void ForgetConfirmed();
 };
 
 }  // namespace net

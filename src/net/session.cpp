@@ -69,6 +69,12 @@ const input::Controls& GameKeys() {
 
 }  // namespace
 
+double ChooseInputDelay(double round_trip, double fixed) {
+  if (fixed >= 0) return fixed;
+  // At least two frames; otherwise the way there plus a frame, in whole frames.
+  return kFramePeriod * std::max(2.0, std::ceil((round_trip / 2 + kFramePeriod) / kFramePeriod));
+}
+
 int GuestKeyToPlayer2(int scan_code) {
   const input::Controls& game = GameKeys();
   for (int action = 0; action < input::kActionCount; ++action)
@@ -199,10 +205,7 @@ bool Session::GreetGuest(const SessionOptions& options, const StartValues& value
     worst = std::max(worst, Seconds() - sent);
   }
   round_trip_ = worst;
-  // At least two frames; otherwise the way there plus a frame, in whole frames.
-  delay_ = options.delay >= 0
-               ? options.delay
-               : kFramePeriod * std::max(2.0, std::ceil((worst / 2 + kFramePeriod) / kFramePeriod));
+  delay_ = ChooseInputDelay(worst, options.delay);
   Message welcome = Typed(MessageType::kWelcome);
   welcome.seed = values.seed;
   welcome.delay = delay_;

@@ -138,6 +138,10 @@ class Session {
   double last_input_sent_ = 0;  // when this side last sent its input
 };
 
+// The input delay, seconds, for a measured round trip (seconds); fixed (--net-delay) when it is
+// >= 0. The one place the delay is chosen.
+double ChooseInputDelay(double round_trip, double fixed);
+
 // The guest's translation of its own keys: player 1's play keys become player 2's (as the game's
 // own controls have them); 0 for keys the guest may not press. Esc is handled apart (it asks the
 // host to pause).

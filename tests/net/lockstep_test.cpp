@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -111,6 +113,48 @@ TEST(NetLockstep, RefusesAPeerThatRewritesThePast) {
     EXPECT_FALSE(host.AcceptRemote(bad, error));
     EXPECT_EQ(host.RemoteComplete(), 1.0);
   }
+}
+
+// A side playing ahead takes the peer's keys as far as it knows them; when the peer's late keys
+// come for waits it has passed, it goes back before them and takes everything again: the same
+// events at the same waits, in the same order, as a side that had waited for them.
+TEST(NetLockstep, APredictingSideGoesBackAndTakesWhatCameLateInTheRightOrder) {
+  const double waits[] = {0.05, 0.10, 0.15, 0.20, 0.25};
+  auto setup = [](Lockstep& host, Lockstep& guest) {
+    host.AddLocal(Down(0.10, 72));
+    host.AddLocal(Down(0.15, 28));
+    guest.AddLocal(Down(0.10, 31));  // same time as the host's: after it
+    guest.AddLocal(Down(0.20, 16));
+  };
+  auto take_all = [&](Lockstep& side, size_t from) {
+    std::string s;
+    for (size_t i = from; i < std::size(waits); ++i)
+      for (const NetEvent& e : side.TakeDue(waits[i]))
+        s += std::to_string(waits[i]) + ":" + std::to_string(e.code) + " ";
+    return s;
+  };
+  // The side that waited for everything.
+  Lockstep waited_host(true), waited_guest(false);
+  setup(waited_host, waited_guest);
+  waited_host.Announce(1.0);
+  Deliver(waited_guest.Announce(0.3), waited_host);
+  const std::string expected = take_all(waited_host, 0);
+
+  Lockstep host(true), guest(false);
+  setup(host, guest);
+  host.Announce(1.0);
+  const Message late = guest.Announce(0.3);
+  EXPECT_NE(take_all(host, 0), expected);  // played on without the guest's keys
+  EXPECT_EQ(host.MispredictedFrom(), -1);
+  EXPECT_EQ(host.Unconfirmed(), 2u);
+  Deliver(late, host);
+  EXPECT_EQ(host.MispredictedFrom(), 0.10);
+  host.Rewind(0.05);
+  EXPECT_EQ(host.MispredictedFrom(), -1);
+  EXPECT_EQ(take_all(host, 1), expected);
+  Deliver(late, host);  // the same message again changes nothing
+  EXPECT_EQ(host.MispredictedFrom(), -1);
+  EXPECT_EQ(host.Unconfirmed(), 0u);  // every wait taken is covered by the guest's stream now
 }
 
 // Inputs travel unreliably: every message is lost, repeated or delivered late at random, and each

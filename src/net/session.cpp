@@ -350,12 +350,13 @@ bool Session::Gate(double target) {
     ++waits_;
     SendInput(target + delay_);
     Receive(0);
+  } else if (Seconds() - last_input_sent_ > kResendSeconds) {
+    SendInput(lockstep_.LocalAnnounced());
   }
   if (lockstep_.CanPass(target)) return true;
   if (!gone_.empty()) Lose(WhyGone());
   if (!gate_waited_) ++waits_that_waited_;
   gate_waited_ = true;
-  if (Seconds() - last_input_sent_ > kResendSeconds) SendInput(lockstep_.LocalAnnounced());
   Receive(1);
   return lockstep_.CanPass(target);
 }

@@ -137,42 +137,54 @@ void PlayFrames(Pair& p, int frames, std::string& host_events, std::string& gues
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!(host_passed && guest_passed)) {
       ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "frame " << f << " never passed";
-      if (!host_passed) host_passed = p.host->Gate(t);
-      if (!guest_passed) guest_passed = p.guest->Gate(t);
+      // A side that passed is asked again, as a side that waits at its next gate: it sends its
+      // keys again now and then, for the other side may have lost them.
+      host_passed = p.host->Gate(t) || host_passed;
+      guest_passed = p.guest->Gate(t) || guest_passed;
     }
     host_events += Text(p.host->TakeDueEvents(t));
     guest_events += Text(p.guest->TakeDueEvents(t));
   }
 }
 
+// On a slow way, and on one that also loses a third of the key messages (each side sends its keys
+// again until the other acknowledges them): the same events at the same times on both sides.
 TEST(NetSession, BothSidesApplyTheSameEventsAtTheSameTimes) {
-  LoopbackFaults slow;
-  slow.delay_ms = 15;
-  Pair p = Connect(SomeValues(), "1.0", "1.0", slow);
-  ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
-  using K = input::KeyEvent;
-  // The host presses its Left and player 2's S, which it may not (dropped); the guest presses its
-  // Left (player 2's S) at the same moment and its Enter (player 2's Q); a live key of the host's
-  // comes through the input delay.
-  p.host->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.2, K::kDown, platform::kKeyS),
-                     Key(0.5, K::kUp, platform::kKeyLeft)});
-  p.guest->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.3, K::kDown, platform::kKeyEnter),
-                      Key(0.4, K::kUp, platform::kKeyLeft), Key(0.45, K::kUp, platform::kKeyEnter)});
-  std::string host_events, guest_events;
-  PlayFrames(p, 5, host_events, guest_events);
-  p.host->RouteLiveEvent(Key(5 * kFrame, K::kDown, platform::kKeyUp));
-  PlayFrames(p, 30, host_events, guest_events);
-  EXPECT_EQ(host_events, guest_events);
-  // By time, the host's first at equal times; each frame's events at that frame's time.
-  auto at = [](int frame, const char* verb, int code) {
-    return std::to_string(frame * kFrame) + " " + verb + " " + std::to_string(code) + "\n";
-  };
-  const int live = 5 + 2;  // the frame the live key was pressed, plus the two frames of delay
-  const std::string expected = at(7, "down", platform::kKeyLeft) + at(7, "down", platform::kKeyS) +
-                               at(live, "down", platform::kKeyUp) + at(10, "down", platform::kKeyQ) +
-                               at(14, "up", platform::kKeyS) + at(15, "up", platform::kKeyQ) +
-                               at(17, "up", platform::kKeyLeft);
-  EXPECT_EQ(host_events, expected);
+  for (const double loss : {0.0, 0.33}) {
+    SCOPED_TRACE("loss " + std::to_string(loss));
+    LoopbackFaults slow;
+    slow.delay_ms = 15;
+    slow.loss = loss;
+    slow.seed = 3;
+    Pair p = Connect(SomeValues(), "1.0", "1.0", slow);
+    ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+    using K = input::KeyEvent;
+    // The host presses its Left and player 2's S, which it may not (dropped); the guest presses its
+    // Left (player 2's S) at the same moment and its Enter (player 2's Q); a live key of the host's
+    // comes through the input delay.
+    p.host->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.2, K::kDown, platform::kKeyS),
+                       Key(0.5, K::kUp, platform::kKeyLeft)});
+    p.guest->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.3, K::kDown, platform::kKeyEnter),
+                        Key(0.4, K::kUp, platform::kKeyLeft), Key(0.45, K::kUp, platform::kKeyEnter)});
+    std::string host_events, guest_events;
+    PlayFrames(p, 5, host_events, guest_events);
+    p.host->RouteLiveEvent(Key(5 * kFrame, K::kDown, platform::kKeyUp));
+    PlayFrames(p, 30, host_events, guest_events);
+    EXPECT_EQ(host_events, guest_events);
+    // By time, the host's first at equal times; each frame's events at that frame's time.
+    auto at = [](int frame, const char* verb, int code) {
+      return std::to_string(frame * kFrame) + " " + verb + " " + std::to_string(code) + "\n";
+    };
+    const int live = 5 + 2;  // the frame the live key was pressed, plus the two frames of delay
+    const std::string expected = at(7, "down", platform::kKeyLeft) + at(7, "down", platform::kKeyS) +
+                                 at(live, "down", platform::kKeyUp) + at(10, "down", platform::kKeyQ) +
+                                 at(14, "up", platform::kKeyS) + at(15, "up", platform::kKeyQ) +
+                                 at(17, "up", platform::kKeyLeft);
+    EXPECT_EQ(host_events, expected);
+    if (loss > 0) {
+      EXPECT_GT(p.host_link->Dropped() + p.guest_link->Dropped(), 5);
+    }
+  }
 }
 
 uint64_t HashOne() { return 1; }

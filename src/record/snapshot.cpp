@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "record/held_frames.h"
 #include "record/json_reader.h"
 #include "record/line_file.h"
 #include "render/present.h"
@@ -529,10 +530,16 @@ void NoteFrameStartKeys() {
 void WriteSnapshotFrame() {
   ++record.frame;
   if (frame_listener) frame_listener(record.frame);
-  if (snapshot_file.Stream()) snapshot_file.WriteLine(SnapshotLine());
+  if (!snapshot_file.Stream()) return;
+  if (HoldingFrameLines())
+    HoldSnapshotLine(SnapshotLine());
+  else
+    snapshot_file.WriteLine(SnapshotLine());
 }
 
 void SetFrameListener(FrameListener listener) { frame_listener = listener; }
+
+void WriteSnapshotLine(const std::string& line) { snapshot_file.WriteLine(line); }
 
 FrameCount CurrentFrameCount() { return {record.frame, record.keys}; }
 

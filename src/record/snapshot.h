@@ -18,6 +18,9 @@ void NoteFrameStartKeys();
 // Counts the frame of play that has just ended and, when a file is open, appends its line; the
 // game loop calls it wherever it writes the trace line.
 void WriteSnapshotFrame();
+// Writes a line held back (network play's rollback) as it is, its newline added; nothing when no
+// snapshot file is open.
+void WriteSnapshotLine(const std::string& line);
 // Told the number of every frame of play as it is counted (network play compares the state of
 // play every second). Null: none.
 using FrameListener = void (*)(long long frame);

@@ -343,6 +343,14 @@ std::string Session::WhyGone() const {
   return "nothing heard for " + std::to_string(std::lround(Seconds() - last_heard_)) + " s";
 }
 
+// Lockstep: the other side's stream covers target. Playing ahead: or target lies within the
+// window beyond what it covers (a side gone plays on only as far as its keys cover).
+bool Session::MayPass(double target) const {
+  if (lockstep_.CanPass(target)) return true;
+  return play_ahead_ > 0 && gone_.empty() && lockstep_.LocalAnnounced() > target &&
+         target < lockstep_.RemoteComplete() + play_ahead_;
+}
+
 bool Session::Gate(double target) {
   if (target != gate_target_) {
     gate_target_ = target;
@@ -353,12 +361,12 @@ bool Session::Gate(double target) {
   } else if (Seconds() - last_input_sent_ > kResendSeconds) {
     SendInput(lockstep_.LocalAnnounced());
   }
-  if (lockstep_.CanPass(target)) return true;
+  if (MayPass(target)) return true;
   if (!gone_.empty()) Lose(WhyGone());
   if (!gate_waited_) ++waits_that_waited_;
   gate_waited_ = true;
   Receive(1);
-  return lockstep_.CanPass(target);
+  return MayPass(target);
 }
 
 // This side's input message, announcing its stream complete before until: unreliable, since the

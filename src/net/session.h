@@ -76,6 +76,16 @@ class Session {
   // clock may pass (true) only once the other side's have come in. Called again for as long as
   // it answers false; each call waits at most a millisecond for packets. Throws ConnectionLost.
   bool Gate(double target);
+  // Rollback: while window > 0 (seconds), Gate also lets the clock pass a moment the other side's
+  // stream does not cover yet, as long as it lies less than window beyond what it covers; the
+  // other side's keys are predicted meanwhile (nothing new pressed). 0: plain lockstep.
+  void PlayAhead(double window) { play_ahead_ = window; }
+  // The time of the earliest key of the other side that came for a wait already passed, or -1;
+  // Rewind(to), to before it, makes every key taken after to due again (see Lockstep).
+  double MispredictedFrom() const { return lockstep_.MispredictedFrom(); }
+  void Rewind(double to) { lockstep_.Rewind(to); }
+  // Takes what has come from the other side, without waiting. Throws ConnectionLost.
+  void Listen() { Receive(0); }
   // A live key of this side: delayed, then applied on both sides alike. The guest's Esc asks the
   // host to pause instead.
   void RouteLiveEvent(const input::KeyEvent& event);
@@ -114,6 +124,7 @@ class Session {
   void Receive(int timeout_ms);
   void AddOwnEvent(const input::KeyEvent& event, double at);
   void SendInput(double until);
+  bool MayPass(double target) const;
 
   Role role_;
   std::unique_ptr<Link> link_;
@@ -136,6 +147,7 @@ class Session {
   double gate_target_ = -1;  // the wait the gate is holding, and whether it had to hold it
   bool gate_waited_ = false;
   double last_input_sent_ = 0;  // when this side last sent its input
+  double play_ahead_ = 0;       // the rollback window, seconds (0: lockstep)
 };
 
 // The input delay, seconds, for a measured round trip (seconds); fixed (--net-delay) when it is

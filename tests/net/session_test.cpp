@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <memory>
 #include <string>
@@ -185,6 +186,56 @@ TEST(NetSession, BothSidesApplyTheSameEventsAtTheSameTimes) {
       EXPECT_GT(p.host_link->Dropped() + p.guest_link->Dropped(), 5);
     }
   }
+}
+
+// A side playing ahead (rollback) does not wait for the other side's keys inside its window: it
+// predicts them, and when they come for waits it has passed it goes back and takes the keys of
+// those waits again. What it ends up taking at each wait is what the side in lockstep takes.
+TEST(NetSession, ASidePlayingAheadTakesLateKeysAgainInTheRightOrder) {
+  LoopbackFaults slow;
+  slow.delay_ms = 100;
+  Pair p = Connect(SomeValues(), "1.0", "1.0", slow);
+  ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+  using K = input::KeyEvent;
+  p.host->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.5, K::kUp, platform::kKeyLeft)});
+  p.guest->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.3, K::kDown, platform::kKeyEnter),
+                      Key(0.4, K::kUp, platform::kKeyLeft), Key(0.45, K::kUp, platform::kKeyEnter)});
+  p.host->PlayAhead(8 * kFrame);
+  constexpr int kFrames = 30;
+  std::vector<std::string> host_took(kFrames + 1), guest_took(kFrames + 1);
+  int host_next = 1, guest_next = 1, rewinds = 0;
+  auto service_host = [&] {
+    if (host_next <= kFrames && p.host->Gate(host_next * kFrame)) {
+      host_took[host_next] = Text(p.host->TakeDueEvents(host_next * kFrame));
+      ++host_next;
+    }
+    const double late = p.host->MispredictedFrom();
+    if (late < 0) return;
+    const int first = static_cast<int>(std::ceil(late / kFrame - 1e-9));  // the first wait at or after it
+    ASSERT_GE(first, 1);
+    p.host->Rewind((first - 1) * kFrame);
+    for (int f = first; f < host_next; ++f) host_took[f] = Text(p.host->TakeDueEvents(f * kFrame));
+    ++rewinds;
+  };
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (guest_next <= kFrames || host_next <= kFrames) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "host " << host_next << " guest " << guest_next;
+    service_host();
+    if (guest_next <= kFrames && p.guest->Gate(guest_next * kFrame)) {
+      guest_took[guest_next] = Text(p.guest->TakeDueEvents(guest_next * kFrame));
+      ++guest_next;
+    }
+  }
+  // The guest's last keys are still on their way.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+       std::chrono::steady_clock::now() < end;) {
+    p.host->Gate(kFrames * kFrame);
+    service_host();
+    p.guest->Gate(kFrames * kFrame);
+  }
+  EXPECT_EQ(host_took, guest_took);
+  EXPECT_GE(rewinds, 1) << "the host never played ahead of the guest's keys";
+  EXPECT_NE(guest_took[7].find("down"), std::string::npos) << "the keys of both at 0.2 s";
 }
 
 uint64_t HashOne() { return 1; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "input/controls.h"
@@ -413,13 +414,36 @@ void Session::RouteLiveEvent(const input::KeyEvent& event) {
 
 void Session::NoteFrame(long long frame, uint64_t (*state_hash)()) {
   if (frame % kHashEvery != 0) return;
+  if (!holding_hashes_) return SendHash(frame, state_hash());
+  DropHashesFrom(frame);
+  held_hashes_.emplace_back(frame, state_hash());
+}
+
+void Session::SendHash(long long frame, uint64_t value) {
   Message hash = Typed(MessageType::kHash);
   hash.frame = frame;
-  hash.hash = state_hash();
+  hash.hash = value;
   link_->Send(hash);
   if (own_hashes_.size() >= kHashesKept) own_hashes_.pop_front();
   own_hashes_.emplace_back(frame, hash.hash);
   CheckHashes();
+}
+
+void Session::HoldHashes(bool on) {
+  if (!on) ReleaseHashes(std::numeric_limits<long long>::max());
+  holding_hashes_ = on;
+}
+
+void Session::ReleaseHashes(long long up_to_frame) {
+  while (!held_hashes_.empty() && held_hashes_.front().first <= up_to_frame) {
+    const auto [frame, value] = held_hashes_.front();
+    held_hashes_.pop_front();
+    SendHash(frame, value);
+  }
+}
+
+void Session::DropHashesFrom(long long frame) {
+  while (!held_hashes_.empty() && held_hashes_.back().first >= frame) held_hashes_.pop_back();
 }
 
 std::vector<input::KeyEvent> Session::TakeDueEvents(double now) {

@@ -94,6 +94,12 @@ class Session {
   // After every frame of play: every 33rd, state_hash() (the hash of the state of play) is sent
   // and compared with the other side's of the same frame. Throws ConnectionLost on a difference.
   void NoteFrame(long long frame, uint64_t (*state_hash)());
+  // Rollback: while on, the hashes of NoteFrame are held (a frame noted again, played again,
+  // replaces its hash) until ReleaseHashes(frame) sends those up to that frame, confirmed, or
+  // DropHashesFrom(frame) forgets those from that frame on. Off sends the held ones first.
+  void HoldHashes(bool on);
+  void ReleaseHashes(long long up_to_frame);
+  void DropHashesFrom(long long frame);
   // Ends the session: says goodbye and closes (normal shutdown, or after a loss).
   void Stop();
 
@@ -136,6 +142,9 @@ class Session {
   long long waits_ = 0;
   long long waits_that_waited_ = 0;
   std::deque<std::pair<long long, uint64_t>> own_hashes_, peer_hashes_;
+  bool holding_hashes_ = false;
+  std::deque<std::pair<long long, uint64_t>> held_hashes_;  // by frame, oldest first
+  void SendHash(long long frame, uint64_t value);
   std::vector<Message> handshake_queue_;
   std::vector<Message> early_;  // what came with or before the welcome, for play
   double handshake_end_ = 0;    // the host's limit for the guest's handshake (0: none)

@@ -278,6 +278,31 @@ TEST(NetSession, AStateThatDiffersStopsBothSidesAsOutOfStep) {
   EXPECT_EQ(PlayUntilLost(*p.host).rfind("out of step", 0), 0u);
 }
 
+// Rollback holds a frame's hash until the frame is confirmed: the hash of a frame played again
+// replaces the one predicted, the hash of a frame dropped is never sent, and a held hash that
+// differs still stops the game once it goes out.
+TEST(NetSession, HeldHashesGoOutOnlyOnceTheirFramesAreConfirmed) {
+  Pair p = Connect(SomeValues());
+  ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+  p.host->HoldHashes(true);
+  p.host->NoteFrame(33, HashTwo);  // predicted wrongly
+  p.host->NoteFrame(33, HashOne);  // played again
+  p.host->NoteFrame(66, HashTwo);  // dropped: to be played again
+  p.host->DropHashesFrom(34);
+  p.host->ReleaseHashes(40);
+  p.guest->NoteFrame(33, HashOne);
+  p.guest->NoteFrame(66, HashOne);
+  std::string host_events, guest_events;
+  PlayFrames(p, 5, host_events, guest_events);
+  p.host->NoteFrame(66, HashOne);
+  p.host->NoteFrame(99, HashTwo);
+  p.host->ReleaseHashes(66);
+  PlayFrames(p, 10, host_events, guest_events);  // nothing differs so far
+  p.guest->NoteFrame(99, HashOne);
+  p.host->HoldHashes(false);  // sends the held one of frame 99
+  EXPECT_EQ(PlayUntilLost(*p.guest), "out of step at frame 99");
+}
+
 // The other side lost in each of its ways, the host's clock running on until it can no further.
 TEST(NetSession, TheHostLosesAGuestThatLeftFellSilentOrBrokeTheRules) {
   const struct {

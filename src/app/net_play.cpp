@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/net_rollback.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "files/files.h"
@@ -17,6 +18,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "game/play_frame.h"
 #include "input/controls.h"
 #include "input/key_events.h"
 #include "input/key_script.h"
@@ -35,13 +37,19 @@ namespace {
 
 // The session of network play, from the connection to its end; null without one.
 std::unique_ptr<net::Session> session;
+// Its rollback during play, while the session runs.
+std::unique_ptr<NetRollback> rollback;
+// How far play may run ahead of the other side's keys, in frames of play.
+constexpr int kRollbackFrames = 8;
 
 // The --stats fields of a session.
 std::string StatsOf(const net::Session& s) {
-  char text[160];
-  std::snprintf(text, sizeof text, " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f net_frames_waited=%lld",
+  char text[240];
+  std::snprintf(text, sizeof text,
+                " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f net_frames_waited=%lld net_rollbacks=%lld "
+                "net_rollback_longest=%lld",
                 s.InputDelay() * 1000, s.MeasuredRoundTrip() * 1000, s.ShareOfWaitsThatWaited(),
-                s.FramesThatWaited());
+                s.FramesThatWaited(), s.Rollbacks(), s.LongestRollback());
   return text;
 }
 
@@ -52,6 +60,8 @@ std::string ended_session_stats;
 void EndSession() {
   if (!session) return;
   ended_session_stats = StatsOf(*session);
+  game::SetFrameGuard(nullptr);
+  rollback.reset();
   net::AttachToPlatform(nullptr);
   session->Stop();
   session.reset();
@@ -175,6 +185,9 @@ void StartKeys(std::vector<input::KeyEvent> script) {
   if (session) {
     session->AddScript(script);
     net::AttachToPlatform(session.get());
+    rollback =
+        std::make_unique<NetRollback>(*session, static_cast<double>(kRollbackFrames) / input::kNormalSpeed);
+    game::SetFrameGuard(rollback.get());
     frontend::SetMainMenuNote(session->Describe());
   } else {
     input::SetKeyScript(std::move(script));
@@ -214,7 +227,15 @@ void EndNetworkPlay() { EndSession(); }
 
 void ShutdownAfterNetworkPlay() {
   // The shutdown's own waits are nobody else's: the other side is told goodbye first, so that no
-  // wait of the shutdown is held for it (nor loses it).
+  // wait of the shutdown is held for it (nor loses it). Frames of play not confirmed yet are
+  // confirmed (and played again if they must) first, so that the outputs hold them.
+  if (rollback) {
+    try {
+      rollback->Settle(true);
+    } catch (const net::ConnectionLost&) {
+      rollback->Drop();
+    }
+  }
   EndSession();
   Shutdown();
 }

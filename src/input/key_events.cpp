@@ -6,6 +6,7 @@
 
 #include "input/keyboard.h"
 #include "input/pads.h"
+#include "platform/clock.h"
 #include "platform/raw_input.h"
 
 namespace input {
@@ -30,7 +31,9 @@ void ApplyKeyEvent(const KeyEvent& event) {
     ChangeKey(event.scan_code, event.kind == KeyEvent::kDown);
     if (event.kind == KeyEvent::kDown && event.scan_code == platform::kKeyBackspace) QueueChar(8);
   }
-  for (KeyObserver* observer : observers) observer->KeyApplied(event);
+  // A frame played again (network play's rollback) records nothing.
+  if (!platform::Resimulating())
+    for (KeyObserver* observer : observers) observer->KeyApplied(event);
 }
 
 void AddKeyObserver(KeyObserver* observer) {

@@ -3,6 +3,7 @@
 // host leads the menus and plays player 1; the guest plays player 2 with player 1's keys on its
 // own keyboard. Both apply the same key events at the same program times, so both play the same
 // game; a hash of the state of play, compared every second, proves it.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -86,6 +87,17 @@ class Session {
   void Rewind(double to) { lockstep_.Rewind(to); }
   // Takes what has come from the other side, without waiting. Throws ConnectionLost.
   void Listen() { Receive(0); }
+  // True when the other side's keys up to and including t are all in (a wait at t is final).
+  bool Covers(double t) const {
+    return lockstep_.CanPass(t) && (lockstep_.MispredictedFrom() < 0 || lockstep_.MispredictedFrom() > t);
+  }
+  // Rollback's count: frames played again at once, noted by whoever plays them again.
+  void NoteRollback(long long frames) {
+    ++rollbacks_;
+    longest_rollback_ = std::max(longest_rollback_, frames);
+  }
+  long long Rollbacks() const { return rollbacks_; }
+  long long LongestRollback() const { return longest_rollback_; }
   // A live key of this side: delayed, then applied on both sides alike. The guest's Esc asks the
   // host to pause instead.
   void RouteLiveEvent(const input::KeyEvent& event);
@@ -157,6 +169,7 @@ class Session {
   bool gate_waited_ = false;
   double last_input_sent_ = 0;  // when this side last sent its input
   double play_ahead_ = 0;       // the rollback window, seconds (0: lockstep)
+  long long rollbacks_ = 0, longest_rollback_ = 0;
 };
 
 // The input delay, seconds, for a measured round trip (seconds); fixed (--net-delay) when it is

@@ -19,6 +19,7 @@ void SaveFrameState(FrameState& saved) {
   saved.frames_shown = platform::FramesShown();
   saved.traced_frames = record::TracedFrames();
   saved.snapshot_count = record::CurrentFrameCount();
+  saved.recorder = record::CurrentRecorderClock();
 }
 
 void RestoreFrameState(const FrameState& saved) {
@@ -32,10 +33,21 @@ void RestoreFrameState(const FrameState& saved) {
   platform::SetFramesShown(saved.frames_shown);
   record::SetTracedFrames(saved.traced_frames);
   record::RestoreFrameCount(saved.snapshot_count);
+  record::RestoreRecorderClock(saved.recorder);
 }
 
+namespace {
+
+// The end of a wait played again: the keys, then the recording's clock, as at every wait's end.
+void ResimulatedWaitEnd(double now) {
+  input::ApplyDueResimulated(now);
+  record::RecorderWaitEnded(now);
+}
+
+}  // namespace
+
 FrameEnd PlayFrameAgain() {
-  platform::SetResimulating(true, input::ApplyDueResimulated);
+  platform::SetResimulating(true, ResimulatedWaitEnd);
   const FrameEnd end = PlayFrame();
   platform::SetResimulating(false);
   return end;

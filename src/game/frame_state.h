@@ -7,6 +7,7 @@
 #include "game/play_frame.h"
 #include "input/keyboard.h"
 #include "pilot/pilot_state.h"
+#include "record/recorder.h"
 #include "record/snapshot.h"
 #include "render/present.h"
 #include "state/combat_tables.h"
@@ -25,6 +26,7 @@ struct FrameState {
   long long frames_shown = 0;         // the tap rule counts shown pages
   long long traced_frames = 0;        // the trace's and the snapshot's frame numbers
   record::FrameCount snapshot_count;
+  record::RecorderClock recorder;  // the waits the recording has seen
 };
 // The pages are not saved: every frame of play draws them whole before it reads them.
 
@@ -34,8 +36,8 @@ void SaveFrameState(FrameState& saved);
 void RestoreFrameState(const FrameState& saved);
 // Plays one frame again after a restore, silently: no sound is started (a sound holder gets them),
 // no page goes to the window, no pacing and no gate; its waits move the clock at once and only the
-// network's and the pilot's keys apply at them. Its trace and snapshot lines are written as usual
-// (network play holds them until confirmed).
+// network's and the pilot's keys apply at them (and the recording's clock). Its recording, trace
+// and snapshot lines are written as usual (network play holds them until confirmed).
 FrameEnd PlayFrameAgain();
 
 }  // namespace game

@@ -6,7 +6,6 @@
 
 #include "input/keyboard.h"
 #include "input/pads.h"
-#include "platform/clock.h"
 #include "platform/raw_input.h"
 
 namespace input {
@@ -31,9 +30,7 @@ void ApplyKeyEvent(const KeyEvent& event) {
     ChangeKey(event.scan_code, event.kind == KeyEvent::kDown);
     if (event.kind == KeyEvent::kDown && event.scan_code == platform::kKeyBackspace) QueueChar(8);
   }
-  // A frame played again (network play's rollback) records nothing.
-  if (!platform::Resimulating())
-    for (KeyObserver* observer : observers) observer->KeyApplied(event);
+  for (KeyObserver* observer : observers) observer->KeyApplied(event);
 }
 
 void AddKeyObserver(KeyObserver* observer) {

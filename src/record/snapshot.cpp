@@ -530,11 +530,12 @@ void NoteFrameStartKeys() {
 void WriteSnapshotFrame() {
   ++record.frame;
   if (frame_listener) frame_listener(record.frame);
-  if (!snapshot_file.Stream()) return;
-  if (HoldingFrameLines())
-    HoldSnapshotLine(SnapshotLine());
-  else
-    snapshot_file.WriteLine(SnapshotLine());
+  if (HoldingFrameLines()) {
+    const std::string line = snapshot_file.Stream() ? SnapshotLine() : "";
+    EndHeldFrame(snapshot_file.Stream() ? &line : nullptr);
+    return;
+  }
+  if (snapshot_file.Stream()) snapshot_file.WriteLine(SnapshotLine());
 }
 
 void SetFrameListener(FrameListener listener) { frame_listener = listener; }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <sstream>
 #include <string>
@@ -188,6 +189,32 @@ TEST(NetPlay, ARelayThatDelaysReordersDuplicatesAndDropsPacketsChangesNothing) {
   EXPECT_GT(relay.Dropped(), 0);
   EXPECT_EQ(FirstDifference(runs.host_trace, runs.guest_trace), "") << runs.host.err << runs.guest.err;
   EXPECT_EQ(FirstDifference(runs.host_trace, PlayOnOneKeyboard(kDuelHost, kDuelGuest, common)), "")
+      << runs.host.err << runs.guest.err;
+}
+
+// Rollback is exact: with random delays of up to 120 ms on each side's packets, both sides play
+// ahead of the other's keys, go back and play frames again when they come, and still write the
+// very trace of one copy given both players' keys.
+TEST(NetPlay, RollbackThroughRandomDelaysIsExact) {
+  const std::string common = "--quit-after 32 --stats";
+  net_test::RelayFaults faults;
+  faults.drop = 0;
+  faults.duplicate = 0;
+  faults.max_delay_ms = 120;
+  faults.seed = 7;
+  net_test::UdpRelay relay(FreshPort(3), FreshPort(2), faults);
+  ASSERT_TRUE(relay.Ok());
+  const NetRuns runs = PlayOverNetwork(kDuelHost, kDuelGuest, common, FreshPort(2), FreshPort(3));
+  ASSERT_EQ(runs.host.exit_code, 0) << runs.host.err;
+  ASSERT_EQ(runs.guest.exit_code, 0) << runs.guest.err;
+  auto rollbacks = [](const std::string& stats) {
+    const size_t at = stats.find(" net_rollbacks=");
+    return at == std::string::npos ? -1 : std::atol(stats.c_str() + at + 15);
+  };
+  EXPECT_GT(rollbacks(runs.host.out) + rollbacks(runs.guest.out), 0) << runs.host.out << runs.guest.out;
+  EXPECT_GT(Lines(runs.host_trace), 300u);
+  EXPECT_EQ(FirstDifference(runs.host_trace, runs.guest_trace), "") << runs.host.err << runs.guest.err;
+  EXPECT_EQ(FirstDifference(runs.host_trace, PlayOnOneKeyboard(kDuelHost, kDuelGuest, "--quit-after 32")), "")
       << runs.host.err << runs.guest.err;
 }
 

@@ -72,8 +72,9 @@ const input::Controls& GameKeys() {
 
 double ChooseInputDelay(double round_trip, double fixed) {
   if (fixed >= 0) return fixed;
-  // At least two frames; otherwise the way there plus a frame, in whole frames.
-  return kFramePeriod * std::max(2.0, std::ceil((round_trip / 2 + kFramePeriod) / kFramePeriod));
+  // Play rolls back over what comes late, so the delay need not cover the way there: one frame on
+  // a LAN (a round trip under a frame), two beyond, to spare most rollbacks.
+  return round_trip < kFramePeriod ? kFramePeriod : 2 * kFramePeriod;
 }
 
 int GuestKeyToPlayer2(int scan_code) {

@@ -172,8 +172,9 @@ class Session {
   long long rollbacks_ = 0, longest_rollback_ = 0;
 };
 
-// The input delay, seconds, for a measured round trip (seconds); fixed (--net-delay) when it is
-// >= 0. The one place the delay is chosen.
+// The input delay, seconds, for a measured round trip (seconds): a frame when the round trip is
+// under a frame (a LAN), two beyond; fixed (--net-delay) when it is >= 0. The one place the delay
+// is chosen.
 double ChooseInputDelay(double round_trip, double fixed);
 
 // The guest's translation of its own keys: player 1's play keys become player 2's (as the game's

@@ -74,18 +74,18 @@ TEST(NetSession, TheHandshakeHandsTheHostsStartValuesToTheGuest) {
   EXPECT_EQ(p.guest_values.switches, (SharedSwitches{true, false}));
   EXPECT_EQ(p.host->Describe(), "HOST loopback");
   EXPECT_EQ(p.guest->Describe(), "GUEST loopback");
-  // A quick link gets the least delay, two frames, and both sides use the host's choice.
-  EXPECT_DOUBLE_EQ(p.host->InputDelay(), 2 * kFrame);
+  // A quick link (a round trip under a frame) gets one frame, and both sides use the host's choice.
+  EXPECT_DOUBLE_EQ(p.host->InputDelay(), kFrame);
   EXPECT_DOUBLE_EQ(p.guest->InputDelay(), p.host->InputDelay());
 }
 
-TEST(NetSession, ASlowLinkGetsADelayThatCoversTheWayThere) {
+TEST(NetSession, AQuickLinkGetsOneFrameOfDelayASlowOneTwoAndNetDelayFixesIt) {
   LoopbackFaults slow;
   slow.delay_ms = 100;  // a round trip of 200 ms
   Pair p = Connect(SomeValues(), "1.0", "1.0", slow);
   ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
   EXPECT_GE(p.host->MeasuredRoundTrip(), 0.2);
-  EXPECT_GE(p.host->InputDelay(), 0.1 + kFrame);  // the way there plus a frame, in whole frames
+  EXPECT_DOUBLE_EQ(p.host->InputDelay(), 2 * kFrame);  // play rolls back over what comes later
   EXPECT_DOUBLE_EQ(p.guest->InputDelay(), p.host->InputDelay());
   // --net-delay fixes it whatever the link.
   Pair fixed = Connect(SomeValues(), "1.0", "1.0", slow, 0.5);
@@ -157,7 +157,7 @@ TEST(NetSession, BothSidesApplyTheSameEventsAtTheSameTimes) {
     slow.delay_ms = 15;
     slow.loss = loss;
     slow.seed = 3;
-    Pair p = Connect(SomeValues(), "1.0", "1.0", slow);
+    Pair p = Connect(SomeValues(), "1.0", "1.0", slow, 2 * kFrame);
     ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
     using K = input::KeyEvent;
     // The host presses its Left and player 2's S, which it may not (dropped); the guest presses its

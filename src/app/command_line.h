@@ -34,6 +34,8 @@ struct CommandLine {
   std::string join_host;
   uint16_t port = 0;
   double net_delay = -1;  // --net-delay MS, in seconds; < 0: chosen from the round trip
+  bool has_net_rollback = false;
+  int net_rollback = 8;  // --net-rollback FRAMES: how far play runs ahead of the other side's keys
 };
 
 // Parses argv. On a mistake returns false with a one-line message naming the problem.

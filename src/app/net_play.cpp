@@ -39,8 +39,8 @@ namespace {
 std::unique_ptr<net::Session> session;
 // Its rollback during play, while the session runs.
 std::unique_ptr<NetRollback> rollback;
-// How far play may run ahead of the other side's keys, in frames of play.
-constexpr int kRollbackFrames = 8;
+// How far play may run ahead of the other side's keys, in frames of play (--net-rollback).
+int rollback_frames = 8;
 
 // The --stats fields of a session.
 std::string StatsOf(const net::Session& s) {
@@ -142,6 +142,7 @@ Connection ConnectForNetworkPlay(const CommandLine& cl, uint64_t& seed, std::str
   options.host = cl.join_host;
   options.port = cl.port;
   options.delay = cl.net_delay;
+  rollback_frames = cl.net_rollback;
   options.version = VersionText();
   if (!platform::IsHeadless()) {
     waiting_line = cl.host ? "Waiting for a guest" : "Waiting for host";
@@ -186,7 +187,7 @@ void StartKeys(std::vector<input::KeyEvent> script) {
     session->AddScript(script);
     net::AttachToPlatform(session.get());
     rollback =
-        std::make_unique<NetRollback>(*session, static_cast<double>(kRollbackFrames) / input::kNormalSpeed);
+        std::make_unique<NetRollback>(*session, static_cast<double>(rollback_frames) / input::kNormalSpeed);
     game::SetFrameGuard(rollback.get());
     frontend::SetMainMenuNote(session->Describe());
   } else {

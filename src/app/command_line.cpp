@@ -78,6 +78,8 @@ const char* UsageText() {
          "                        in FILE.music.wav and FILE.effects.wav (to measure the balance)\n"
          "  --net-delay MS        network play: the input delay (default: from the round trip)\n"
          "  --discovery-port PORT network play: the UDP port hosts answer searches on (default 27961)\n"
+         "  --net-rollback FRAMES network play: how far play runs ahead of the other side's keys,\n"
+         "                        0 to 30 frames (default 8; 0: every frame waits for them)\n"
          "  --screenshots         with --play: write the screenshots the recording's F1 presses take\n"
          "  --simd-path NAME      force the pixel loops' paths instead of timing them at start-up:\n"
          "                        scalar, sse2, avx2, avx2loads or avx512 for every loop, or pairs like\n"
@@ -186,6 +188,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
       }
       cl.net_delay = ms / 1000;
+    } else if (a == "--net-rollback") {
+      if (!value(v)) return false;
+      double frames = 0;
+      if (!ParseSeconds(v, frames) || frames < 0 || frames > 30 || frames != std::floor(frames)) {
+        error = "--net-rollback needs a whole number of frames from 0 to 30, got \"" + v + "\"";
+        return false;
+      }
+      cl.net_rollback = static_cast<int>(frames);
+      cl.has_net_rollback = true;
     } else if (a == "--simd-path") {
       if (!value(cl.simd_path)) return false;
       if (cl.simd_path.empty()) {
@@ -253,6 +264,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   if (networked && !cl.replay_from.empty()) return error = "--replay-from cannot go with network play", false;
   if (networked && !cl.play_file.empty()) return error = "--play cannot go with network play", false;
   if (cl.net_delay >= 0 && !networked) return error = "--net-delay needs --host or --join", false;
+  if (cl.has_net_rollback && !networked) return error = "--net-rollback needs --host or --join", false;
   out = cl;
   return true;
 }

@@ -41,6 +41,8 @@ struct CommandLine {
   // A guest, by address or by search.
   bool Joining() const { return join_search || !join_host.empty(); }
   double net_delay = -1;  // --net-delay MS, in seconds; < 0: chosen from the round trip
+  bool has_net_rollback = false;
+  int net_rollback = 8;  // --net-rollback FRAMES: how far play runs ahead of the other side's keys
 };
 
 // Parses argv. On a mistake returns false with a one-line message naming the problem.

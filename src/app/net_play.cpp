@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/lan_join.h"
+#include "app/net_rollback.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "app/wait_overlay.h"
@@ -19,6 +20,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/screen_common.h"
 #include "frontend/screens.h"
+#include "game/play_frame.h"
 #include "input/controls.h"
 #include "input/key_events.h"
 #include "input/key_script.h"
@@ -38,15 +40,19 @@ namespace {
 
 // The session of network play, from the connection to its end; null without one.
 std::unique_ptr<net::Session> session;
+// Its rollback during play, while the session runs.
+std::unique_ptr<NetRollback> rollback;
+// How far play may run ahead of the other side's keys, in frames of play (--net-rollback).
+int rollback_frames = 8;
 
 // The --stats fields of a session.
 std::string StatsOf(const net::Session& s) {
-  char text[200];
-  std::snprintf(
-      text, sizeof text,
-      " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f net_frames_waited=%lld net_longest_wait=%.1fms",
-      s.InputDelay() * 1000, s.MeasuredRoundTrip() * 1000, s.ShareOfWaitsThatWaited(), s.FramesThatWaited(),
-      s.LongestWait() * 1000);
+  char text[280];
+  std::snprintf(text, sizeof text,
+                " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f net_frames_waited=%lld net_longest_wait=%.1fms"
+                " net_rollbacks=%lld net_rollback_longest=%lld",
+                s.InputDelay() * 1000, s.MeasuredRoundTrip() * 1000, s.ShareOfWaitsThatWaited(),
+                s.FramesThatWaited(), s.LongestWait() * 1000, s.Rollbacks(), s.LongestRollback());
   return text;
 }
 
@@ -57,6 +63,8 @@ std::string ended_session_stats;
 void EndSession() {
   if (!session) return;
   ended_session_stats = StatsOf(*session);
+  game::SetFrameGuard(nullptr);
+  rollback.reset();
   net::AttachToPlatform(nullptr);
   session->Stop();
   session.reset();
@@ -146,6 +154,8 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
   options.host = cl.join_host;
   options.port = cl.port;
   options.delay = cl.net_delay;
+  rollback_frames = cl.net_rollback;
+  options.rollback_frames = rollback_frames;
   options.version = VersionText();
   if (!platform::IsHeadless()) {
     waiting_line = cl.host ? "Waiting for a guest" : "Waiting for host";
@@ -197,6 +207,9 @@ void StartKeys(std::vector<input::KeyEvent> script) {
   if (session) {
     session->AddScript(script);
     net::AttachToPlatform(session.get());
+    rollback =
+        std::make_unique<NetRollback>(*session, static_cast<double>(rollback_frames) / input::kNormalSpeed);
+    game::SetFrameGuard(rollback.get());
     frontend::SetMainMenuNote(session->Describe());
   } else {
     input::SetKeyScript(std::move(script));
@@ -236,7 +249,15 @@ void EndNetworkPlay() { EndSession(); }
 
 void ShutdownAfterNetworkPlay() {
   // The shutdown's own waits are nobody else's: the other side is told goodbye first, so that no
-  // wait of the shutdown is held for it (nor loses it).
+  // wait of the shutdown is held for it (nor loses it). Frames of play not confirmed yet are
+  // confirmed (and played again if they must) first, so that the outputs hold them.
+  if (rollback) {
+    try {
+      rollback->Settle(true);
+    } catch (const net::ConnectionLost&) {
+      rollback->Drop();
+    }
+  }
   EndSession();
   Shutdown();
 }

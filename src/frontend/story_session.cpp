@@ -42,6 +42,7 @@ bool FinishBossStage() {
 bool FollowPlayOutcome(FrameEnd end) {
   switch (end) {
     case FrameEnd::kNext:
+    case FrameEnd::kAgain:  // PlayUntilOutcome plays it again; never comes here
       return true;
     case FrameEnd::kStageCleared:
       NextStage();

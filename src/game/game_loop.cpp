@@ -36,6 +36,11 @@ using state::world;
 
 constexpr int kDeathTimerMax = 120;
 
+FrameGuard* frame_guard = nullptr;
+
+// Whether the frame may do what cannot be undone (see FrameGuard).
+bool Commits() { return frame_guard == nullptr || frame_guard->MayCommit(); }
+
 // Explosions of a destroyed ship: at these death_timer values, at (x, y) plus the offset.
 struct DeathBlast {
   int at, dx, dy;
@@ -86,10 +91,13 @@ void ViewPass(int p) {
   if (world.player_count == 2) CaptureShownPart(p);
 }
 
-void ToggleFpsOnF2() {
-  if (!KeyDown(platform::kKeyF2)) return;
+// False when the frame is to be played again instead.
+bool ToggleFpsOnF2() {
+  if (!KeyDown(platform::kKeyF2)) return true;
+  if (!Commits()) return false;
   world.show_fps = world.show_fps == 0 ? 1 : 0;
   while (KeyDown(platform::kKeyF2)) platform::SleepMs(1);
+  return true;
 }
 
 int RandomOffset20() { return platform::RandomInt(20, -10); }
@@ -219,26 +227,28 @@ FrameEnd PlayFrame() {
   PresentViews();
   if (world.player_count == 2) DrawMessages2P();
   if (world.show_fps == 1) render::DrawTextDim("FPS: " + std::to_string(world.fps), 580, 30, 0, 0, 0);
-  ToggleFpsOnF2();
+  if (!ToggleFpsOnF2()) return FrameEnd::kAgain;
 
   RunDeathSequences();
   // The frames that end the game, end a stage or open the pause prompt write their trace line
   // before those sequences run; every other frame writes it after pacing.
-  if (StoryGameOver()) return LeavePlay(FrameEnd::kGameOver);
+  if (StoryGameOver()) return Commits() ? LeavePlay(FrameEnd::kGameOver) : FrameEnd::kAgain;
   StopMusicWithLastShip();
   if (world.game_mode == state::kHeadOnHead) {
     const int* dt = world.death_timer;
     if (dt[1] == 30 || dt[2] == 30) platform::StopMusic();
-    if (dt[1] == kDeathTimerMax || dt[2] == kDeathTimerMax) return LeavePlay(FrameEnd::kDuelOver);
+    if (dt[1] == kDeathTimerMax || dt[2] == kDeathTimerMax)
+      return Commits() ? LeavePlay(FrameEnd::kDuelOver) : FrameEnd::kAgain;
   }
   AdvanceStageEnd();
   if (world.game_mode == state::kHeadOnHead) combat::TopUpHeadOnHead();
   if (world.exit_timer[1] == 6 && world.stage < state::kBossStage) PlaceVortex();
-  if (StageCompleted()) return LeavePlay(FrameEnd::kStageCleared);
+  if (StageCompleted()) return Commits() ? LeavePlay(FrameEnd::kStageCleared) : FrameEnd::kAgain;
   if (world.game_mode == state::kStoryGame && world.stage == state::kBossStage && world.exit_timer[1] == 5)
-    return LeavePlay(FrameEnd::kBossBeaten);
+    return Commits() ? LeavePlay(FrameEnd::kBossBeaten) : FrameEnd::kAgain;
   render::TransitionIn();
   if (PauseAsked()) {
+    if (!Commits()) return FrameEnd::kAgain;
     WriteFrameLines();
     // Nothing of the game advances while the prompt is open; N goes on with a new frame.
     return RunPausePrompt() == PauseAnswer::kQuit ? FrameEnd::kQuit : FrameEnd::kNext;
@@ -256,9 +266,12 @@ FrameEnd PlayUntilOutcome() {
   platform::PlayMusic(boss ? "Sound/boss.mp3" : "Sound/battle.mp3");
   FrameEnd end;
   do {
+    if (frame_guard) frame_guard->FrameStarts();
     end = PlayFrame();
-  } while (end == FrameEnd::kNext);
+  } while (end == FrameEnd::kNext || end == FrameEnd::kAgain);
   return end;
 }
+
+void SetFrameGuard(FrameGuard* guard) { frame_guard = guard; }
 
 }  // namespace game

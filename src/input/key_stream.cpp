@@ -69,6 +69,13 @@ KeyStream key_stream;
 
 }  // namespace
 
+void ApplyDueResimulated(double now) {
+  ReleaseTaps(platform::FramesShown());
+  const auto running = sources;
+  for (const auto& [source, slot] : running)
+    if ((slot == KeySlot::kNetwork || slot == KeySlot::kPilot) && Installed(source)) source->ApplyDue(now);
+}
+
 void AddKeySource(KeySource* source, KeySlot slot) {
   if (!source || Installed(source)) return;
   auto at = std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.second > slot; });

@@ -35,6 +35,10 @@ void AddKeySource(KeySource* source, KeySlot slot);
 // Takes a source out (nothing when it is not in).
 void RemoveKeySource(KeySource* source);
 
+// The end of a re-simulated wait (network play's rollback): taps let go, then only the network's
+// and the pilot's sources apply what is due; no window, no live keys.
+void ApplyDueResimulated(double now);
+
 // Resets every global of the input module: the key state, the live keys, the script, the pad mode
 // and the pads' keys, the focus-loss key, the controls; takes out every source and observer but the
 // input's own (the live keys and the script), and installs the key stream as a clock observer.

@@ -6,19 +6,13 @@
 namespace input {
 namespace {
 
-bool keys[platform::kKeyCount] = {};
-// A tap: a key pressed and released again before the game read it (a quick press on a loaded
-// machine). It stays held until the game has read it, or through two shown pages when no screen
-// reads that key, and ReleaseTaps lets it go at the end of the next wait.
-struct Tap {
-  bool fresh = false;      // pressed and not read since
-  bool pending = false;    // released by the player, still held for the game
-  bool read = false;       // KeyDown asked while pending
-  long long pages_at = 0;  // pages shown when it became pending
-};
-Tap taps[platform::kKeyCount] = {};
-long long pages_now = 0;
-std::deque<int> chars;
+// The whole keyboard in one place, so that network play can save and restore it.
+KeyboardState board;
+bool (&keys)[platform::kKeyCount] = board.keys;
+using Tap = KeyboardState::Tap;
+Tap (&taps)[platform::kKeyCount] = board.taps;
+long long& pages_now = board.pages_now;
+std::deque<int>& chars = board.chars;
 constexpr size_t kMaxQueuedChars = 256;
 
 }  // namespace
@@ -87,6 +81,10 @@ int NextChar() {
 }
 
 void ClearChars() { chars.clear(); }
+
+const KeyboardState& CurrentKeyboard() { return board; }
+
+void RestoreKeyboard(const KeyboardState& saved) { board = saved; }
 
 int HeldKeys(int* codes, int max) {
   int n = 0;

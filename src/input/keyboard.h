@@ -1,8 +1,29 @@
 #pragma once
 // The keyboard: whether a key is held, by the game's scan codes, and a queue of typed characters.
+#include <deque>
+
 #include "platform/key_names.h"
 
 namespace input {
+
+// Everything the keyboard holds.
+struct KeyboardState {
+  bool keys[platform::kKeyCount] = {};
+  // A tap: a key pressed and released again before the game read it (a quick press on a loaded
+  // machine). It stays held until the game has read it, or through two shown pages when no screen
+  // reads that key, and ReleaseTaps lets it go at the end of the next wait.
+  struct Tap {
+    bool fresh = false;      // pressed and not read since
+    bool pending = false;    // released by the player, still held for the game
+    bool read = false;       // KeyDown asked while pending
+    long long pages_at = 0;  // pages shown when it became pending
+  } taps[platform::kKeyCount] = {};
+  long long pages_now = 0;
+  std::deque<int> chars;
+};
+// The keyboard as it is, and the same put back (network play's saved frames).
+const KeyboardState& CurrentKeyboard();
+void RestoreKeyboard(const KeyboardState& saved);
 
 // True while the key with this scan code is held (a tap counts as held until it has been read).
 bool KeyDown(int scan_code);

@@ -10,9 +10,12 @@ constexpr int kMaxDelayFrames = 8;
 // there may use it before it costs a frame of delay.
 constexpr double kUnseenWait = 0.004;
 
-// The delay for a round trip (seconds; a high percentile of the recent ones): the way there (half
-// the round trip) plus a frame, in whole frames of frame_period, between the limits above.
-int ChooseInputDelay(double round_trip, double frame_period);
+// The delay for a round trip (seconds; a high percentile of the recent ones), in whole frames of
+// frame_period, between the limits above. In lockstep (rollback_frames 0): the way there (half the
+// round trip) plus a frame. Play that rolls back over up to rollback_frames late frames needs less:
+// one frame on a LAN (a round trip under a frame), two beyond, more only for what the rollback
+// does not cover.
+int ChooseInputDelay(double round_trip, double frame_period, int rollback_frames);
 
 // The host's delay as it follows the round trips: up at once (a delay too short makes every frame
 // wait), down only once the lower choice has held for kSettleFrames frames in a row (a delay that

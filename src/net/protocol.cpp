@@ -92,7 +92,8 @@ class Reader {
 
 bool ReadEvents(Reader& in, Message& m, std::string& error) {
   uint16_t count;
-  if (!in.Time(m.complete_until) || !in.U16(count)) return error = "a damaged input header", false;
+  if (!in.Time(m.complete_until) || !in.U64(m.first_event) || !in.U64(m.ack) || !in.U16(count))
+    return error = "a damaged input header", false;
   if (count > kMaxEventsPerMessage) return error = "too many events", false;
   m.events.resize(count);
   double last = 0;
@@ -142,6 +143,8 @@ std::vector<uint8_t> EncodeMessage(const Message& m) {
       break;
     case MessageType::kInput:
       out.F64(m.complete_until);
+      out.U64(m.first_event);
+      out.U64(m.ack);
       out.U16(static_cast<uint16_t>(m.events.size()));
       for (const NetEvent& e : m.events) {
         out.F64(e.time);

@@ -14,6 +14,9 @@ constexpr uint32_t kProtocolVersion = 2;
 constexpr size_t kMaxPacketBytes = 16384;
 // Events in one input message.
 constexpr size_t kMaxEventsPerMessage = 256;
+// Events an input message carries at most when it is sent: its packet stays within one datagram of
+// the usual path (under 1200 bytes), so that a lost datagram loses only that packet.
+constexpr size_t kEventsPerInputPacket = 100;
 // Texts carried in the handshake (the version, the settings file, the high-score file).
 constexpr size_t kMaxTextBytes = 4096;
 
@@ -64,9 +67,14 @@ struct Message {
   std::string high_scores;  // the high-score file's bytes
   // kRefuse
   std::string reason;
-  // kInput: every event of the sender with time < complete_until has been sent once this message
-  // is read; events may also lie beyond it (sent early)
+  // kInput: every event of the sender with time < complete_until is known to the reader once this
+  // message is read (in it or in one read before); events may also lie beyond it (sent early).
+  // Inputs travel unreliably and are sent again until acknowledged: first_event numbers the first
+  // of events in the sender's whole stream (from 0), ack is how many of the reader's own events
+  // the sender has received.
   double complete_until = 0;
+  uint64_t first_event = 0;
+  uint64_t ack = 0;
   std::vector<NetEvent> events;
   // kHash (and the value of kPing, kPong, kClockPing, kClockPong)
   int64_t frame = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "input/controls.h"
@@ -25,7 +26,9 @@ constexpr long long kHashEvery = 33;
 constexpr size_t kHashesKept = 64;
 constexpr int kHandshakeTimeoutMs = 10000;
 constexpr int kPings = 5;
-constexpr double kKeepAliveSeconds = 0.25;
+// A side held at its gate sends its input again this often: the other may have lost the last one,
+// and it tells the other that this side is there.
+constexpr double kResendSeconds = kFramePeriod;
 
 double Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -200,7 +203,8 @@ bool Session::GreetGuest(const SessionOptions& options, const StartValues& value
   // whole game); later the round trips measured during play move it.
   round_trip_ = round_trips_.HighPercentile();
   delay_fixed_ = options.delay >= 0;
-  delay_follower_ = DelayFollower(ChooseInputDelay(round_trip_, kFramePeriod));
+  rollback_frames_ = options.rollback_frames;
+  delay_follower_ = DelayFollower(ChooseInputDelay(round_trip_, kFramePeriod, rollback_frames_));
   delay_ = delay_fixed_ ? options.delay : kFramePeriod * delay_follower_.Current();
   Message welcome = Typed(MessageType::kWelcome);
   welcome.seed = values.seed;
@@ -238,7 +242,12 @@ bool Session::GuestHandshake(const SessionOptions& options, StartValues& values,
         link_->Flush();
         break;
       }
+      case MessageType::kInput:  // the host's first keys, unsequenced, may overtake its welcome
+        early_.push_back(m);
+        break;
       case MessageType::kWelcome:
+        early_.insert(early_.end(), handshake_queue_.begin(), handshake_queue_.end());
+        handshake_queue_.clear();
         values.seed = m.seed;
         values.settings = m.settings;
         values.high_scores = m.high_scores;
@@ -295,7 +304,9 @@ void Session::PauseForGuest() {
 
 // Takes what the other side sent, waiting up to timeout_ms for it.
 void Session::Receive(int timeout_ms) {
-  std::vector<Message> received = std::exchange(idle_received_, {});  // read while the clock slept
+  // What came with the guest's welcome, then what was read while the clock slept, then the link.
+  std::vector<Message> received = std::exchange(early_, {});
+  for (Message& m : std::exchange(idle_received_, {})) received.push_back(std::move(m));
   std::string error = idle_error_;
   const bool alive = !idle_lost_ && link_->Poll(timeout_ms, received, error);
   if (!received.empty()) last_heard_ = Seconds();
@@ -343,29 +354,39 @@ std::string Session::WhyGone() const {
   return "nothing heard for " + std::to_string(std::lround(Seconds() - last_heard_)) + " s";
 }
 
+// Lockstep: the other side's stream covers target. Playing ahead: or target lies within the
+// window beyond what it covers (a side gone plays on only as far as its keys cover).
+bool Session::MayPass(double target) const {
+  if (lockstep_.CanPass(target)) return true;
+  return play_ahead_ > 0 && gone_.empty() && lockstep_.LocalAnnounced() > target &&
+         target < lockstep_.RemoteComplete() + play_ahead_;
+}
+
 bool Session::Gate(double target) {
   if (target != gate_target_) {
     gate_target_ = target;
     gate_waited_ = false;
     ++waits_;
     KeepTime(target);
-    for (const Message& m : lockstep_.Announce(target + delay_)) link_->Send(m);
-    link_->Flush();
+    SendInput(target + delay_);
     Receive(0);
+  } else if (Seconds() - last_input_sent_ > kResendSeconds) {
+    SendInput(lockstep_.LocalAnnounced());
   }
-  if (lockstep_.CanPass(target)) return EndWait();
+  if (MayPass(target)) return EndWait();
   if (!gone_.empty()) Lose(WhyGone());
   if (!gate_waited_) ++waits_that_waited_;
   gate_waited_ = true;
-  // While both sides wait on a packet being resent, ENet sends no pings of its own: a word every
-  // quarter second keeps the silence rule for sides that are really gone.
-  if (Seconds() - last_keep_alive_ > kKeepAliveSeconds) {
-    last_keep_alive_ = Seconds();
-    link_->Send(Typed(MessageType::kPing));
-    link_->Flush();
-  }
   Receive(1);
-  return lockstep_.CanPass(target) ? EndWait() : GoOnWaiting();
+  return MayPass(target) ? EndWait() : GoOnWaiting();
+}
+
+// This side's input message, announcing its stream complete before until: unreliable, since the
+// next one carries the same events again until the other side acknowledges them.
+void Session::SendInput(double until) {
+  link_->Send(lockstep_.Announce(until), Delivery::kUnreliable);
+  link_->Flush();
+  last_input_sent_ = Seconds();
 }
 
 void Session::AddScript(const std::vector<input::KeyEvent>& script) {
@@ -404,13 +425,36 @@ void Session::RouteLiveEvent(const input::KeyEvent& event) {
 
 void Session::NoteFrame(long long frame, uint64_t (*state_hash)()) {
   if (frame % kHashEvery != 0) return;
+  if (!holding_hashes_) return SendHash(frame, state_hash());
+  DropHashesFrom(frame);
+  held_hashes_.emplace_back(frame, state_hash());
+}
+
+void Session::SendHash(long long frame, uint64_t value) {
   Message hash = Typed(MessageType::kHash);
   hash.frame = frame;
-  hash.hash = state_hash();
+  hash.hash = value;
   link_->Send(hash);
   if (own_hashes_.size() >= kHashesKept) own_hashes_.pop_front();
   own_hashes_.emplace_back(frame, hash.hash);
   CheckHashes();
+}
+
+void Session::HoldHashes(bool on) {
+  if (!on) ReleaseHashes(std::numeric_limits<long long>::max());
+  holding_hashes_ = on;
+}
+
+void Session::ReleaseHashes(long long up_to_frame) {
+  while (!held_hashes_.empty() && held_hashes_.front().first <= up_to_frame) {
+    const auto [frame, value] = held_hashes_.front();
+    held_hashes_.pop_front();
+    SendHash(frame, value);
+  }
+}
+
+void Session::DropHashesFrom(long long frame) {
+  while (!held_hashes_.empty() && held_hashes_.back().first >= frame) held_hashes_.pop_back();
 }
 
 std::vector<input::KeyEvent> Session::TakeDueEvents(double now) {
@@ -440,6 +484,8 @@ double Session::ShareOfWaitsThatWaited() const {
 
 void Session::Stop() {
   if (link_->Connected()) {
+    // The last keys reliably before the goodbye: the other side plays on as far as they cover.
+    link_->Send(lockstep_.Announce(lockstep_.LocalAnnounced()));
     link_->Send(Typed(MessageType::kBye));
     link_->Flush();
   }

@@ -3,6 +3,7 @@
 // host leads the menus and plays player 1; the guest plays player 2 with player 1's keys on its
 // own keyboard. Both apply the same key events at the same program times, so both play the same
 // game; a hash of the state of play, compared every second, proves it.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -28,6 +29,9 @@ struct SessionOptions {
   std::string host;  // the guest's host name or address
   uint16_t port = 0;
   double delay = -1;    // the input delay in seconds; < 0: chosen from the measured round trip
+  // How many frames play may run ahead of the other side's keys (--net-rollback; 0: lockstep):
+  // the host's delay need not cover what rollback covers.
+  int rollback_frames = 8;
   std::string version;  // the game's exact version; both sides must have the same
   // Host: a guest has this long, seconds, from its connection to the end of the handshake, or it is
   // turned away (and the host waits on for another).
@@ -79,6 +83,27 @@ class Session {
   // clock may pass (true) only once the other side's have come in. Called again for as long as
   // it answers false; each call waits at most a millisecond for packets. Throws ConnectionLost.
   bool Gate(double target);
+  // Rollback: while window > 0 (seconds), Gate also lets the clock pass a moment the other side's
+  // stream does not cover yet, as long as it lies less than window beyond what it covers; the
+  // other side's keys are predicted meanwhile (nothing new pressed). 0: plain lockstep.
+  void PlayAhead(double window) { play_ahead_ = window; }
+  // The time of the earliest key of the other side that came for a wait already passed, or -1;
+  // Rewind(to), to before it, makes every key taken after to due again (see Lockstep).
+  double MispredictedFrom() const { return lockstep_.MispredictedFrom(); }
+  void Rewind(double to) { lockstep_.Rewind(to); }
+  // Takes what has come from the other side, without waiting. Throws ConnectionLost.
+  void Listen() { Receive(0); }
+  // True when the other side's keys up to and including t are all in (a wait at t is final).
+  bool Covers(double t) const {
+    return lockstep_.CanPass(t) && (lockstep_.MispredictedFrom() < 0 || lockstep_.MispredictedFrom() > t);
+  }
+  // Rollback's count: frames played again at once, noted by whoever plays them again.
+  void NoteRollback(long long frames) {
+    ++rollbacks_;
+    longest_rollback_ = std::max(longest_rollback_, frames);
+  }
+  long long Rollbacks() const { return rollbacks_; }
+  long long LongestRollback() const { return longest_rollback_; }
   // A live key of this side: delayed, then applied on both sides alike. The guest's Esc asks the
   // host to pause instead.
   void RouteLiveEvent(const input::KeyEvent& event);
@@ -87,6 +112,12 @@ class Session {
   // After every frame of play: every 33rd, state_hash() (the hash of the state of play) is sent
   // and compared with the other side's of the same frame. Throws ConnectionLost on a difference.
   void NoteFrame(long long frame, uint64_t (*state_hash)());
+  // Rollback: while on, the hashes of NoteFrame are held (a frame noted again, played again,
+  // replaces its hash) until ReleaseHashes(frame) sends those up to that frame, confirmed, or
+  // DropHashesFrom(frame) forgets those from that frame on. Off sends the held ones first.
+  void HoldHashes(bool on);
+  void ReleaseHashes(long long up_to_frame);
+  void DropHashesFrom(long long frame);
   // Ends the session: says goodbye and closes (normal shutdown, or after a loss).
   void Stop();
 
@@ -136,6 +167,8 @@ class Session {
   void FollowRoundTrips(double target);
   bool EndWait();
   bool GoOnWaiting();
+  void SendInput(double until);
+  bool MayPass(double target) const;
 
   Role role_;
   std::unique_ptr<Link> link_;
@@ -147,8 +180,12 @@ class Session {
   long long waits_ = 0;
   long long waits_that_waited_ = 0;
   std::deque<std::pair<long long, uint64_t>> own_hashes_, peer_hashes_;
+  bool holding_hashes_ = false;
+  std::deque<std::pair<long long, uint64_t>> held_hashes_;  // by frame, oldest first
+  void SendHash(long long frame, uint64_t value);
   std::vector<Message> handshake_queue_;
-  double handshake_end_ = 0;  // the host's limit for the guest's handshake (0: none)
+  std::vector<Message> early_;  // what came with or before the welcome, for play
+  double handshake_end_ = 0;    // the host's limit for the guest's handshake (0: none)
   double handshake_limit_ = 0;
   // Why the other side is gone, once it is: the clock goes on while the events it sent before
   // leaving cover the way, and the loss is raised when they no longer do.
@@ -156,7 +193,6 @@ class Session {
   double last_heard_ = 0;    // when the last message from the other side came
   double gate_target_ = -1;  // the wait the gate is holding, and whether it had to hold it
   bool gate_waited_ = false;
-  double last_keep_alive_ = 0;  // when a waiting side last told the other it is there
   // The time kept during play (session_timing.cpp).
   struct PingOut {
     uint64_t id;
@@ -170,6 +206,7 @@ class Session {
   TimeSync time_sync_;
   bool delay_fixed_ = false;  // --net-delay
   DelayFollower delay_follower_{2};
+  int rollback_frames_ = 0;  // the options' rollback_frames, for the delay's choice
   double next_delay_ = -1;  // a change of the delay told, and the program time it holds from
   double next_delay_from_ = 0;
   double last_frame_kept_ = -1;         // the target of the last frame counted
@@ -181,6 +218,9 @@ class Session {
   double notice_shown_ = 0;  // real time the wait's notice was last shown
   bool notice_up_ = false;
   void (*wait_notice_)(const std::string& line) = nullptr;
+  double last_input_sent_ = 0;  // when this side last sent its input
+  double play_ahead_ = 0;       // the rollback window, seconds (0: lockstep)
+  long long rollbacks_ = 0, longest_rollback_ = 0;
 };
 
 // The guest's translation of its own keys: player 1's play keys become player 2's (as the game's

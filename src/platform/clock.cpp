@@ -64,6 +64,16 @@ void Tick() {
 void Pump() { PumpWindow(); }
 
 WaitGate wait_gate = nullptr;
+bool resimulating = false;
+ResimulatedWaitEnd resimulated_wait_end = nullptr;
+
+// A re-simulated wait: the clock moves on, the re-simulation's wait end runs, nothing else.
+bool ResimulatedWait(double t) {
+  if (!resimulating) return false;
+  if (now < t) now = t;
+  if (resimulated_wait_end) resimulated_wait_end(now);
+  return true;
+}
 
 // Holds the clock before it moves to target for as long as the gate says no, keeping the window
 // answering; the gate itself rests a little each time it is asked.
@@ -122,6 +132,7 @@ void FollowRealClock(double t, bool exact) {
 double Now() { return now; }
 
 void WaitUntil(double t) {
+  if (ResimulatedWait(t)) return;
   HoldAtGate(std::max(now, t));
   if (now < t) now = t;
   if (!virtual_clock)
@@ -133,6 +144,7 @@ void WaitUntil(double t) {
 
 void SleepMs(int ms) {
   if (ms < 0) ms = 0;
+  if (ResimulatedWait(now + ms / 1000.0)) return;
   HoldAtGate(now + ms / 1000.0);
   now += ms / 1000.0;
   if (!virtual_clock)
@@ -181,6 +193,8 @@ void ResetClockHooks() {
   wait_gate = nullptr;
   pacer = nullptr;
   real_time_idle = nullptr;
+  resimulating = false;
+  resimulated_wait_end = nullptr;
 }
 
 void SetRealTimeIdle(RealTimeIdle idle) { real_time_idle = idle; }
@@ -195,6 +209,13 @@ void HoldRealTime(double seconds) {
   if (virtual_clock || !(seconds > 0)) return;
   anchor += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
 }
+
+void SetResimulating(bool on, ResimulatedWaitEnd wait_end) {
+  resimulating = on;
+  resimulated_wait_end = on ? wait_end : nullptr;
+}
+
+bool Resimulating() { return resimulating; }
 
 long long ClockStalls() { return stalls; }
 

@@ -67,6 +67,13 @@ void SetWaitGate(WaitGate gate);
 using RealTimeIdle = void (*)();
 void SetRealTimeIdle(RealTimeIdle idle);
 
+// Re-simulation (network play going back to a saved frame and playing it again): while on, waits
+// move the clock at once, with no gate, no real clock and no pacer, and run the re-simulation's own
+// wait end instead of the observers; no sound is started and no page goes to the window.
+using ResimulatedWaitEnd = void (*)(double now);
+void SetResimulating(bool on, ResimulatedWaitEnd wait_end = nullptr);
+bool Resimulating();
+
 // Takes out every observer, the gate, the idle task and the pacer and lets the observers run again
 // (InitPlatform).
 void ResetClockHooks();

@@ -30,6 +30,7 @@ void InitPlatform(const PlatformOptions& opts) {
   quit_handler = nullptr;
   window_closed = false;
   SetSoundSink(nullptr);  // start-up installs it once the sound is ready
+  SetSoundHolder(nullptr);
   ClearRawInput();
   ResetClockHooks();
   UseVirtualClock(opts.headless);

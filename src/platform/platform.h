@@ -34,6 +34,8 @@ void SetWindowTitle(const char* title);
 
 // Pages shown so far (for --stats).
 long long FramesShown();
+// Sets the count back (network play restoring a saved frame: the tap rule counts pages).
+void SetFramesShown(long long frames);
 // The longest stretch of program clock, in seconds, between two shown pages or from the last one to
 // now; the whole clock when none was shown (for --stats: a screen stuck without drawing shows here).
 double LongestFrameGap();

@@ -38,7 +38,7 @@ void ShowVisible() {
   if (s.frames_shown > 1) s.longest_gap = std::max(s.longest_gap, now - s.last_shown);
   s.last_shown = now;
   Backend& backend = CurrentBackend();
-  if (backend.WindowOpen()) {
+  if (backend.WindowOpen() && !Resimulating()) {
     backend.ShowPage(s.pages[s.visible].data(), s.palette, s.palette_changed);
     s.palette_changed = false;
   }
@@ -55,6 +55,8 @@ void ShowWorkPageNow() {
 }
 
 long long FramesShown() { return State().frames_shown; }
+
+void SetFramesShown(long long frames) { State().frames_shown = frames; }
 
 double LongestFrameGap() { return std::max(State().longest_gap, Now() - State().last_shown); }
 

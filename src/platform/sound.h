@@ -54,6 +54,10 @@ class SoundSink {
 };
 // Installs the sink (null: the hooks do nothing). The sink must outlive its installation.
 void SetSoundSink(SoundSink* sink);
+// Network play's rollback holds the sounds of frames that are not confirmed yet: while a holder is
+// set, the three calls below go to it instead of the sink and the recording (and during a
+// re-simulation, to it or nowhere). It starts them later by taking itself out and calling again.
+void SetSoundHolder(SoundSink* holder);
 
 // Sound-effect hook; kNone and values outside 1..14 do nothing. `from` only places the sound in
 // the stereo mix.

@@ -15,6 +15,7 @@
 #include "input/key_stream.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "record/held_frames.h"
 
 namespace record {
 namespace {
@@ -72,7 +73,11 @@ void WriteLine(const std::string& line) {
 
 void WriteTimed(double now, const std::string& what) {
   NoteWait(now);
-  WriteLine(TimeText(now, last_wait) + " " + what + "\n");
+  const std::string line = TimeText(now, last_wait) + " " + what + "\n";
+  if (HoldingFrameLines())
+    HoldRecordingLine(line);
+  else
+    WriteLine(line);
   last_line = now;
 }
 
@@ -135,6 +140,22 @@ void OpenLastGameRecording() {
   }
   // Moved away just now: made anew, never opened through anything planted meanwhile.
   if (!Open(last, true, true)) not_kept(files::OutputFailureText(errno));
+}
+
+RecorderClock CurrentRecorderClock() { return {this_wait, last_wait, last_line}; }
+
+void RestoreRecorderClock(const RecorderClock& clock) {
+  this_wait = clock.this_wait;
+  last_wait = clock.last_wait;
+  last_line = clock.last_line;
+}
+
+void RecorderWaitEnded(double now) {
+  if (recording) OnWaitEnd(now);
+}
+
+void WriteRecordingLines(const std::string& lines) {
+  if (!lines.empty()) WriteLine(lines);
 }
 
 void StartRecording(const RecordingHeader& header) {

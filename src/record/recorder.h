@@ -24,4 +24,17 @@ void StartRecording(const RecordingHeader& header);
 // where it happened), or 0.
 int FinishRecording(bool at_wait_end);
 
+// The recorder's own clock (the waits it has seen), as network play's rollback saves it with a
+// frame and puts it back.
+struct RecorderClock {
+  double this_wait = -1, last_wait = -1, last_line = 0;
+};
+RecorderClock CurrentRecorderClock();
+void RestoreRecorderClock(const RecorderClock& clock);
+// The end of a wait played again (rollback), where the clock observers do not run: the
+// recorder's clock line as at any wait's end.
+void RecorderWaitEnded(double now);
+// Writes lines held back (rollback) as they are.
+void WriteRecordingLines(const std::string& lines);
+
 }  // namespace record

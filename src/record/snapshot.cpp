@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "record/held_frames.h"
 #include "record/json_reader.h"
 #include "record/line_file.h"
 #include "render/present.h"
@@ -529,10 +530,24 @@ void NoteFrameStartKeys() {
 void WriteSnapshotFrame() {
   ++record.frame;
   if (frame_listener) frame_listener(record.frame);
+  if (HoldingFrameLines()) {
+    const std::string line = snapshot_file.Stream() ? SnapshotLine() : "";
+    EndHeldFrame(snapshot_file.Stream() ? &line : nullptr);
+    return;
+  }
   if (snapshot_file.Stream()) snapshot_file.WriteLine(SnapshotLine());
 }
 
 void SetFrameListener(FrameListener listener) { frame_listener = listener; }
+
+void WriteSnapshotLine(const std::string& line) { snapshot_file.WriteLine(line); }
+
+FrameCount CurrentFrameCount() { return {record.frame, record.keys}; }
+
+void RestoreFrameCount(const FrameCount& count) {
+  record.frame = count.frame;
+  record.keys = count.start_keys;
+}
 
 std::string SnapshotLine() {
   const CombatTables& t = state::tables;

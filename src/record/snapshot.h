@@ -2,6 +2,7 @@
 // --snapshot FILE: the whole state of play as one JSON object per line, written at the same moments
 // as the trace; and the way back: play restored from such a line (--replay-from).
 #include <string>
+#include <vector>
 
 namespace record {
 
@@ -17,10 +18,21 @@ void NoteFrameStartKeys();
 // Counts the frame of play that has just ended and, when a file is open, appends its line; the
 // game loop calls it wherever it writes the trace line.
 void WriteSnapshotFrame();
+// Writes a line held back (network play's rollback) as it is, its newline added; nothing when no
+// snapshot file is open.
+void WriteSnapshotLine(const std::string& line);
 // Told the number of every frame of play as it is counted (network play compares the state of
 // play every second). Null: none.
 using FrameListener = void (*)(long long frame);
 void SetFrameListener(FrameListener listener);
+// The frame count and the keys held as that frame began, as network play saves them with a frame
+// and puts them back.
+struct FrameCount {
+  long long frame = 0;
+  std::vector<int> start_keys;
+};
+FrameCount CurrentFrameCount();
+void RestoreFrameCount(const FrameCount& count);
 // The line (without newline) of the frame counted last, from the state as it stands now.
 std::string SnapshotLine();
 // Restores what a line records: the frame count and its start keys, the globals, the per-player

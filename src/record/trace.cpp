@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "files/files.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "record/held_frames.h"
 #include "record/line_file.h"
 #include "state/combat_tables.h"
 #include "state/world.h"
@@ -76,8 +79,18 @@ bool OpenTrace(const std::string& path) {
 
 int CloseTrace() { return trace_file.Close(); }
 
+long long TracedFrames() { return frames_traced; }
+
+void SetTracedFrames(long long frames) { frames_traced = frames; }
+
+void WriteTraceLine(const std::string& line) { trace_file.WriteLine(line); }
+
 void WriteTraceFrame() {
-  std::FILE* f = trace_file.Stream();
+  if (!trace_file.Stream()) return;
+  // Held back (network play's rollback): the line goes to memory, without its newline.
+  char* held_text = nullptr;
+  size_t held_size = 0;
+  std::FILE* f = HoldingFrameLines() ? open_memstream(&held_text, &held_size) : trace_file.Stream();
   if (!f) return;
   const state::CombatTables& t = state::tables;
   std::fputc('{', f);
@@ -106,7 +119,12 @@ void WriteTraceFrame() {
       CountActive(t.modules, state::kModuleCount, [](const state::ModuleRecord& r) { return r.active; }),
       false);
   std::fputs("}\n", f);
-  trace_file.LineWritten();
+  if (f == trace_file.Stream()) return trace_file.LineWritten();
+  std::fclose(f);
+  std::string line(held_text, held_size);
+  std::free(held_text);
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  HoldTraceLine(std::move(line));
 }
 
 }  // namespace record

@@ -14,5 +14,11 @@ int CloseTrace();
 // line that cannot be written closes the trace and ends the program (platform::RequestQuit);
 // CloseTrace then gives the error.
 void WriteTraceFrame();
+// Writes a line held back (network play's rollback) as it is, its newline added; nothing when no
+// trace is open.
+void WriteTraceLine(const std::string& line);
+// Frames traced so far, and the count set back (network play restoring a saved frame).
+long long TracedFrames();
+void SetTracedFrames(long long frames);
 
 }  // namespace record

@@ -15,6 +15,7 @@ TEST(NetCommandLine, ReadsHostJoinAndDelay) {
     double delay;
     bool search = false;  // --join alone: the host is looked for
     int discovery_port = 27961;
+    int rollback = 8;
   } good[] = {
       {{"--host"}, true, "", 27960, -1},
       {{"--host", "4000", "--headless"}, true, "", 4000, -1},
@@ -25,6 +26,8 @@ TEST(NetCommandLine, ReadsHostJoinAndDelay) {
       {{"--join", "--headless", "--net-delay", "90"}, false, "", 0, 0.09, true},
       {{"--host", "4000", "--discovery-port", "5000"}, true, "", 4000, -1, false, 5000},
       {{"--join", "--discovery-port", "65535"}, false, "", 0, -1, true, 65535},
+      {{"--host", "--net-rollback", "0"}, true, "", 27960, -1, false, 27961, 0},
+      {{"--join", "a", "--net-rollback", "30"}, false, "a", 27960, -1, false, 27961, 30},
   };
   for (const auto& c : good) {
     app::CommandLine cl;
@@ -37,6 +40,7 @@ TEST(NetCommandLine, ReadsHostJoinAndDelay) {
     EXPECT_EQ(cl.join_search, c.search);
     EXPECT_EQ(cl.Joining(), c.search || !c.join_host.empty());
     EXPECT_EQ(cl.discovery_port, c.discovery_port);
+    EXPECT_EQ(cl.net_rollback, c.rollback);
   }
   const std::vector<std::vector<std::string>> bad = {
       {"--host", "0"},
@@ -58,6 +62,10 @@ TEST(NetCommandLine, ReadsHostJoinAndDelay) {
       {"--net-delay", "60"},
       {"--host", "--net-delay", "0"},
       {"--host", "--replay-from", "f"},
+      {"--net-rollback", "8"},
+      {"--host", "--net-rollback", "-1"},
+      {"--host", "--net-rollback", "31"},
+      {"--host", "--net-rollback", "2.5"},
   };
   for (const auto& args : bad) {
     app::CommandLine cl;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <sstream>
 #include <string>
@@ -189,6 +190,40 @@ TEST(NetPlay, ARelayThatDelaysReordersDuplicatesAndDropsPacketsChangesNothing) {
   EXPECT_EQ(FirstDifference(runs.host_trace, runs.guest_trace), "") << runs.host.err << runs.guest.err;
   EXPECT_EQ(FirstDifference(runs.host_trace, PlayOnOneKeyboard(kDuelHost, kDuelGuest, common)), "")
       << runs.host.err << runs.guest.err;
+}
+
+// Rollback is exact: with random delays of up to 120 ms on each side's packets, both sides play
+// ahead of the other's keys, go back and play frames again when they come, and still write the
+// very trace of one copy given both players' keys.
+TEST(NetPlay, RollbackThroughRandomDelaysIsExact) {
+  auto rollbacks = [](const std::string& stats) {
+    const size_t at = stats.find(" net_rollbacks=");
+    return at == std::string::npos ? -1 : std::atol(stats.c_str() + at + 15);
+  };
+  const std::string one_keyboard = PlayOnOneKeyboard(kDuelHost, kDuelGuest, "--quit-after 32");
+  for (const char* frames : {"8", "0"}) {  // the default window, and plain lockstep
+    SCOPED_TRACE(std::string("--net-rollback ") + frames);
+    const std::string common = std::string("--quit-after 32 --stats --net-rollback ") + frames;
+    net_test::RelayFaults faults;
+    faults.drop = 0;
+    faults.duplicate = 0;
+    faults.max_delay_ms = 120;
+    faults.seed = 7;
+    net_test::UdpRelay relay(FreshPort(3), FreshPort(2), faults);
+    ASSERT_TRUE(relay.Ok());
+    const NetRuns runs = PlayOverNetwork(kDuelHost, kDuelGuest, common, FreshPort(2), FreshPort(3));
+    ASSERT_EQ(runs.host.exit_code, 0) << runs.host.err;
+    ASSERT_EQ(runs.guest.exit_code, 0) << runs.guest.err;
+    const long rolled = rollbacks(runs.host.out) + rollbacks(runs.guest.out);
+    if (std::string(frames) == "0") {
+      EXPECT_EQ(rolled, 0) << runs.host.out << runs.guest.out;
+    } else {
+      EXPECT_GT(rolled, 0) << runs.host.out << runs.guest.out;
+    }
+    EXPECT_GT(Lines(runs.host_trace), 300u);
+    EXPECT_EQ(FirstDifference(runs.host_trace, runs.guest_trace), "") << runs.host.err << runs.guest.err;
+    EXPECT_EQ(FirstDifference(runs.host_trace, one_keyboard), "") << runs.host.err << runs.guest.err;
+  }
 }
 
 // A copy of the game started in the background in folder, its output in NAME-out.txt and

@@ -52,7 +52,9 @@ TEST(NetProtocol, EveryMessageReadsBackAsWritten) {
   delay.type = MessageType::kDelay;
   delay.delay = 0.0909;
   delay.from = 123.5;
-  const Message input = Input(2.5, {{0.0303030303, NetEvent::kDown, 72}, {1.25, NetEvent::kType, 'A'}});
+  Message input = Input(2.5, {{0.0303030303, NetEvent::kDown, 72}, {1.25, NetEvent::kType, 'A'}});
+  input.first_event = 0x100000003ull;
+  input.ack = 41;
   for (const Message& m :
        {hello, welcome, refuse, hash, ping, pause, bye, input, clock_ping, clock_pong, delay}) {
     const std::vector<uint8_t> bytes = EncodeMessage(m);
@@ -129,7 +131,7 @@ TEST(NetProtocol, RefusesDamagedPackets) {
       {"a key beyond the table", with(good.size() - 1, 200)},
       {"key zero", with(good.size() - 1, 0)},
       {"an unknown kind", with(good.size() - 2, 7)},
-      {"count beyond the events", with(9, 2)},
+      {"count beyond the events", with(25, 2)},  // type, completeness, first event, ack, count
       {"a time that is not a number", nan_time},
       {"a text longer than the packet", long_text},
       {"too large", std::vector<uint8_t>(kMaxPacketBytes + 1, 4)},

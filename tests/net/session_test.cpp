@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <memory>
 #include <string>
@@ -74,18 +75,18 @@ TEST(NetSession, TheHandshakeHandsTheHostsStartValuesToTheGuest) {
   EXPECT_EQ(p.guest_values.switches, (SharedSwitches{true, false}));
   EXPECT_EQ(p.host->Describe(), "HOST loopback");
   EXPECT_EQ(p.guest->Describe(), "GUEST loopback");
-  // A quick link gets the least delay, one frame, and both sides use the host's choice.
+  // A quick link (a round trip under a frame) gets one frame, and both sides use the host's choice.
   EXPECT_DOUBLE_EQ(p.host->InputDelay(), kFrame);
   EXPECT_DOUBLE_EQ(p.guest->InputDelay(), p.host->InputDelay());
 }
 
-TEST(NetSession, ASlowLinkGetsADelayThatCoversTheWayThere) {
+TEST(NetSession, AQuickLinkGetsOneFrameOfDelayASlowOneTwoAndNetDelayFixesIt) {
   LoopbackFaults slow;
   slow.delay_ms = 100;  // a round trip of 200 ms
   Pair p = Connect(SomeValues(), "1.0", "1.0", slow);
   ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
   EXPECT_GE(p.host->MeasuredRoundTrip(), 0.2);
-  EXPECT_GE(p.host->InputDelay(), 0.1 + kFrame);  // the way there plus a frame, in whole frames
+  EXPECT_DOUBLE_EQ(p.host->InputDelay(), 2 * kFrame);  // play rolls back over what comes later
   EXPECT_DOUBLE_EQ(p.guest->InputDelay(), p.host->InputDelay());
   // --net-delay fixes it whatever the link.
   Pair fixed = Connect(SomeValues(), "1.0", "1.0", slow, 0.5);
@@ -138,42 +139,104 @@ void PlayFrames(Pair& p, int frames, std::string& host_events, std::string& gues
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!(host_passed && guest_passed)) {
       ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "frame " << f << " never passed";
-      if (!host_passed) host_passed = p.host->Gate(t);
-      if (!guest_passed) guest_passed = p.guest->Gate(t);
+      // A side that passed is asked again, as a side that waits at its next gate: it sends its
+      // keys again now and then, for the other side may have lost them.
+      host_passed = p.host->Gate(t) || host_passed;
+      guest_passed = p.guest->Gate(t) || guest_passed;
     }
     host_events += Text(p.host->TakeDueEvents(t));
     guest_events += Text(p.guest->TakeDueEvents(t));
   }
 }
 
+// On a slow way, and on one that also loses a third of the key messages (each side sends its keys
+// again until the other acknowledges them): the same events at the same times on both sides.
 TEST(NetSession, BothSidesApplyTheSameEventsAtTheSameTimes) {
+  for (const double loss : {0.0, 0.33}) {
+    SCOPED_TRACE("loss " + std::to_string(loss));
+    LoopbackFaults slow;
+    slow.delay_ms = 15;
+    slow.loss = loss;
+    slow.seed = 3;
+    Pair p = Connect(SomeValues(), "1.0", "1.0", slow, 2 * kFrame);
+    ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+    using K = input::KeyEvent;
+    // The host presses its Left and player 2's S, which it may not (dropped); the guest presses its
+    // Left (player 2's S) at the same moment and its Enter (player 2's Q); a live key of the host's
+    // comes through the input delay.
+    p.host->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.2, K::kDown, platform::kKeyS),
+                       Key(0.5, K::kUp, platform::kKeyLeft)});
+    p.guest->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.3, K::kDown, platform::kKeyEnter),
+                        Key(0.4, K::kUp, platform::kKeyLeft), Key(0.45, K::kUp, platform::kKeyEnter)});
+    std::string host_events, guest_events;
+    PlayFrames(p, 5, host_events, guest_events);
+    p.host->RouteLiveEvent(Key(5 * kFrame, K::kDown, platform::kKeyUp));
+    PlayFrames(p, 30, host_events, guest_events);
+    EXPECT_EQ(host_events, guest_events);
+    // By time, the host's first at equal times; each frame's events at that frame's time.
+    auto at = [](int frame, const char* verb, int code) {
+      return std::to_string(frame * kFrame) + " " + verb + " " + std::to_string(code) + "\n";
+    };
+    const int live = 5 + 2;  // the frame the live key was pressed, plus the two frames of delay
+    const std::string expected = at(7, "down", platform::kKeyLeft) + at(7, "down", platform::kKeyS) +
+                                 at(live, "down", platform::kKeyUp) + at(10, "down", platform::kKeyQ) +
+                                 at(14, "up", platform::kKeyS) + at(15, "up", platform::kKeyQ) +
+                                 at(17, "up", platform::kKeyLeft);
+    EXPECT_EQ(host_events, expected);
+    if (loss > 0) {
+      EXPECT_GT(p.host_link->Dropped() + p.guest_link->Dropped(), 5);
+    }
+  }
+}
+
+// A side playing ahead (rollback) does not wait for the other side's keys inside its window: it
+// predicts them, and when they come for waits it has passed it goes back and takes the keys of
+// those waits again. What it ends up taking at each wait is what the side in lockstep takes.
+TEST(NetSession, ASidePlayingAheadTakesLateKeysAgainInTheRightOrder) {
   LoopbackFaults slow;
-  slow.delay_ms = 15;
+  slow.delay_ms = 100;
   Pair p = Connect(SomeValues(), "1.0", "1.0", slow);
   ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
   using K = input::KeyEvent;
-  // The host presses its Left and player 2's S, which it may not (dropped); the guest presses its
-  // Left (player 2's S) at the same moment and its Enter (player 2's Q); a live key of the host's
-  // comes through the input delay.
-  p.host->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.2, K::kDown, platform::kKeyS),
-                     Key(0.5, K::kUp, platform::kKeyLeft)});
+  p.host->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.5, K::kUp, platform::kKeyLeft)});
   p.guest->AddScript({Key(0.2, K::kDown, platform::kKeyLeft), Key(0.3, K::kDown, platform::kKeyEnter),
                       Key(0.4, K::kUp, platform::kKeyLeft), Key(0.45, K::kUp, platform::kKeyEnter)});
-  std::string host_events, guest_events;
-  PlayFrames(p, 5, host_events, guest_events);
-  p.host->RouteLiveEvent(Key(5 * kFrame, K::kDown, platform::kKeyUp));
-  PlayFrames(p, 30, host_events, guest_events);
-  EXPECT_EQ(host_events, guest_events);
-  // By time, the host's first at equal times; each frame's events at that frame's time.
-  auto at = [](int frame, const char* verb, int code) {
-    return std::to_string(frame * kFrame) + " " + verb + " " + std::to_string(code) + "\n";
+  p.host->PlayAhead(8 * kFrame);
+  constexpr int kFrames = 30;
+  std::vector<std::string> host_took(kFrames + 1), guest_took(kFrames + 1);
+  int host_next = 1, guest_next = 1, rewinds = 0;
+  auto service_host = [&] {
+    if (host_next <= kFrames && p.host->Gate(host_next * kFrame)) {
+      host_took[host_next] = Text(p.host->TakeDueEvents(host_next * kFrame));
+      ++host_next;
+    }
+    const double late = p.host->MispredictedFrom();
+    if (late < 0) return;
+    const int first = static_cast<int>(std::ceil(late / kFrame - 1e-9));  // the first wait at or after it
+    ASSERT_GE(first, 1);
+    p.host->Rewind((first - 1) * kFrame);
+    for (int f = first; f < host_next; ++f) host_took[f] = Text(p.host->TakeDueEvents(f * kFrame));
+    ++rewinds;
   };
-  const int live = 5 + 2;  // the frame the live key was pressed, plus the two frames of delay
-  const std::string expected = at(7, "down", platform::kKeyLeft) + at(7, "down", platform::kKeyS) +
-                               at(live, "down", platform::kKeyUp) + at(10, "down", platform::kKeyQ) +
-                               at(14, "up", platform::kKeyS) + at(15, "up", platform::kKeyQ) +
-                               at(17, "up", platform::kKeyLeft);
-  EXPECT_EQ(host_events, expected);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (guest_next <= kFrames || host_next <= kFrames) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "host " << host_next << " guest " << guest_next;
+    service_host();
+    if (guest_next <= kFrames && p.guest->Gate(guest_next * kFrame)) {
+      guest_took[guest_next] = Text(p.guest->TakeDueEvents(guest_next * kFrame));
+      ++guest_next;
+    }
+  }
+  // The guest's last keys are still on their way.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+       std::chrono::steady_clock::now() < end;) {
+    p.host->Gate(kFrames * kFrame);
+    service_host();
+    p.guest->Gate(kFrames * kFrame);
+  }
+  EXPECT_EQ(host_took, guest_took);
+  EXPECT_GE(rewinds, 1) << "the host never played ahead of the guest's keys";
+  EXPECT_NE(guest_took[7].find("down"), std::string::npos) << "the keys of both at 0.2 s";
 }
 
 uint64_t HashOne() { return 1; }
@@ -214,6 +277,31 @@ TEST(NetSession, AStateThatDiffersStopsBothSidesAsOutOfStep) {
   EXPECT_EQ(guest_lost, "out of step at frame 66");
   // The host stops as well: on the guest's hash or on its word, whichever it reads first.
   EXPECT_EQ(PlayUntilLost(*p.host).rfind("out of step", 0), 0u);
+}
+
+// Rollback holds a frame's hash until the frame is confirmed: the hash of a frame played again
+// replaces the one predicted, the hash of a frame dropped is never sent, and a held hash that
+// differs still stops the game once it goes out.
+TEST(NetSession, HeldHashesGoOutOnlyOnceTheirFramesAreConfirmed) {
+  Pair p = Connect(SomeValues());
+  ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+  p.host->HoldHashes(true);
+  p.host->NoteFrame(33, HashTwo);  // predicted wrongly
+  p.host->NoteFrame(33, HashOne);  // played again
+  p.host->NoteFrame(66, HashTwo);  // dropped: to be played again
+  p.host->DropHashesFrom(34);
+  p.host->ReleaseHashes(40);
+  p.guest->NoteFrame(33, HashOne);
+  p.guest->NoteFrame(66, HashOne);
+  std::string host_events, guest_events;
+  PlayFrames(p, 5, host_events, guest_events);
+  p.host->NoteFrame(66, HashOne);
+  p.host->NoteFrame(99, HashTwo);
+  p.host->ReleaseHashes(66);
+  PlayFrames(p, 10, host_events, guest_events);  // nothing differs so far
+  p.guest->NoteFrame(99, HashOne);
+  p.host->HoldHashes(false);  // sends the held one of frame 99
+  EXPECT_EQ(PlayUntilLost(*p.guest), "out of step at frame 99");
 }
 
 // The other side lost in each of its ways, the host's clock running on until it can no further.
@@ -318,7 +406,9 @@ TEST(NetSession, TheHostsDelayFollowsTheRoundTripsOfPlayUnlessFixed) {
     std::string host_error;
     auto shake = std::async(std::launch::async, [&] {
       StartValues values = SomeValues();
-      return host.Handshake(Options(Role::kHost, "1.0", fixed), values, host_error);
+      SessionOptions options = Options(Role::kHost, "1.0", fixed);
+      options.rollback_frames = 0;  // plain lockstep: the delay covers the whole way there
+      return host.Handshake(options, values, host_error);
     });
     std::string error;
     ASSERT_TRUE(guest_end->WaitConnected(1000, error)) << error;

@@ -134,7 +134,7 @@ TEST(NetStrangers, TheWaitingHostTurnsStrangersAwayAndPlaysWithTheRealGuest) {
   std::string lost;
   std::thread play([&] {
     try {
-      for (int f = 1; playing || f < 40; ++f) {
+      for (int f = 1; playing || f <= 40; ++f) {  // at least 40 frames, however quick the refusal
         for (bool host_passed = false, guest_passed = false; !(host_passed && guest_passed);) {
           host_passed = host_passed || host->Gate(f * kFrame);
           guest_passed = guest_passed || guest->Gate(f * kFrame);

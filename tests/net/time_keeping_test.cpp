@@ -87,13 +87,33 @@ TEST(InputDelay, TheWayThereAndAFrameInWholeFramesWithinTheLimits) {
       {-1, 1},     {std::numeric_limits<double>::quiet_NaN(), 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ChooseInputDelay(c.round_trip, kFrame), c.frames) << c.round_trip;
+    // In plain lockstep (no rollback).
+    EXPECT_EQ(ChooseInputDelay(c.round_trip, kFrame, 0), c.frames) << c.round_trip;
     // Whatever it is, it covers the way there with a frame to spare (up to the limit).
-    const int frames = ChooseInputDelay(c.round_trip, kFrame);
+    const int frames = ChooseInputDelay(c.round_trip, kFrame, 0);
     if (c.round_trip > 0 && frames < kMaxDelayFrames) {
       EXPECT_GE(frames * kFrame + kUnseenWait, c.round_trip / 2 + kFrame) << c.round_trip;
     }
   }
+}
+
+// Play that rolls back needs the delay only for what its frames do not cover: one frame on a LAN,
+// two beyond, more only when the way there outruns the rollback.
+TEST(InputDelay, RollbackCoversTheWayThereBeyondTwoFrames) {
+  const struct {
+    double round_trip;
+    int rollback, frames;
+  } cases[] = {
+      {0.0008, 8, 1}, {0.020, 8, 1},  // under a frame: a LAN
+      {0.040, 8, 2},  {0.100, 8, 2}, {0.120, 8, 2}, {0.400, 8, 2},
+      {0.540, 8, 2},                   // 266 ms there: 9 frames, 8 rolled back over
+      {0.600, 8, 3},  {1.000, 8, 8},   // the limit
+      {0.100, 1, 2},  {0.200, 1, 4},   // a short rollback covers less
+      {0.100, 0, 3},                   // none: the lockstep's delay
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ChooseInputDelay(c.round_trip, kFrame, c.rollback), c.frames)
+        << c.round_trip << " s with " << c.rollback << " frames of rollback";
 }
 
 // The host's delay rises at once and falls only after the lower choice held for a while; a single

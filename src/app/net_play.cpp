@@ -48,11 +48,12 @@ int rollback_frames = 8;
 // The --stats fields of a session.
 std::string StatsOf(const net::Session& s) {
   char text[280];
-  std::snprintf(text, sizeof text,
-                " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f net_frames_waited=%lld net_longest_wait=%.1fms"
-                " net_rollbacks=%lld net_rollback_longest=%lld",
-                s.InputDelay() * 1000, s.MeasuredRoundTrip() * 1000, s.ShareOfWaitsThatWaited(),
-                s.FramesThatWaited(), s.LongestWait() * 1000, s.Rollbacks(), s.LongestRollback());
+  std::snprintf(
+      text, sizeof text,
+      " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f net_frames_waited=%lld net_longest_wait=%.1fms"
+      " net_rollbacks=%lld net_rollback_longest=%lld",
+      s.InputDelay() * 1000, s.MeasuredRoundTrip() * 1000, s.ShareOfWaitsThatWaited(), s.FramesThatWaited(),
+      s.LongestWait() * 1000, s.Rollbacks(), s.LongestRollback());
   return text;
 }
 

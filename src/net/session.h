@@ -28,7 +28,7 @@ struct SessionOptions {
   Role role = Role::kNone;
   std::string host;  // the guest's host name or address
   uint16_t port = 0;
-  double delay = -1;    // the input delay in seconds; < 0: chosen from the measured round trip
+  double delay = -1;  // the input delay in seconds; < 0: chosen from the measured round trip
   // How many frames play may run ahead of the other side's keys (--net-rollback; 0: lockstep):
   // the host's delay need not cover what rollback covers.
   int rollback_frames = 8;
@@ -207,7 +207,7 @@ class Session {
   bool delay_fixed_ = false;  // --net-delay
   DelayFollower delay_follower_{2};
   int rollback_frames_ = 0;  // the options' rollback_frames, for the delay's choice
-  double next_delay_ = -1;  // a change of the delay told, and the program time it holds from
+  double next_delay_ = -1;   // a change of the delay told, and the program time it holds from
   double next_delay_from_ = 0;
   double last_frame_kept_ = -1;         // the target of the last frame counted
   std::vector<Message> idle_received_;  // read while idle, for the gate

@@ -63,8 +63,8 @@ void Session::KeepTime(double target) {
 // The host: the delay the recent round trips call for, told to the guest when it changes.
 void Session::FollowRoundTrips(double target) {
   if (next_delay_ >= 0 || round_trips_.Count() < kRoundTripsNeeded) return;
-  const int frames = delay_follower_.Follow(
-      ChooseInputDelay(round_trips_.HighPercentile(), kFramePeriod, rollback_frames_));
+  const int frames =
+      delay_follower_.Follow(ChooseInputDelay(round_trips_.HighPercentile(), kFramePeriod, rollback_frames_));
   const double delay = frames * kFramePeriod;
   if (std::lround(delay_ / kFramePeriod) == frames) return;
   Message change;

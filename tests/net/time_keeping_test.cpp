@@ -105,11 +105,11 @@ TEST(InputDelay, RollbackCoversTheWayThereBeyondTwoFrames) {
     int rollback, frames;
   } cases[] = {
       {0.0008, 8, 1}, {0.020, 8, 1},  // under a frame: a LAN
-      {0.040, 8, 2},  {0.100, 8, 2}, {0.120, 8, 2}, {0.400, 8, 2},
-      {0.540, 8, 2},                   // 266 ms there: 9 frames, 8 rolled back over
-      {0.600, 8, 3},  {1.000, 8, 8},   // the limit
-      {0.100, 1, 2},  {0.200, 1, 4},   // a short rollback covers less
-      {0.100, 0, 3},                   // none: the lockstep's delay
+      {0.040, 8, 2},  {0.100, 8, 2}, {0.120, 8, 2},
+      {0.400, 8, 2},  {0.540, 8, 2},  // 266 ms there: 9 frames, 8 rolled back over
+      {0.600, 8, 3},  {1.000, 8, 8},  // the limit
+      {0.100, 1, 2},  {0.200, 1, 4},  // a short rollback covers less
+      {0.100, 0, 3},                  // none: the lockstep's delay
   };
   for (const auto& c : cases)
     EXPECT_EQ(ChooseInputDelay(c.round_trip, kFrame, c.rollback), c.frames)

@@ -47,13 +47,15 @@ int rollback_frames = 8;
 
 // The --stats fields of a session.
 std::string StatsOf(const net::Session& s) {
-  char text[280];
+  char text[360];
   std::snprintf(
       text, sizeof text,
       " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f net_frames_waited=%lld net_longest_wait=%.1fms"
-      " net_rollbacks=%lld net_rollback_longest=%lld",
+      " net_play_frames_waited=%lld net_longest_play_wait=%.1fms net_rollbacks=%lld "
+      "net_rollback_longest=%lld",
       s.InputDelay() * 1000, s.MeasuredRoundTrip() * 1000, s.ShareOfWaitsThatWaited(), s.FramesThatWaited(),
-      s.LongestWait() * 1000, s.Rollbacks(), s.LongestRollback());
+      s.LongestWait() * 1000, s.PlayFramesThatWaited(), s.LongestPlayWait() * 1000, s.Rollbacks(),
+      s.LongestRollback());
   return text;
 }
 

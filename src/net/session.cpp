@@ -376,6 +376,7 @@ bool Session::Gate(double target) {
   if (MayPass(target)) return EndWait();
   if (!gone_.empty()) Lose(WhyGone());
   if (!gate_waited_) ++waits_that_waited_;
+  if (!gate_waited_ && play_ahead_ > 0) ++play_waits_that_waited_;
   gate_waited_ = true;
   Receive(1);
   return MayPass(target) ? EndWait() : GoOnWaiting();

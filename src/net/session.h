@@ -145,6 +145,10 @@ class Session {
   double ShareOfWaitsThatWaited() const;
   // The frames whose clock had to wait for the other side.
   long long FramesThatWaited() const { return waits_that_waited_; }
+  // The same two during play ahead (rollback) only: the menus, prompts and screens sliding in keep
+  // the lockstep and wait whenever the way there is longer than the delay; play should not.
+  long long PlayFramesThatWaited() const { return play_waits_that_waited_; }
+  double LongestPlayWait() const { return longest_play_wait_; }
 
  private:
   bool StillWaiting(std::string& error);
@@ -179,6 +183,7 @@ class Session {
   std::string peer_;
   long long waits_ = 0;
   long long waits_that_waited_ = 0;
+  long long play_waits_that_waited_ = 0;
   std::deque<std::pair<long long, uint64_t>> own_hashes_, peer_hashes_;
   bool holding_hashes_ = false;
   std::deque<std::pair<long long, uint64_t>> held_hashes_;  // by frame, oldest first
@@ -215,6 +220,7 @@ class Session {
   std::string idle_error_;
   double wait_started_ = 0;  // real time the gate's current wait began (0: not waiting)
   double longest_wait_ = 0;
+  double longest_play_wait_ = 0;
   double notice_shown_ = 0;  // real time the wait's notice was last shown
   bool notice_up_ = false;
   void (*wait_notice_)(const std::string& line) = nullptr;

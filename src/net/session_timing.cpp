@@ -129,6 +129,7 @@ void Session::ReadWhileIdle() {
 bool Session::EndWait() {
   if (wait_started_ > 0) {
     longest_wait_ = std::max(longest_wait_, Seconds() - wait_started_);
+    if (play_ahead_ > 0) longest_play_wait_ = std::max(longest_play_wait_, Seconds() - wait_started_);
     wait_started_ = 0;
   }
   if (notice_up_) {

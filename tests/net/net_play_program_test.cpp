@@ -421,7 +421,8 @@ TEST(NetPlay, AWaitingHostTurnsStrangersAwayAndPlaysWithTheRealGuest) {
   // Both --stats lines have the network's figures.
   for (const std::string& out : {run.out, guest.out})
     for (const char* field :
-         {" net_delay=", " net_rtt=", " net_waited=", " net_frames_waited=", " net_longest_wait="})
+         {" net_delay=", " net_rtt=", " net_waited=", " net_frames_waited=", " net_longest_wait=",
+          " net_play_frames_waited=", " net_longest_play_wait=", " net_rollbacks=", " net_rollback_longest="})
       EXPECT_NE(out.find(field), std::string::npos) << field << " in " << out;
 }
 

@@ -236,6 +236,11 @@ TEST(NetSession, ASidePlayingAheadTakesLateKeysAgainInTheRightOrder) {
   }
   EXPECT_EQ(host_took, guest_took);
   EXPECT_GE(rewinds, 1) << "the host never played ahead of the guest's keys";
+  // Only the waits of a side playing ahead count as play's waits; the guest's lockstep waited.
+  EXPECT_EQ(p.host->PlayFramesThatWaited(), p.host->FramesThatWaited());
+  EXPECT_EQ(p.guest->PlayFramesThatWaited(), 0);
+  EXPECT_GT(p.guest->FramesThatWaited(), 0);
+  EXPECT_EQ(p.guest->LongestPlayWait(), 0);
   EXPECT_NE(guest_took[7].find("down"), std::string::npos) << "the keys of both at 0.2 s";
 }
 

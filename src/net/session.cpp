@@ -11,6 +11,7 @@
 #include "input/controls.h"
 #include "input/key_events.h"
 #include "input/keyboard.h"
+#include "net/session_clock.h"
 #include "net/udp_link.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -19,7 +20,6 @@
 namespace net {
 namespace {
 
-constexpr double kFramePeriod = 1.0 / input::kNormalSpeed;
 // The state of play is compared every this many frames (a second at normal speed).
 constexpr long long kHashEvery = 33;
 // Hashes kept while waiting for the other side's of the same frame.
@@ -29,10 +29,6 @@ constexpr int kPings = 5;
 // A side held at its gate sends its input again this often: the other may have lost the last one,
 // and it tells the other that this side is there.
 constexpr double kResendSeconds = kFramePeriod;
-
-double Seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::string Format(const char* format, double value) {
   char text[32];

@@ -8,13 +8,13 @@
 
 #include "input/controls.h"
 #include "net/session.h"
+#include "net/session_clock.h"
 #include "net/wait_notice.h"
 #include "platform/clock.h"
 
 namespace net {
 namespace {
 
-constexpr double kFramePeriod = 1.0 / input::kNormalSpeed;
 // Pings a second, each way: enough for the percentile of a few seconds, a trifle for the link.
 constexpr double kPingEvery = 0.2;
 // Pings waiting for their answer; one older than these is taken as lost.
@@ -24,10 +24,6 @@ constexpr size_t kRoundTripsNeeded = 8;
 // A change of the delay holds from this far ahead of the host's clock at least (and twice the
 // round trip): the guest hears of it before its clock gets there.
 constexpr double kDelayNotice = 0.25;
-
-double Seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 

@@ -62,24 +62,27 @@ void NetRollback::PlayAgainIfLate(size_t end) {
   size_t from = 0;
   while (from + 1 < slots_.size() && slots_[from + 1].state.clock < late) ++from;
   if (from >= end) return;
-  game::RestoreFrameState(slots_[from].state);
-  session_.Rewind(slots_[from].state.clock);
-  record::DropHeldFrames(from);
-  session_.DropHashesFrom(slots_[from].frame);
+  GoBackTo(from);
   session_.NoteRollback(static_cast<long long>(end - from));
   for (size_t k = from; k < end; ++k) {
     if (k > from) game::SaveFrameState(slots_[k].state);
     sounds_.BeginFrame(slots_[k].frame);
     if (game::PlayFrameAgain() == game::FrameEnd::kAgain) {
       // A frame that leaves play or pauses now: it is played as the present frame, confirmed.
-      game::RestoreFrameState(slots_[k].state);
-      session_.Rewind(slots_[k].state.clock);
-      record::DropHeldFrames(k);
-      session_.DropHashesFrom(slots_[k].frame);
+      GoBackTo(k);
       slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(k), slots_.end());
       return;
     }
   }
+}
+
+// Puts back the k-th frame saved as it began: the state, the keys taken since, and the lines and
+// hashes held of it and of the frames after it.
+void NetRollback::GoBackTo(size_t k) {
+  game::RestoreFrameState(slots_[k].state);
+  session_.Rewind(slots_[k].state.clock);
+  record::DropHeldFrames(k);
+  session_.DropHashesFrom(slots_[k].frame);
 }
 
 // A frame is confirmed once the other side's keys cover its last wait (where the next began).

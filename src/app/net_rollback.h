@@ -37,6 +37,7 @@ class NetRollback : public game::FrameGuard {
   void Start();
   void Stop();
   void PlayAgainIfLate(size_t end);
+  void GoBackTo(size_t k);
   void ConfirmFrames();
   void WaitForConfirmation();
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/notice_screen.h"
 #include "frontend/main_menu.h"
 #include "frontend/screen_common.h"
 #include "net/discovery.h"
@@ -79,14 +80,30 @@ class ChooserKeys {
   platform::RawInput pads_;  // the last read of the pads (kind kKey: none)
 };
 
+// The search's second, with the window kept alive: its events pumped, Esc giving up.
+struct Search {
+  ChooserKeys& keys;
+  LanChoice ended = LanChoice::kChosen;  // kWindowClosed or kGivenUp once the player ended it
+  static bool KeepLooking(void* context) {
+    Search& search = *static_cast<Search*>(context);
+    ShowLines("Looking for games on this network", {}, -1, "");
+    std::vector<int> pressed;
+    if (!search.keys.Pressed(pressed)) search.ended = LanChoice::kWindowClosed;
+    if (std::find(pressed.begin(), pressed.end(), platform::kKeyEsc) != pressed.end())
+      search.ended = LanChoice::kGivenUp;
+    return search.ended == LanChoice::kChosen;
+  }
+};
+
 LanChoice ChooseInWindow(uint16_t discovery_port, std::string& host, uint16_t& port, std::string& error) {
   ChooserKeys keys;
   std::vector<int> pressed;
   for (;;) {
-    ShowLines("Looking for games on this network", {}, -1, "");
-    if (!keys.Pressed(pressed)) return LanChoice::kWindowClosed;
     std::vector<net::FoundHost> found;
-    if (!net::FindHosts(discovery_port, net::kDiscoveryListenMs, found, error)) return LanChoice::kFailed;
+    Search search{keys};
+    if (!net::FindHosts(discovery_port, net::kDiscoveryListenMs, found, error, Search::KeepLooking, &search))
+      return LanChoice::kFailed;
+    if (search.ended != LanChoice::kChosen) return search.ended;
     if (found.size() > kShownHosts) found.resize(kShownHosts);
     std::vector<std::string> lines;
     for (const net::FoundHost& f : found) lines.push_back(HostLine(f));
@@ -155,12 +172,6 @@ bool StartGuestCopyAfterExit(const std::string& host, uint16_t port, std::string
   return true;
 }
 
-// Why joining failed, on the screen for a moment (outside the program clock).
-void ShowFailure(const std::string& why) {
-  ShowLines("No network game", {why.substr(0, 40)}, -1, "");
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-}
-
 void JoinFromMainMenu() {
   std::string host, error;
   uint16_t port = 0;
@@ -170,13 +181,13 @@ void JoinFromMainMenu() {
         platform::RequestQuit();
         break;
       }
-      ShowFailure(error);
+      ShowNoNetworkGame(error);
       break;
     case LanChoice::kWindowClosed:
       platform::RequestQuit();
       break;
     case LanChoice::kFailed:
-      ShowFailure(error);
+      ShowNoNetworkGame(error);
       break;
     case LanChoice::kGivenUp:
     case LanChoice::kNoneFound:

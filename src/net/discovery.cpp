@@ -128,7 +128,8 @@ void DiscoveryResponder::Serve() {
   }
 }
 
-bool FindHosts(uint16_t discovery_port, int listen_ms, std::vector<FoundHost>& found, std::string& error) {
+bool FindHosts(uint16_t discovery_port, int listen_ms, std::vector<FoundHost>& found, std::string& error,
+               bool (*keep_looking)(void* context), void* context) {
   found.clear();
   const int fd = OpenUdpSocket();
   if (fd < 0) return error = "cannot open a UDP socket to search the network", false;
@@ -156,11 +157,15 @@ bool FindHosts(uint16_t discovery_port, int listen_ms, std::vector<FoundHost>& f
     return static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
   };
-  bool any_sent = false;
+  bool any_sent = false, stopped = false;
   uint8_t bytes[kReadBytes];
   for (int sends = 0;;) {
     const int now = elapsed_ms();
     if (now >= listen_ms) break;
+    if (keep_looking && !keep_looking(context)) {
+      stopped = true;
+      break;
+    }
     // The next query is due at sends * (listen_ms / 2 / kQuerySends).
     const int next_send = sends < kQuerySends ? sends * listen_ms / (2 * kQuerySends) : listen_ms;
     if (now >= next_send && sends < kQuerySends) {
@@ -170,8 +175,9 @@ bool FindHosts(uint16_t discovery_port, int listen_ms, std::vector<FoundHost>& f
     }
     size_t size = 0;
     sockaddr_in from{};
-    if (!ReadDatagram(fd, std::min(next_send, listen_ms) - now, bytes, size, from) || size > sizeof bytes)
-      continue;
+    const int until = std::min(next_send, listen_ms);
+    const int wait_ms = keep_looking ? std::min(until - now, kDiscoveryPollMs) : until - now;
+    if (!ReadDatagram(fd, wait_ms, bytes, size, from) || size > sizeof bytes) continue;
     HostAnswer answer;
     if (!DecodeAnswer(bytes, size, answer)) continue;
     if (std::find(ids.begin(), ids.end(), answer.host_id) != ids.end()) continue;
@@ -181,7 +187,7 @@ bool FindHosts(uint16_t discovery_port, int listen_ms, std::vector<FoundHost>& f
     found.push_back({text, answer.game_port, answer.name});
   }
   ::close(fd);
-  if (!any_sent) return error = "cannot send a search on this network", false;
+  if (!any_sent && !stopped) return error = "cannot send a search on this network", false;
   return true;
 }
 

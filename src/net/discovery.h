@@ -48,8 +48,13 @@ class DiscoveryResponder {
 // Broadcasts a query to discovery_port on every interface that has a broadcast address, on the
 // local machine and to 255.255.255.255 (several times, against loss), and collects answers for
 // listen_ms: one entry per host, in the order their first answers came. False with a reason only
-// when no query could be sent at all; no host found is an empty list.
-bool FindHosts(uint16_t discovery_port, int listen_ms, std::vector<FoundHost>& found, std::string& error);
+// when no query could be sent at all; no host found is an empty list. keep_looking, when given, is
+// called at least every kDiscoveryPollMs (a window pumps its events meanwhile); false ends the
+// search at once with what was found so far.
+bool FindHosts(uint16_t discovery_port, int listen_ms, std::vector<FoundHost>& found, std::string& error,
+               bool (*keep_looking)(void* context) = nullptr, void* context = nullptr);
+// How often, at most, a search leaves keep_looking uncalled, milliseconds.
+constexpr int kDiscoveryPollMs = 50;
 
 // Whether this build can search the network at all (the browser's cannot).
 bool DiscoveryAvailable();

@@ -214,6 +214,35 @@ TEST(Discovery, AWaitingHostIsFoundOnceWithItsNameAndPortUntilItStops) {
   EXPECT_TRUE(found.empty());
 }
 
+// The window's search keeps the window alive: it is asked again and again while the search
+// listens, and a "no" (Esc, the window closed) ends the search then, with what was found by then.
+TEST(Discovery, ASearchAsksWhetherToGoOnAndStopsWhenTold) {
+  const uint16_t port = FreshPort(3);
+  net::DiscoveryResponder host;
+  std::string error;
+  ASSERT_TRUE(host.Start(port, "den-pc", 27999, error)) << error;
+  struct Asked {
+    int calls = 0;
+    int answer_no_at;
+  };
+  auto keep_looking = [](void* context) {
+    Asked& asked = *static_cast<Asked*>(context);
+    return ++asked.calls < asked.answer_no_at;
+  };
+  // The first question comes before anything is read: no there finds nothing.
+  Asked at_once{0, 1};
+  std::vector<net::FoundHost> found;
+  ASSERT_TRUE(net::FindHosts(port, 600000, found, error, keep_looking, &at_once)) << error;
+  EXPECT_EQ(at_once.calls, 1);
+  EXPECT_TRUE(found.empty());
+  // Asked on for long enough, the host answers; a no then ends a search meant to last ten minutes.
+  Asked later{0, 30};
+  ASSERT_TRUE(net::FindHosts(port, 600000, found, error, keep_looking, &later)) << error;
+  EXPECT_EQ(later.calls, 30);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].port, 27999);
+}
+
 TEST(Discovery, AHostAnswersOnlyRealQueries) {
   const uint16_t port = FreshPort(1);
   net::DiscoveryResponder host;

@@ -24,7 +24,7 @@ void DiscoveryResponder::Stop() { socket_ = -1; }  // nothing was ever opened
 
 void DiscoveryResponder::Serve() {}
 
-bool FindHosts(uint16_t, int, std::vector<FoundHost>& found, std::string& error) {
+bool FindHosts(uint16_t, int, std::vector<FoundHost>& found, std::string& error, bool (*)(void*), void*) {
   found.clear();
   return error = kNoUdp, false;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/notice_screen.h"
@@ -51,21 +52,43 @@ std::string HostLine(const net::FoundHost& found) {
   return line;
 }
 
+}  // namespace
+
+void AddPadPresses(const platform::PadState& was, const platform::PadState& now, std::vector<int>& pressed) {
+  const std::pair<bool platform::PadState::*, int> kButtons[] = {
+      {&platform::PadState::up, platform::kKeyUp},   {&platform::PadState::down, platform::kKeyDown},
+      {&platform::PadState::a, platform::kKeyEnter}, {&platform::PadState::start, platform::kKeyEnter},
+      {&platform::PadState::b, platform::kKeyEsc},
+  };
+  for (const auto& [button, key] : kButtons)
+    if (now.*button && !(was.*button)) pressed.push_back(key);
+}
+
+namespace {
+
 // The chooser's keys, taken from the window's queue so the game never sees them; a release is put
-// back afterwards, so no key stays held in the game, and so is the last read of the pads (the pads
-// do not drive the chooser).
+// back afterwards, so no key stays held in the game, and so is the last read of the pads (a pad
+// held through the chooser is not a new press for the game either).
 class ChooserKeys {
  public:
   ~ChooserKeys() {
     for (int code : released_) platform::PushRawKey(code, false);
     if (pads_.kind == platform::RawInput::kPads) platform::PushRawInput(pads_);  // the pads as they are now
   }
-  // The keys pressed since the last call, in order; false once the window was closed.
+  // The keys pressed since the last call (the pads' presses among them), in order; false once the
+  // window was closed.
   bool Pressed(std::vector<int>& pressed) {
     pressed.clear();
     const bool open = platform::PumpWindowOutsideTheClock();
     for (platform::RawInput& in : platform::TakeRawInput()) {
-      if (in.kind == platform::RawInput::kPads) pads_ = std::move(in);  // each read holds every pad
+      if (in.kind == platform::RawInput::kPads) {  // each read holds every pad
+        // The first read is where the pads stand: only what changes after it is pressed.
+        for (int slot = 1; slot <= platform::kPadSlots; ++slot)
+          if (in.present[slot] && pads_.kind == platform::RawInput::kPads)
+            AddPadPresses(pads_.present[slot] ? pads_.pads[slot] : platform::PadState{}, in.pads[slot],
+                          pressed);
+        pads_ = std::move(in);
+      }
       if (in.kind != platform::RawInput::kKey) continue;
       if (in.down)
         pressed.push_back(in.code);
@@ -77,7 +100,7 @@ class ChooserKeys {
 
  private:
   std::vector<int> released_;
-  platform::RawInput pads_;  // the last read of the pads (kind kKey: none)
+  platform::RawInput pads_;  // the last read of the pads (kind kKey: none yet)
 };
 
 // The search's second, with the window kept alive: its events pumped, Esc giving up.

@@ -56,13 +56,13 @@ void Session::KeepTime(double target) {
   platform::HoldRealTime(time_sync_.HoldThisFrame(kFramePeriod));
 }
 
-// The host: the delay the recent round trips call for, told to the guest when it changes.
+// The host: the delay the recent round trips call for, in play or out of it, told to the guest when
+// it changes. One change is told at a time: a second waits until the first holds.
 void Session::FollowRoundTrips(double target) {
-  if (next_delay_ >= 0 || round_trips_.Count() < kRoundTripsNeeded) return;
-  const int frames =
-      delay_follower_.Follow(ChooseInputDelay(round_trips_.HighPercentile(), kFramePeriod, rollback_frames_));
+  if (round_trips_.Count() < kRoundTripsNeeded) return;
+  const int frames = delay_rule_.Follow(round_trips_.HighPercentile(), play_ahead_ > 0);
+  if (next_delay_ >= 0 || std::lround(delay_ / kFramePeriod) == frames) return;
   const double delay = frames * kFramePeriod;
-  if (std::lround(delay_ / kFramePeriod) == frames) return;
   Message change;
   change.type = MessageType::kDelay;
   change.delay = delay;
@@ -125,6 +125,7 @@ void Session::ReadWhileIdle() {
 bool Session::EndWait() {
   if (wait_started_ > 0) {
     longest_wait_ = std::max(longest_wait_, Seconds() - wait_started_);
+    if (Seconds() - wait_started_ >= kNoticeAfter) ++long_waits_;
     if (play_ahead_ > 0) longest_play_wait_ = std::max(longest_play_wait_, Seconds() - wait_started_);
     wait_started_ = 0;
   }

@@ -39,8 +39,8 @@ double Number(const char* name, const char* text, double least, double most) {
   char* end = nullptr;
   const double value = std::strtod(text, &end);
   if (errno != 0 || end == text || *end != '\0' || !std::isfinite(value) || value < least || value > most)
-    Mistake(std::string(name) + " wants a number from " + std::to_string(least) + " to " +
-            std::to_string(most) + ", not '" + text + "'");
+    Mistake(std::string(name) + " wants a number from " + Shown(least) + " to " + Shown(most) + ", not '" +
+            text + "'");
   return value;
 }
 

@@ -151,6 +151,8 @@ class Session {
   double LongestPlayWait() const { return longest_play_wait_; }
   // The waits at the gate long enough to show the notice (kNoticeAfter): the freezes a player saw.
   long long LongWaits() const { return long_waits_; }
+  // The input delay at the last wait during play ahead, seconds (0: none yet).
+  double PlayDelay() const { return play_delay_; }
 
  private:
   bool StillWaiting(std::string& error);
@@ -223,6 +225,7 @@ class Session {
   double longest_wait_ = 0;
   double longest_play_wait_ = 0;
   long long long_waits_ = 0;
+  double play_delay_ = 0;
   double notice_shown_ = 0;  // real time the wait's notice was last shown
   bool notice_up_ = false;
   void (*wait_notice_)(const std::string& line) = nullptr;

@@ -38,6 +38,7 @@ void Session::KeepTime(double target) {
     delay_ = next_delay_;
     next_delay_ = -1;
   }
+  if (play_ahead_ > 0) play_delay_ = delay_;
   const double now = Seconds();
   if (now >= next_ping_) {
     next_ping_ = now + kPingEvery;
@@ -51,6 +52,11 @@ void Session::KeepTime(double target) {
   // The delay's follower and the pacing count frames: waits closer together than a frame (a menu's
   // short sleeps) count once.
   if (target < last_frame_kept_ + 0.9 * kFramePeriod) return;
+  // The host's clock started as it sent its welcome, the guest's as the welcome came: the host
+  // starts its pacing the way there later (half the handshake's median round trip: a lost ping must
+  // not hold it), or it would wait at its gate frame after frame until the time sync caught up.
+  if (role_ == Role::kHost && last_frame_kept_ < 0 && round_trips_.Count() > 0)
+    platform::HoldRealTime(round_trips_.Median() / 2);
   last_frame_kept_ = target;
   if (role_ == Role::kHost && !delay_fixed_) FollowRoundTrips(target);
   platform::HoldRealTime(time_sync_.HoldThisFrame(kFramePeriod));

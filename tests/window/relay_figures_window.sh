@@ -116,6 +116,9 @@ for i in $(seq 1 1500); do
   [ "$done_games" -ge $((2 * $(echo $cases | wc -w))) ] && break
   sleep 0.1
 done
+for game in "$dir"/*/*/pid; do
+  [ -f "${game%pid}rc" ] || { kill "$(cat "$game")" 2>/dev/null && fail "${game%/pid} did not end by itself"; }
+done
 for name in $cases; do kill "$(cat "$dir/$name/relay.pid")" 2>/dev/null; done
 wait
 
@@ -156,6 +159,7 @@ for side in host guest; do
   # 100 ms round trip and 20 ms jitter: two frames of delay in play (60.6 ms), not the menus' four.
   check jitter $side net_play_delay 61 "play's delay, ms"
   [ "$(field blackout $side net_long_waits)" -ge 1 ] 2>/dev/null || fail "blackout, $side: no freeze seen"
+  grep -q 'blacked_out=[1-9]' "$dir/blackout/relay.txt" || fail "blackout: the relay held nothing back"
   check blackout $side net_longest_wait 2000 "the longest wait, ms"
 done
 # What a loaded machine cannot promise: a window starved of the processor for a while waits for

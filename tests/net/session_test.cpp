@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -514,22 +515,29 @@ TEST(NetSession, TheDelayCoversTheWayInTheMenusAndOnlyPlaysOwnInPlay) {
   };
   const double menus = 0.05 + kFrame - kUnseenWait;  // the way there, and a frame
   EXPECT_GE(p.host->InputDelay(), menus);
-  // The menus, until the round trips of play are measured.
-  for (int f = 0; f < 70; ++f) ASSERT_TRUE(next_frame(false)) << frame;
+  // The menus, until enough round trips are measured for the delay to follow them (ten pings).
+  const auto measured = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+  while (std::chrono::steady_clock::now() < measured) ASSERT_TRUE(next_frame(false)) << frame;
   EXPECT_GE(p.host->InputDelay(), menus);
-  // Play: two frames once play has run a while and the change's notice has passed.
+  // A change is told a quarter second ahead at least, twice the round trip on a slow (loaded) run.
+  const auto notice = [&] {
+    return static_cast<int>(std::max(0.25, 2 * p.host->MeasuredRoundTrip()) / kFrame) + 1;
+  };
+  // Play: two frames once play has run a while and the change's notice has passed; well before
+  // the two seconds a lower delay otherwise waits for.
   const int play_from = frame;
-  while (p.host->InputDelay() >= menus && frame < play_from + 40) ASSERT_TRUE(next_frame(true)) << frame;
+  while (p.host->InputDelay() >= menus && frame < play_from + 100) ASSERT_TRUE(next_frame(true)) << frame;
   EXPECT_DOUBLE_EQ(p.host->InputDelay(), 2 * kFrame);
   EXPECT_GE(frame, play_from + DelayRule::kPlayHeldFrames + 8);  // told a quarter second ahead
-  EXPECT_LE(frame, play_from + DelayRule::kPlayHeldFrames + 20) << "play went on with the menus' delay";
+  EXPECT_LE(frame, play_from + DelayRule::kPlayHeldFrames + notice() + 10)
+      << "play went on with the menus' delay";
   for (int f = 0; f < 20; ++f) ASSERT_TRUE(next_frame(true)) << frame;
   EXPECT_DOUBLE_EQ(p.host->InputDelay(), 2 * kFrame);
   // Back in the menus: raised again, as soon as the notice allows.
   const int menus_from = frame;
-  while (p.host->InputDelay() < menus && frame < menus_from + 40) ASSERT_TRUE(next_frame(false)) << frame;
+  while (p.host->InputDelay() < menus && frame < menus_from + 100) ASSERT_TRUE(next_frame(false)) << frame;
   EXPECT_GE(p.host->InputDelay(), menus);
-  EXPECT_LE(frame, menus_from + 20);
+  EXPECT_LE(frame, menus_from + notice() + 10);
   // A prompt that opens and closes every few frames: the menus' delay throughout.
   for (int f = 0; f < 80; ++f) {
     ASSERT_TRUE(next_frame(f % 5 != 0)) << frame;

@@ -52,10 +52,10 @@ std::string StatsOf(const net::Session& s) {
       text, sizeof text,
       " net_delay=%.1fms net_rtt=%.2fms net_waited=%.4f net_frames_waited=%lld net_longest_wait=%.1fms"
       " net_play_frames_waited=%lld net_longest_play_wait=%.1fms net_rollbacks=%lld "
-      "net_rollback_longest=%lld",
+      "net_rollback_longest=%lld net_long_waits=%lld net_play_delay=%.1fms",
       s.InputDelay() * 1000, s.MeasuredRoundTrip() * 1000, s.ShareOfWaitsThatWaited(), s.FramesThatWaited(),
       s.LongestWait() * 1000, s.PlayFramesThatWaited(), s.LongestPlayWait() * 1000, s.Rollbacks(),
-      s.LongestRollback());
+      s.LongestRollback(), s.LongWaits(), s.PlayDelay() * 1000);
   return text;
 }
 

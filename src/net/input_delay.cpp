@@ -32,4 +32,19 @@ int DelayFollower::Follow(int wanted) {
   return current_;
 }
 
+DelayRule::DelayRule(double round_trip, double frame_period, int rollback_frames)
+    : frame_period_(frame_period),
+      rollback_frames_(rollback_frames),
+      lockstep_(ChooseInputDelay(round_trip, frame_period, 0)),
+      play_(ChooseInputDelay(round_trip, frame_period, rollback_frames)),
+      current_(lockstep_.Current()) {}
+
+int DelayRule::Follow(double round_trip, bool playing) {
+  const int lockstep = lockstep_.Follow(ChooseInputDelay(round_trip, frame_period_, 0));
+  const int play = play_.Follow(ChooseInputDelay(round_trip, frame_period_, rollback_frames_));
+  playing_for_ = playing ? std::min(playing_for_ + 1, kPlayHeldFrames) : 0;
+  current_ = playing_for_ >= kPlayHeldFrames ? std::min(play, lockstep) : lockstep;
+  return current_;
+}
+
 }  // namespace net

@@ -35,4 +35,30 @@ class DelayFollower {
   int lower_most_ = 0;  // the most any of them asked for
 };
 
+// The host's delay through menus and play. The menus, prompts and screens sliding in keep the
+// lockstep: there the delay covers the whole way there (ChooseInputDelay with no rollback), or
+// they wait. Play rolls back over the way: there it is play's own, lower choice. Each choice follows
+// the round trips as DelayFollower does. Play lowers the delay only once it has gone on for
+// kPlayHeldFrames frames in a row: a pause prompt or a held frame that comes and goes keeps the
+// menus' delay instead of changing it (and telling the other side) at every turn. Leaving play
+// raises it at once.
+class DelayRule {
+ public:
+  static constexpr int kPlayHeldFrames = 10;  // a third of a second
+
+  // Both choices for the handshake's round trip.
+  DelayRule(double round_trip, double frame_period, int rollback_frames);
+  // Once a frame: the recent round trip and whether play runs ahead of the other side's keys now;
+  // the frames to use from here on.
+  int Follow(double round_trip, bool playing);
+  int Current() const { return current_; }
+
+ private:
+  double frame_period_;
+  int rollback_frames_;
+  DelayFollower lockstep_, play_;
+  int playing_for_ = 0;  // frames of play in a row
+  int current_;
+};
+
 }  // namespace net

@@ -199,9 +199,8 @@ bool Session::GreetGuest(const SessionOptions& options, const StartValues& value
   // whole game); later the round trips measured during play move it.
   round_trip_ = round_trips_.HighPercentile();
   delay_fixed_ = options.delay >= 0;
-  rollback_frames_ = options.rollback_frames;
-  delay_follower_ = DelayFollower(ChooseInputDelay(round_trip_, kFramePeriod, rollback_frames_));
-  delay_ = delay_fixed_ ? options.delay : kFramePeriod * delay_follower_.Current();
+  delay_rule_ = DelayRule(round_trip_, kFramePeriod, options.rollback_frames);
+  delay_ = delay_fixed_ ? options.delay : kFramePeriod * delay_rule_.Current();
   Message welcome = Typed(MessageType::kWelcome);
   welcome.seed = values.seed;
   welcome.delay = delay_;

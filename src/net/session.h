@@ -149,6 +149,10 @@ class Session {
   // the lockstep and wait whenever the way there is longer than the delay; play should not.
   long long PlayFramesThatWaited() const { return play_waits_that_waited_; }
   double LongestPlayWait() const { return longest_play_wait_; }
+  // The waits at the gate long enough to show the notice (kNoticeAfter): the freezes a player saw.
+  long long LongWaits() const { return long_waits_; }
+  // The input delay at the last wait during play ahead, seconds (0: none yet).
+  double PlayDelay() const { return play_delay_; }
 
  private:
   bool StillWaiting(std::string& error);
@@ -209,10 +213,9 @@ class Session {
   double last_look_ = 0;  // real time the link was last read
   RoundTrips round_trips_;
   TimeSync time_sync_;
-  bool delay_fixed_ = false;  // --net-delay
-  DelayFollower delay_follower_{2};
-  int rollback_frames_ = 0;  // the options' rollback_frames, for the delay's choice
-  double next_delay_ = -1;   // a change of the delay told, and the program time it holds from
+  bool delay_fixed_ = false;       // --net-delay
+  DelayRule delay_rule_{0, 1, 0};  // the host's, made at the handshake
+  double next_delay_ = -1;         // a change of the delay told, and the program time it holds from
   double next_delay_from_ = 0;
   double last_frame_kept_ = -1;         // the target of the last frame counted
   std::vector<Message> idle_received_;  // read while idle, for the gate
@@ -221,6 +224,8 @@ class Session {
   double wait_started_ = 0;  // real time the gate's current wait began (0: not waiting)
   double longest_wait_ = 0;
   double longest_play_wait_ = 0;
+  long long long_waits_ = 0;
+  double play_delay_ = 0;
   double notice_shown_ = 0;  // real time the wait's notice was last shown
   bool notice_up_ = false;
   void (*wait_notice_)(const std::string& line) = nullptr;

@@ -38,6 +38,7 @@ void Session::KeepTime(double target) {
     delay_ = next_delay_;
     next_delay_ = -1;
   }
+  if (play_ahead_ > 0) play_delay_ = delay_;
   const double now = Seconds();
   if (now >= next_ping_) {
     next_ping_ = now + kPingEvery;
@@ -51,18 +52,23 @@ void Session::KeepTime(double target) {
   // The delay's follower and the pacing count frames: waits closer together than a frame (a menu's
   // short sleeps) count once.
   if (target < last_frame_kept_ + 0.9 * kFramePeriod) return;
+  // The host's clock started as it sent its welcome, the guest's as the welcome came: the host
+  // starts its pacing the way there later (half the handshake's median round trip: a lost ping must
+  // not hold it), or it would wait at its gate frame after frame until the time sync caught up.
+  if (role_ == Role::kHost && last_frame_kept_ < 0 && round_trips_.Count() > 0)
+    platform::HoldRealTime(round_trips_.Median() / 2);
   last_frame_kept_ = target;
   if (role_ == Role::kHost && !delay_fixed_) FollowRoundTrips(target);
   platform::HoldRealTime(time_sync_.HoldThisFrame(kFramePeriod));
 }
 
-// The host: the delay the recent round trips call for, told to the guest when it changes.
+// The host: the delay the recent round trips call for, in play or out of it, told to the guest when
+// it changes. One change is told at a time: a second waits until the first holds.
 void Session::FollowRoundTrips(double target) {
-  if (next_delay_ >= 0 || round_trips_.Count() < kRoundTripsNeeded) return;
-  const int frames =
-      delay_follower_.Follow(ChooseInputDelay(round_trips_.HighPercentile(), kFramePeriod, rollback_frames_));
+  if (round_trips_.Count() < kRoundTripsNeeded) return;
+  const int frames = delay_rule_.Follow(round_trips_.HighPercentile(), play_ahead_ > 0);
+  if (next_delay_ >= 0 || std::lround(delay_ / kFramePeriod) == frames) return;
   const double delay = frames * kFramePeriod;
-  if (std::lround(delay_ / kFramePeriod) == frames) return;
   Message change;
   change.type = MessageType::kDelay;
   change.delay = delay;
@@ -125,6 +131,7 @@ void Session::ReadWhileIdle() {
 bool Session::EndWait() {
   if (wait_started_ > 0) {
     longest_wait_ = std::max(longest_wait_, Seconds() - wait_started_);
+    if (Seconds() - wait_started_ >= kNoticeAfter) ++long_waits_;
     if (play_ahead_ > 0) longest_play_wait_ = std::max(longest_play_wait_, Seconds() - wait_started_);
     wait_started_ = 0;
   }

@@ -43,10 +43,11 @@ constexpr enet_uint32 kGoodbyeData = 1;
 constexpr uint64_t kGoodbyeMs = 1000;
 
 // Milliseconds since the last packet from the peer (ENet's clock wraps; a time ahead counts as 0).
-uint32_t QuietMs(const ENetPeer& peer) {
-  const uint32_t quiet = enet_time_get() - peer.lastReceiveTime;
+uint32_t QuietMs(uint32_t since) {
+  const uint32_t quiet = enet_time_get() - since;
   return quiet > 0x80000000u ? 0 : quiet;
 }
+uint32_t QuietMs(const ENetPeer& peer) { return QuietMs(peer.lastReceiveTime); }
 
 }  // namespace
 
@@ -63,6 +64,15 @@ bool UdpLink::Listen(uint16_t port, std::string& error) {
   return true;
 }
 
+// A peer that sends nothing for kSilenceLimitMs is lost (Poll). ENet's own limit, on a reliable
+// packet left unacknowledged, stays loose: a lossy link resends a packet several times before it
+// gets through, and that is no reason to give up.
+void UdpLink::Adopt(ENetPeer* peer) {
+  peer_ = peer;
+  heard_ = 0;
+  enet_peer_timeout(peer, 0, 30000, 30000);
+}
+
 bool UdpLink::Connect(const std::string& host, uint16_t port, std::string& error) {
   if (!EnsureEnet()) return error = "the network library could not start", false;
   ENetAddress address{};
@@ -70,15 +80,16 @@ bool UdpLink::Connect(const std::string& host, uint16_t port, std::string& error
   address.port = port;
   host_ = enet_host_create(nullptr, 1, 1, 0, 0);
   if (!host_) return error = "cannot open a UDP socket", false;
-  peer_ = enet_host_connect(host_, &address, 1, 0);
-  if (!peer_) return error = "cannot connect to " + host, false;
+  ENetPeer* peer = enet_host_connect(host_, &address, 1, 0);
+  if (!peer) return error = "cannot connect to " + host, false;
+  Adopt(peer);
   return true;
 }
 
 bool UdpLink::WaitConnected(int timeout_ms, std::string& error) {
   if (!host_) return error = "no connection", false;
   if (listening_ && !peer_ && !waiting_.empty()) {
-    peer_ = waiting_.front().peer;
+    Adopt(waiting_.front().peer);
     early_ = std::move(waiting_.front().packets);
     waiting_.erase(waiting_.begin());
     return true;
@@ -97,10 +108,7 @@ bool UdpLink::WaitConnected(int timeout_ms, std::string& error) {
         waiting_.push_back({event.peer, {}});
         continue;
       }
-      peer_ = event.peer;
-      // A peer that sends nothing for kSilenceLimitMs is lost (Poll). ENet's own limit, on a packet
-      // left unacknowledged (its defaults, 5 to 30 s), stays loose: a lossy link resends a packet
-      // several times before it gets through, and that is no reason to give up.
+      Adopt(event.peer);
       return true;
     }
     if (event.type == ENET_EVENT_TYPE_RECEIVE) {
@@ -138,6 +146,7 @@ bool UdpLink::Poll(int timeout_ms, std::vector<Message>& received, std::string& 
   while (got > 0 && !lost_) {
     if (event.type == ENET_EVENT_TYPE_RECEIVE) {
       if (event.peer == peer_) {
+        heard_ = enet_time_get();
         Accept(std::vector<uint8_t>(event.packet->data, event.packet->data + event.packet->dataLength),
                received);
       } else {
@@ -163,8 +172,9 @@ bool UdpLink::Poll(int timeout_ms, std::vector<Message>& received, std::string& 
   // got < 0: ENet could not take a datagram (one over its buffer, from anyone); it is dropped, and
   // a link that really broke is lost to the silence rule below.
   // Silence is the absence of any packet, ENet's own pings and acknowledgements included: a peer
-  // that runs but has nothing to say is not lost.
-  if (!lost_ && QuietMs(*peer_) > kSilenceLimitMs) {
+  // that runs but has nothing to say is not lost. ENet's own clock of the peer counts only its
+  // acknowledgements, which a lossy link can hold up for seconds while the keys still come.
+  if (!lost_ && std::min(QuietMs(*peer_), heard_ == 0 ? ~0u : QuietMs(heard_)) > kSilenceLimitMs) {
     lost_ = true;
     lost_reason_ = kNothingHeard;
   }

@@ -36,11 +36,14 @@ class UdpLink final : public Link {
   void Settle() override;
 
  private:
+  // The peer this link talks to from now on.
+  void Adopt(ENetPeer* peer);
   void Refuse(ENetPeer* peer);
   void Forget(ENetPeer* peer);
 
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
+  uint32_t heard_ = 0;  // enet_time_get() when the peer's last packet came (0: none yet)
   bool lost_ = false;
   std::string lost_reason_;
   bool listening_ = false;  // a host

@@ -422,7 +422,8 @@ TEST(NetPlay, AWaitingHostTurnsStrangersAwayAndPlaysWithTheRealGuest) {
   for (const std::string& out : {run.out, guest.out})
     for (const char* field :
          {" net_delay=", " net_rtt=", " net_waited=", " net_frames_waited=", " net_longest_wait=",
-          " net_play_frames_waited=", " net_longest_play_wait=", " net_rollbacks=", " net_rollback_longest="})
+          " net_play_frames_waited=", " net_longest_play_wait=", " net_rollbacks=", " net_rollback_longest=",
+          " net_long_waits=", " net_play_delay="})
       EXPECT_NE(out.find(field), std::string::npos) << field << " in " << out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -80,13 +81,15 @@ TEST(NetSession, TheHandshakeHandsTheHostsStartValuesToTheGuest) {
   EXPECT_DOUBLE_EQ(p.guest->InputDelay(), p.host->InputDelay());
 }
 
-TEST(NetSession, AQuickLinkGetsOneFrameOfDelayASlowOneTwoAndNetDelayFixesIt) {
+TEST(NetSession, AQuickLinkGetsOneFrameOfDelayASlowOneCoversTheWayThereAndNetDelayFixesIt) {
   LoopbackFaults slow;
   slow.delay_ms = 100;  // a round trip of 200 ms
   Pair p = Connect(SomeValues(), "1.0", "1.0", slow);
   ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
   EXPECT_GE(p.host->MeasuredRoundTrip(), 0.2);
-  EXPECT_DOUBLE_EQ(p.host->InputDelay(), 2 * kFrame);  // play rolls back over what comes later
+  // The game starts in its menus, which keep the lockstep: the delay covers the way there and a frame.
+  EXPECT_GE(p.host->InputDelay(), 0.1 + kFrame - kUnseenWait);
+  EXPECT_DOUBLE_EQ(p.host->InputDelay(), kFrame * ChooseInputDelay(p.host->MeasuredRoundTrip(), kFrame, 0));
   EXPECT_DOUBLE_EQ(p.guest->InputDelay(), p.host->InputDelay());
   // --net-delay fixes it whatever the link.
   Pair fixed = Connect(SomeValues(), "1.0", "1.0", slow, 0.5);
@@ -480,6 +483,65 @@ TEST(NetSession, TheHostsDelayFollowsTheRoundTripsOfPlayUnlessFixed) {
     EXPECT_LT(host.MeasuredRoundTrip(), 0.1);  // the slow spell is forgotten
     EXPECT_DOUBLE_EQ(delay_before_from, first);
     EXPECT_DOUBLE_EQ(host.InputDelay(), told.delay);
+  }
+}
+
+// Through menus, play and back on a 100 ms round trip: the menus' delay covers the way there, play
+// lowers it to two frames a moment after it starts, leaving play raises it again, and play that comes
+// and goes with every few frames changes nothing. Both sides use the same delay at every frame.
+TEST(NetSession, TheDelayCoversTheWayInTheMenusAndOnlyPlaysOwnInPlay) {
+  LoopbackFaults slow;
+  slow.delay_ms = 50;
+  Pair p = Connect(SomeValues(), "1.0", "1.0", slow);
+  ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+  int frame = 0;
+  // Plays the next frame on both sides (as window clocks would, about a frame apart); false when a
+  // side's delay differs from the other's or the frame never passed.
+  auto next_frame = [&](bool playing) {
+    const double window = playing ? 8 * kFrame : 0;
+    p.host->PlayAhead(window);
+    p.guest->PlayAhead(window);
+    const double t = ++frame * kFrame;
+    bool host_passed = false, guest_passed = false;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(host_passed && guest_passed) && std::chrono::steady_clock::now() < give_up) {
+      host_passed = p.host->Gate(t) || host_passed;
+      guest_passed = p.guest->Gate(t) || guest_passed;
+    }
+    p.host->TakeDueEvents(t);
+    p.guest->TakeDueEvents(t);
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return host_passed && guest_passed && p.host->InputDelay() == p.guest->InputDelay();
+  };
+  const double menus = 0.05 + kFrame - kUnseenWait;  // the way there, and a frame
+  EXPECT_GE(p.host->InputDelay(), menus);
+  // The menus, until enough round trips are measured for the delay to follow them (ten pings).
+  const auto measured = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+  while (std::chrono::steady_clock::now() < measured) ASSERT_TRUE(next_frame(false)) << frame;
+  EXPECT_GE(p.host->InputDelay(), menus);
+  // A change is told a quarter second ahead at least, twice the round trip on a slow (loaded) run.
+  const auto notice = [&] {
+    return static_cast<int>(std::max(0.25, 2 * p.host->MeasuredRoundTrip()) / kFrame) + 1;
+  };
+  // Play: two frames once play has run a while and the change's notice has passed; well before
+  // the two seconds a lower delay otherwise waits for.
+  const int play_from = frame;
+  while (p.host->InputDelay() >= menus && frame < play_from + 100) ASSERT_TRUE(next_frame(true)) << frame;
+  EXPECT_DOUBLE_EQ(p.host->InputDelay(), 2 * kFrame);
+  EXPECT_GE(frame, play_from + DelayRule::kPlayHeldFrames + 8);  // told a quarter second ahead
+  EXPECT_LE(frame, play_from + DelayRule::kPlayHeldFrames + notice() + 10)
+      << "play went on with the menus' delay";
+  for (int f = 0; f < 20; ++f) ASSERT_TRUE(next_frame(true)) << frame;
+  EXPECT_DOUBLE_EQ(p.host->InputDelay(), 2 * kFrame);
+  // Back in the menus: raised again, as soon as the notice allows.
+  const int menus_from = frame;
+  while (p.host->InputDelay() < menus && frame < menus_from + 100) ASSERT_TRUE(next_frame(false)) << frame;
+  EXPECT_GE(p.host->InputDelay(), menus);
+  EXPECT_LE(frame, menus_from + notice() + 10);
+  // A prompt that opens and closes every few frames: the menus' delay throughout.
+  for (int f = 0; f < 80; ++f) {
+    ASSERT_TRUE(next_frame(f % 5 != 0)) << frame;
+    ASSERT_GE(p.host->InputDelay(), menus) << frame;
   }
 }
 

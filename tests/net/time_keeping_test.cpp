@@ -129,6 +129,47 @@ TEST(InputDelay, TheHostRisesAtOnceAndFallsOnlyOnceTheLowerChoiceHeld) {
   EXPECT_EQ(DelayFollower(1).Follow(0), 1);  // never under the least
 }
 
+// Out of play the delay covers the lockstep's whole way there; play lowers it to its own choice at
+// once, but only after a run of play frames, and leaving play raises it again at once. Play that comes
+// and goes with every few frames (a prompt, a held frame) keeps the menus' delay throughout.
+TEST(InputDelay, TheMenusDelayCoversTheWayThereAndPlayLowersItOnlyAfterARunOfPlay) {
+  const struct {
+    double round_trip;
+    int rollback, menus, play;
+  } cases[] = {
+      {0.0008, 8, 1, 1},  // a LAN: one frame everywhere
+      {0.100, 8, 3, 2},
+      {0.300, 8, 6, 2},
+      {0.100, 0, 3, 3},  // no rollback: play keeps the lockstep too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.round_trip) + " s, " + std::to_string(c.rollback) + " frames of rollback");
+    DelayRule rule(c.round_trip, kFrame, c.rollback);
+    EXPECT_EQ(rule.Current(), c.menus);  // the handshake is held in the menus
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(rule.Follow(c.round_trip, false), c.menus);
+    for (int i = 1; i < DelayRule::kPlayHeldFrames; ++i)
+      ASSERT_EQ(rule.Follow(c.round_trip, true), c.menus) << i;
+    EXPECT_EQ(rule.Follow(c.round_trip, true), c.play);  // at once, not after DelayFollower's settling
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(rule.Follow(c.round_trip, true), c.play);
+    EXPECT_EQ(rule.Follow(c.round_trip, false), c.menus);  // leaving play: at once
+    for (int i = 0; i < 10 * DelayRule::kPlayHeldFrames; ++i)
+      ASSERT_EQ(rule.Follow(c.round_trip, i % DelayRule::kPlayHeldFrames != 0), c.menus) << i;
+  }
+}
+
+// Each choice follows the round trips on its own: a longer way raises both at once, and a shorter
+// one lowers each only once it has held.
+TEST(InputDelay, BothChoicesFollowTheRoundTrips) {
+  DelayRule rule(0.100, kFrame, 8);
+  for (int i = 0; i < DelayRule::kPlayHeldFrames; ++i) rule.Follow(0.100, true);
+  ASSERT_EQ(rule.Current(), 2);
+  EXPECT_EQ(rule.Follow(0.600, true), 3);  // beyond what 8 frames of rollback cover
+  EXPECT_EQ(rule.Follow(0.600, false), 8);
+  EXPECT_EQ(rule.Follow(0.100, false), 8);  // not yet: the shorter way has not held
+  for (int i = 2; i < DelayFollower::kSettleFrames; ++i) ASSERT_EQ(rule.Follow(0.100, false), 8) << i;
+  EXPECT_EQ(rule.Follow(0.100, false), 3);
+}
+
 TEST(TimeSync, AheadAndTheRoundTripOfAnExchange) {
   const struct {
     const char* what;

@@ -57,13 +57,17 @@ void UdpRelay::Run() {
   };
   sockaddr_in client{};
   bool have_client = false;
+  // The blackout's span, once the first datagram has set the clock going.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point blackout_start = Clock::time_point::max(), blackout_end = Clock::time_point::max();
+  auto blacked_out = [&](Clock::time_point t) { return t >= blackout_start && t < blackout_end; };
   const sockaddr_in server = Loopback(server_port_);
   std::vector<Held> held;
   std::vector<uint8_t> buffer(65536);
   while (!stop_) {
     pollfd fds[2] = {{front_, POLLIN, 0}, {back_, POLLIN, 0}};
-    poll(fds, 2, 2);
-    const auto now = std::chrono::steady_clock::now();
+    poll(fds, 2, 1);
+    const auto now = Clock::now();
     for (int i = 0; i < 2; ++i) {
       if (!(fds[i].revents & POLLIN)) continue;
       sockaddr_in from{};
@@ -75,13 +79,22 @@ void UdpRelay::Run() {
         client = from;
         have_client = true;
       }
+      if (blackout_start == Clock::time_point::max() && faults_.blackout_ms > 0) {
+        blackout_start = now + std::chrono::milliseconds(faults_.blackout_from_ms);
+        blackout_end = blackout_start + std::chrono::milliseconds(faults_.blackout_ms);
+      }
+      if (blacked_out(now)) {
+        ++blacked_out_;
+        continue;
+      }
       if (random() < faults_.drop) {
         ++dropped_;
         continue;
       }
       const int copies = random() < faults_.duplicate ? 2 : 1;
       for (int c = 0; c < copies; ++c) {
-        const auto delay = std::chrono::milliseconds(static_cast<int>(random() * (faults_.max_delay_ms + 1)));
+        const auto delay = std::chrono::milliseconds(faults_.base_delay_ms +
+                                                     static_cast<int>(random() * (faults_.max_delay_ms + 1)));
         held.push_back({now + delay, i == 0, std::vector<uint8_t>(buffer.begin(), buffer.begin() + n)});
       }
     }
@@ -91,14 +104,18 @@ void UdpRelay::Run() {
         continue;
       }
       const Held& h = held[k];
-      if (h.to_server) {
-        sendto(back_, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&server),
-               sizeof server);
-      } else if (have_client) {
-        sendto(front_, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&client),
-               sizeof client);
+      if (blacked_out(now)) {
+        ++blacked_out_;
+      } else {
+        if (h.to_server) {
+          sendto(back_, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&server),
+                 sizeof server);
+        } else if (have_client) {
+          sendto(front_, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&client),
+                 sizeof client);
+        }
+        ++forwarded_;
       }
-      ++forwarded_;
       held.erase(held.begin() + static_cast<std::ptrdiff_t>(k));
     }
   }

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <thread>
 #include <utility>
 
+#include "app/audio.h"
 #include "app/lan_join.h"
 #include "app/net_rollback.h"
+#include "app/running_game.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "app/wait_overlay.h"
@@ -44,6 +47,19 @@ std::unique_ptr<net::Session> session;
 std::unique_ptr<NetRollback> rollback;
 // How far play may run ahead of the other side's keys, in frames of play (--net-rollback).
 int rollback_frames = 8;
+// The guest that joined a game in the middle of play: its state, until the game takes it up.
+std::vector<uint8_t> running_game;
+
+// How long a host holds play for a guest that went quiet: net::kRejoinSeconds, or for the tests
+// the seconds in QUELLMAR_REJOIN_SECONDS (no player's setting: a test cannot wait a minute).
+double RejoinLimit() {
+  const char* given = std::getenv("QUELLMAR_REJOIN_SECONDS");
+  if (!given) return net::kRejoinSeconds;
+  char* end = nullptr;
+  const double seconds = std::strtod(given, &end);
+  return end != given && *end == 0 && seconds >= 0 && seconds <= net::kRejoinSeconds ? seconds
+                                                                                     : net::kRejoinSeconds;
+}
 
 // The --stats fields of a session.
 std::string StatsOf(const net::Session& s) {
@@ -139,6 +155,16 @@ void ShowTheFailure(const std::string& why) {
   } while (std::chrono::steady_clock::now() < end);
 }
 
+// The guest that joined a game in the middle of play: the host's state put in place, the game
+// played on from it, then the main menu as after any game. A state this copy cannot take ends the
+// session (ConnectionLost).
+[[noreturn]] void JoinRunningGame() {
+  std::string error;
+  if (!EnterRunningGame(std::exchange(running_game, {}), error)) throw net::ConnectionLost(error);
+  AlignAudioWithClock();
+  frontend::ContinueGameThenMainMenu();
+}
+
 }  // namespace
 
 Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::string& error) {
@@ -160,6 +186,7 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
   rollback_frames = cl.net_rollback;
   options.rollback_frames = rollback_frames;
   options.version = VersionText();
+  options.rejoin_limit = RejoinLimit();
   if (!platform::IsHeadless()) {
     waiting_line = cl.host ? "Waiting for a guest" : "Waiting for host";
     waiting_address =
@@ -202,6 +229,7 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
         std::vector<uint8_t>(values.high_scores.begin(), values.high_scores.end()));
     state::switches.autopilot = values.switches.autopilot;
     state::switches.invulnerable = values.switches.invulnerable;
+    running_game = std::move(values.running_game);
   }
   return Connection::kReady;
 }
@@ -234,6 +262,7 @@ void RunLogoAndMainMenu() {
   bool logo_shown = false;
   for (;;) {
     try {
+      if (!running_game.empty() && !std::exchange(logo_shown, true)) JoinRunningGame();
       if (!std::exchange(logo_shown, true)) RunLogoScreen();
       frontend::RunMainMenu();
     } catch (const net::ConnectionLost& lost) {

@@ -24,6 +24,10 @@ namespace net {
 
 enum class Role { kNone, kHost, kGuest };
 
+// How long a host in the middle of play holds the game for a guest that went quiet to come back
+// (counted from the last word heard from it), seconds.
+constexpr double kRejoinSeconds = 60;
+
 struct SessionOptions {
   Role role = Role::kNone;
   std::string host;  // the guest's host name or address
@@ -36,6 +40,9 @@ struct SessionOptions {
   // Host: a guest has this long, seconds, from its connection to the end of the handshake, or it is
   // turned away (and the host waits on for another).
   double handshake_limit = 5;
+  // Host: how long play holds for a new guest once the one playing went quiet (kRejoinSeconds;
+  // 0: the game ends at once, as when it said goodbye).
+  double rejoin_limit = kRejoinSeconds;
   // Called about ten times a second while the handshake waits for the other side (the window shows
   // the wait); false gives up (the player closed the window). Null: wait without it.
   bool (*still_waiting)() = nullptr;
@@ -50,6 +57,10 @@ struct StartValues {
   std::string settings;     // the settings file's bytes
   std::string high_scores;  // the high-score file's bytes
   SharedSwitches switches;  // the test switches must be the same on both sides
+  // Guest: the state of the game the host is in the middle of, when it joins one (empty when both
+  // start at the main menu), and the program time of the frame it is of.
+  std::vector<uint8_t> running_game;
+  double running_from = 0;
 };
 
 // Thrown out of a wait when the other side is gone ("the other side left" when it said goodbye,
@@ -120,6 +131,18 @@ class Session {
   void DropHashesFrom(long long frame);
   // Ends the session: says goodbye and closes (normal shutdown, or after a loss).
   void Stop();
+  // Host: the guest went quiet (it said no goodbye) and a new one may still take its place. Play
+  // then goes on to the start of the next frame (the guest's keys end where they stopped), where
+  // the game holds for TakeRejoiningGuest.
+  bool GuestAway() const;
+  // Host, while GuestAway(), at the start of a frame all of whose keys are settled: listens for a
+  // new guest, with the wait's notice, for a moment. True once one passed the handshake (told that
+  // it joins a running game) and got state, the game's state at program time at, and high_scores,
+  // the high-score file's bytes now: both sides' keys then start afresh from at. False while none
+  // came yet (call again); one that fails the handshake is turned away as at the start. Throws
+  // ConnectionLost ("nothing heard for N s") once the rejoin limit has passed since the old guest
+  // was last heard.
+  bool TakeRejoiningGuest(double at, const std::string& high_scores, const std::vector<uint8_t>& state);
 
   Role role() const { return role_; }
   // "HOST 1.2.3.4:27960" or "GUEST 1.2.3.4:27960": for the window title and the main menu.
@@ -155,7 +178,10 @@ class Session {
   bool NextMessage(Message& out, std::string& error);
   bool Refuse(const std::string& reason, std::string& error);
   bool Tell(const std::string& reason);
-  bool GreetGuest(const SessionOptions& options, const StartValues& values, std::string& error);
+  bool GreetGuest(const SessionOptions& options, const StartValues& values, bool running, std::string& error);
+  bool TakeRunningGame(StartValues& values, std::string& error);
+  void SendState(double at, const std::vector<uint8_t>& state);
+  void ForgetOldGuest();
   bool HostHandshake(const SessionOptions& options, const StartValues& values, std::string& error);
   bool GuestHandshake(const SessionOptions& options, StartValues& values, std::string& error);
   [[noreturn]] void Lose(const std::string& why);
@@ -176,6 +202,9 @@ class Session {
 
   Role role_;
   std::unique_ptr<Link> link_;
+  SessionOptions options_;         // the handshake's, kept for a guest that comes back
+  StartValues values_;             // the host's, likewise
+  bool rejoin_listening_ = false;  // the host listens for a new guest in the middle of play
   bool (*still_waiting_)() = nullptr;
   Lockstep lockstep_;
   double delay_;

@@ -215,6 +215,7 @@ bool UdpLink::DropPeer() {
   early_.clear();
   lost_ = false;
   lost_reason_.clear();
+  settled_ = false;  // the next one is waited for again (a guest coming back in the middle of play)
   return true;
 }
 

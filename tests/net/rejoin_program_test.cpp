@@ -1,0 +1,85 @@
+// A guest that drops in the middle of play, and a new copy that joins the running game in its
+// place: two programs and then a third over UDP on 127.0.0.1, headless.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "net/net_program_support.h"
+#include "support/game_run.h"
+
+namespace {
+
+using namespace net_test;
+using test_support::GameFolder;
+
+// Waits up to seconds of real time for text to appear in a file of folder; true once it has.
+bool WaitFor(const GameFolder& folder, const std::string& file, const std::string& text, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (folder.Read(file).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The lines of trace from the one that starts like first_line on; empty when there is none.
+std::string From(const std::string& trace, const std::string& first_line) {
+  const size_t at = trace.find(first_line);
+  if (at == std::string::npos || (at > 0 && trace[at - 1] != '\n')) return "";
+  return trace.substr(at);
+}
+
+// The new guest's own keys, in the duel after it joined (earlier ones would go at the join).
+const std::vector<Key> kNewGuest = {{30000, "down", "Left"}, {31000, "up", "Left"}, {32000, "down", "Enter"},
+                                    {34000, "up", "Enter"},  {36000, "down", "Up"}, {38000, "up", "Up"}};
+
+// The guest is killed in the middle of the duel; the host holds the game, a new copy joins it and
+// gets it as it stands, and both play on to the same end: from the new guest's first frame on,
+// its trace is the host's, line for line.
+TEST(NetRejoin, ANewGuestTakesOverTheRunningDuelAndBothPlayOnAlike) {
+  const uint16_t port = FreshPort(6);
+  const std::string join = "--headless --join 127.0.0.1:" + std::to_string(port);
+  const std::string end = " --quit-after 60";
+  GameFolder host_folder, first_folder, second_folder;
+  host_folder.Write("keys.txt", Script(kDuelHost));
+  first_folder.Write("keys.txt", Script(kDuelGuest));
+  second_folder.Write("keys.txt", Script(kNewGuest));
+  const pid_t host = StartGame(host_folder, "host",
+                               "--headless --seed 5 --host " + std::to_string(port) +
+                                   " --script keys.txt --trace trace.jsonl --stats" + end);
+  const pid_t first = StartGame(first_folder, "guest", join + " --script keys.txt --trace trace.jsonl" + end);
+  // Once the first guest is in play (its trace has frames of the duel), it dies without a word.
+  for (int i = 0; i < 1200 && Lines(first_folder.Read("trace.jsonl")) < 30; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_GE(Lines(first_folder.Read("trace.jsonl")), 30u) << "the duel never started";
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+  ASSERT_TRUE(WaitFor(host_folder, "host-err.txt", "waiting for it to join again", 20))
+      << host_folder.Read("host-err.txt");
+  const pid_t second =
+      StartGame(second_folder, "guest", join + " --script keys.txt --trace trace.jsonl --stats" + end);
+  const int second_code = ExitCode(second);
+  const int host_code = ExitCode(host);
+  const std::string host_err = host_folder.Read("host-err.txt");
+  const std::string second_err = second_folder.Read("guest-err.txt");
+  ASSERT_EQ(host_code, 0) << host_err;
+  ASSERT_EQ(second_code, 0) << second_err;
+  EXPECT_NE(host_err.find("joined the running game"), std::string::npos) << host_err;
+  EXPECT_EQ(host_err.find("Connection lost"), std::string::npos) << host_err;
+  EXPECT_EQ(second_err.find("Connection lost"), std::string::npos) << second_err;
+  const std::string host_trace = host_folder.Read("trace.jsonl");
+  const std::string second_trace = second_folder.Read("trace.jsonl");
+  const std::string first_line = second_trace.substr(0, second_trace.find('\n') + 1);
+  ASSERT_FALSE(first_line.empty()) << "the new guest played no frame";
+  const std::string host_since = From(host_trace, first_line);
+  ASSERT_FALSE(host_since.empty()) << "the new guest's first frame is not one of the host's:\n" << first_line;
+  EXPECT_EQ(FirstDifference(host_since, second_trace), "");
+  // The game went on well beyond the join, on both sides (over 10 s of play), and the host had
+  // played frames before it.
+  EXPECT_GT(Lines(second_trace), 330u);
+  EXPECT_GT(Lines(host_trace), Lines(second_trace) + 30);
+}
+
+}  // namespace

@@ -28,7 +28,7 @@ bool WriteTable(const fs::path& corpus, const std::string& name, const std::vect
 bool WriteNetMessages(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  std::vector<net::Message> messages(5);
+  std::vector<net::Message> messages(6);
   messages[0].type = net::MessageType::kHello;
   messages[0].version = "1.0.0 (git 0000000)";
   messages[1].type = net::MessageType::kWelcome;
@@ -46,6 +46,11 @@ bool WriteNetMessages(const fs::path& folder) {
   messages[3].hash = 0x123456789abcdefull;
   messages[4].type = net::MessageType::kRefuse;
   messages[4].reason = "out of step";
+  messages[5].type = net::MessageType::kState;
+  messages[5].from = 14.5;
+  messages[5].state_size = 40000;
+  messages[5].state_offset = 36000;
+  messages[5].piece.assign(4000, 7);
   bool ok = true;
   for (size_t i = 0; i < messages.size(); ++i) {
     const std::vector<uint8_t> bytes = net::EncodeMessage(messages[i]);

@@ -6,8 +6,11 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/net_program_support.h"
+#include "net/protocol.h"
+#include "net/udp_link.h"
 #include "support/game_run.h"
 
 namespace {
@@ -31,13 +34,33 @@ std::string From(const std::string& trace, const std::string& first_line) {
   return trace.substr(at);
 }
 
+// A stranger speaking another version connects to the host on port: the reason it is refused with,
+// or what went wrong.
+std::string RefusalOfAStranger(uint16_t port) {
+  net::UdpLink stranger;
+  std::string error;
+  if (!stranger.Connect("127.0.0.1", port, error) || !stranger.WaitConnected(3000, error)) return error;
+  net::Message hello;
+  hello.type = net::MessageType::kHello;
+  hello.version = "0.0 (another)";
+  stranger.Send(hello);
+  stranger.Flush();
+  std::vector<net::Message> got;
+  for (int i = 0; i < 150; ++i) {
+    if (!stranger.Poll(20, got, error)) return "lost: " + error;
+    for (const net::Message& m : got)
+      if (m.type == net::MessageType::kRefuse) return m.reason;
+  }
+  return "no answer";
+}
+
 // The new guest's own keys, in the duel after it joined (earlier ones would go at the join).
 const std::vector<Key> kNewGuest = {{30000, "down", "Left"}, {31000, "up", "Left"}, {32000, "down", "Enter"},
                                     {34000, "up", "Enter"},  {36000, "down", "Up"}, {38000, "up", "Up"}};
 
-// The guest is killed in the middle of the duel; the host holds the game, a new copy joins it and
-// gets it as it stands, and both play on to the same end: from the new guest's first frame on,
-// its trace is the host's, line for line.
+// The guest is killed in the middle of the duel; the host holds the game, turns away a stranger of
+// another version, and a new copy joins it and gets it as it stands; both play on to the same end:
+// from the new guest's first frame on, its trace is the host's, line for line.
 TEST(NetRejoin, ANewGuestTakesOverTheRunningDuelAndBothPlayOnAlike) {
   const uint16_t port = FreshPort(6);
   const std::string join = "--headless --join 127.0.0.1:" + std::to_string(port);
@@ -58,6 +81,8 @@ TEST(NetRejoin, ANewGuestTakesOverTheRunningDuelAndBothPlayOnAlike) {
   waitpid(first, nullptr, 0);
   ASSERT_TRUE(WaitFor(host_folder, "host-err.txt", "waiting for it to join again", 20))
       << host_folder.Read("host-err.txt");
+  EXPECT_NE(RefusalOfAStranger(port).find("version"), std::string::npos);
+  ASSERT_TRUE(WaitFor(host_folder, "host-err.txt", "turned away", 10)) << host_folder.Read("host-err.txt");
   const pid_t second =
       StartGame(second_folder, "guest", join + " --script keys.txt --trace trace.jsonl --stats" + end);
   const int second_code = ExitCode(second);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/audio.h"
+#include "app/host_listener.h"
 #include "app/lan_join.h"
 #include "app/net_rollback.h"
 #include "app/running_game.h"
@@ -47,8 +48,14 @@ std::unique_ptr<net::Session> session;
 std::unique_ptr<NetRollback> rollback;
 // How far play may run ahead of the other side's keys, in frames of play (--net-rollback).
 int rollback_frames = 8;
-// The guest that joined a game in the middle of play: its state, until the game takes it up.
+// The guest that joined a game in the middle of play or at the host's menu: its state, until the
+// game takes it up, and where it joined.
 std::vector<uint8_t> running_game;
+net::JoinPoint running_joins = net::JoinPoint::kStart;
+// The host's options and seed, and where it answers searches: it listens again after a loss.
+net::SessionOptions host_options;
+uint64_t host_seed = 0;
+uint16_t host_discovery_port = 0;
 
 // How long a host holds play for a guest that went quiet: net::kRejoinSeconds, or for the tests
 // the seconds in QUELLMAR_REJOIN_SECONDS (no player's setting: a test cannot wait a minute).
@@ -155,14 +162,43 @@ void ShowTheFailure(const std::string& why) {
   } while (std::chrono::steady_clock::now() < end);
 }
 
-// The guest that joined a game in the middle of play: the host's state put in place, the game
-// played on from it, then the main menu as after any game. A state this copy cannot take ends the
-// session (ConnectionLost).
-[[noreturn]] void JoinRunningGame() {
+// The guest that joined a game in the middle of play or at the host's menu: the host's state put
+// in place; in play, the game played on from it, then the main menu as after any game (at the
+// menu, the menu comes next). A state this copy cannot take ends the session (ConnectionLost).
+void JoinRunningGame() {
   std::string error;
   if (!EnterRunningGame(std::exchange(running_game, {}), error)) throw net::ConnectionLost(error);
   AlignAudioWithClock();
-  frontend::ContinueGameThenMainMenu();
+  if (running_joins == net::JoinPoint::kPlay) frontend::ContinueGameThenMainMenu();
+}
+
+// Runs the session: this side's script keys go through it, the platform's waits pass its gate
+// and play rolls back with it.
+void InstallSession(std::vector<input::KeyEvent> script) {
+  session->AddScript(script);
+  net::AttachToPlatform(session.get());
+  rollback =
+      std::make_unique<NetRollback>(*session, static_cast<double>(rollback_frames) / input::kNormalSpeed);
+  game::SetFrameGuard(rollback.get());
+  frontend::SetMainMenuNote(session->Describe());
+  if (!platform::IsHeadless()) session->SetWaitNotice(ShowLineOverShownPage);
+}
+
+// The host, once a guest joined it at the menu: the game as it stands goes to the guest, and the
+// session runs with the host's script keys still to come.
+void StartSessionWithJoinedGuest() {
+  SetShowingTheLoss(false);
+  session = TakeJoinedGuest();
+  if (!session) return;
+  session->SendState(platform::Now(), RunningGameBytes());
+  InstallSession(input::TakeKeyScript());
+}
+
+// The loss on the screen; a guest that joins meanwhile is taken as at the menu.
+void ShowTheLoss(const std::string& why) {
+  SetShowingTheLoss(true);
+  ShowConnectionLost(why);
+  SetShowingTheLoss(false);
 }
 
 }  // namespace
@@ -187,6 +223,12 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
   options.rollback_frames = rollback_frames;
   options.version = VersionText();
   options.rejoin_limit = RejoinLimit();
+  if (cl.host) {
+    host_options = options;
+    host_options.still_waiting = nullptr;
+    host_seed = seed;
+    host_discovery_port = cl.discovery_port;
+  }
   if (!platform::IsHeadless()) {
     waiting_line = cl.host ? "Waiting for a guest" : "Waiting for host";
     waiting_address =
@@ -219,8 +261,6 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
     if (!platform::IsHeadless()) ShowTheFailure(error);
     return Connection::kFailed;
   }
-  // A long wait for the other side during play is told over the last picture shown.
-  if (!platform::IsHeadless()) session->SetWaitNotice(ShowLineOverShownPage);
   if (!cl.host) {
     seed = values.seed;
     // The settings file holds only the display choice, which is each player's own; the table and
@@ -230,18 +270,14 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
     state::switches.autopilot = values.switches.autopilot;
     state::switches.invulnerable = values.switches.invulnerable;
     running_game = std::move(values.running_game);
+    running_joins = values.joins;
   }
   return Connection::kReady;
 }
 
 void StartKeys(std::vector<input::KeyEvent> script) {
   if (session) {
-    session->AddScript(script);
-    net::AttachToPlatform(session.get());
-    rollback =
-        std::make_unique<NetRollback>(*session, static_cast<double>(rollback_frames) / input::kNormalSpeed);
-    game::SetFrameGuard(rollback.get());
-    frontend::SetMainMenuNote(session->Describe());
+    InstallSession(std::move(script));
   } else {
     input::SetKeyScript(std::move(script));
   }
@@ -260,29 +296,44 @@ std::string NetworkTitle() { return session ? " " + session->Describe() : ""; }
 
 void RunLogoAndMainMenu() {
   bool logo_shown = false;
+  std::string loss;  // the loss to show before the menu
   for (;;) {
     try {
+      if (!loss.empty()) ShowTheLoss(std::exchange(loss, ""));
       if (!running_game.empty() && !std::exchange(logo_shown, true)) JoinRunningGame();
       if (!std::exchange(logo_shown, true)) RunLogoScreen();
       frontend::RunMainMenu();
     } catch (const net::ConnectionLost& lost) {
       std::fprintf(stderr, "quellmar: Connection lost: %s\n", lost.what());
       std::fflush(stderr);
+      // The host's own script keys still to come go on in its game of its own.
+      const bool host = session && session->role() == net::Role::kHost;
+      std::vector<input::KeyEvent> own = host ? session->OwnEventsToCome() : std::vector<input::KeyEvent>{};
       EndSession();
       // Nothing to unlock: every screen lock is a platform::ScreenLock, given back by the unwinding.
       input::ResetKeyboard();
       frontend::SetMainMenuNote("");
-      ShowConnectionLost(lost.what());
+      if (host) {
+        input::SetKeyScript(std::move(own));
+        ListenForAnotherGuest(host_options, host_discovery_port, host_seed);
+      }
+      loss = lost.what();
+    } catch (const GuestJoined&) {
+      StartSessionWithJoinedGuest();
     }
   }
 }
 
-void EndNetworkPlay() { EndSession(); }
+void EndNetworkPlay() {
+  StopListening();
+  EndSession();
+}
 
 void ShutdownAfterNetworkPlay() {
   // The shutdown's own waits are nobody else's: the other side is told goodbye first, so that no
   // wait of the shutdown is held for it (nor loses it). Frames of play not confirmed yet are
   // confirmed (and played again if they must) first, so that the outputs hold them.
+  StopListening();
   if (rollback) {
     try {
       rollback->Settle(true);

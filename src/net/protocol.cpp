@@ -144,7 +144,7 @@ std::vector<uint8_t> EncodeMessage(const Message& m) {
       out.U8(EncodeSwitches(m.switches));
       out.Text(m.settings);
       out.Text(m.high_scores);
-      out.U8(m.running ? 1 : 0);
+      out.U8(static_cast<uint8_t>(m.joins));
       break;
     case MessageType::kRefuse:
       out.Text(m.reason);
@@ -202,7 +202,7 @@ bool DecodeMessage(const uint8_t* bytes, size_t size, Message& m, std::string& e
     return error = "an unknown message", false;
   m.type = static_cast<MessageType>(type);
   bool ok = true;
-  uint8_t switches = 0, running = 0;
+  uint8_t switches = 0, joins = 0;
   uint16_t piece = 0;
   switch (m.type) {
     case MessageType::kHello:
@@ -211,8 +211,8 @@ bool DecodeMessage(const uint8_t* bytes, size_t size, Message& m, std::string& e
     case MessageType::kWelcome:
       ok = in.U64(m.seed) && in.Time(m.delay) && m.delay <= 10 && in.U8(switches) &&
            DecodeSwitches(switches, m.switches) && in.Text(m.settings) && in.Text(m.high_scores) &&
-           in.U8(running) && running <= 1;
-      m.running = running == 1;
+           in.U8(joins) && joins <= static_cast<uint8_t>(JoinPoint::kMenu);
+      m.joins = static_cast<JoinPoint>(joins);
       break;
     case MessageType::kRefuse:
       ok = in.Text(m.reason);

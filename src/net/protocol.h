@@ -40,6 +40,11 @@ enum class MessageType : uint8_t {
   kState = 13,      // host to a guest joining a running game: a piece of the game's state
 };
 
+// Where a guest joins the host: at the start of the program (both start afresh), in the middle of
+// a game's play, or at the host's main menu (after the host lost its guest); in the last two the
+// game's state follows the welcome (kState).
+enum class JoinPoint : uint8_t { kStart = 0, kPlay = 1, kMenu = 2 };
+
 // The test switches both sides must share: the host's decide play on both.
 struct SharedSwitches {
   bool autopilot = false;
@@ -70,7 +75,7 @@ struct Message {
   SharedSwitches switches;  // the host's test switches
   std::string settings;     // the settings file's bytes
   std::string high_scores;  // the high-score file's bytes
-  bool running = false;     // the guest joins a game already running: its state follows (kState)
+  JoinPoint joins = JoinPoint::kStart;
   // kRefuse
   std::string reason;
   // kInput: every event of the sender with time < complete_until is known to the reader once this

@@ -64,6 +64,20 @@ const input::Controls& GameKeys() {
   return defaults;
 }
 
+// An event of the lockstep as the key stream takes it, at time.
+input::KeyEvent ToKeyEvent(const NetEvent& e, double time) {
+  input::KeyEvent event;
+  event.time = time;
+  if (e.kind == NetEvent::kType) {
+    event.kind = input::KeyEvent::kType;
+    event.text = std::string(1, static_cast<char>(e.code));
+  } else {
+    event.kind = e.kind == NetEvent::kDown ? input::KeyEvent::kDown : input::KeyEvent::kUp;
+    event.scan_code = e.code;
+  }
+  return event;
+}
+
 }  // namespace
 
 int GuestKeyToPlayer2(int scan_code) {
@@ -162,7 +176,7 @@ bool Session::HostHandshake(const SessionOptions& options, const StartValues& va
       if (error != kNoAnswerYet || !StillWaiting(error)) return false;
     handshake_limit_ = options.handshake_limit;
     handshake_end_ = Seconds() + handshake_limit_;
-    if (GreetGuest(options, values, false, error)) {
+    if (GreetGuest(options, values, JoinPoint::kStart, error)) {
       handshake_end_ = 0;
       link_->Settle();
       return true;
@@ -176,8 +190,8 @@ bool Session::HostHandshake(const SessionOptions& options, const StartValues& va
 }
 
 // The handshake with the guest that came; false with the reason it failed (the guest is told the
-// reason when it is its own: another version). running: it joins a game in the middle of play.
-bool Session::GreetGuest(const SessionOptions& options, const StartValues& values, bool running,
+// reason when it is its own: another version). joins: where it joins the host's game.
+bool Session::GreetGuest(const SessionOptions& options, const StartValues& values, JoinPoint joins,
                          std::string& error) {
   Message hello;
   if (!NextMessage(hello, error)) return false;
@@ -212,7 +226,7 @@ bool Session::GreetGuest(const SessionOptions& options, const StartValues& value
   welcome.switches = values.switches;
   welcome.settings = values.settings.substr(0, kMaxTextBytes);
   welcome.high_scores = values.high_scores.substr(0, kMaxTextBytes);
-  welcome.running = running;
+  welcome.joins = joins;
   link_->Send(welcome);
   link_->Flush();
   return true;
@@ -248,8 +262,9 @@ bool Session::GuestHandshake(const SessionOptions& options, StartValues& values,
         break;
       case MessageType::kWelcome:
         values.running_game.clear();
-        if (m.running && !TakeRunningGame(values, error)) return false;
-        if (m.running) lockstep_.Restart(values.running_from);
+        values.joins = m.joins;
+        if (m.joins != JoinPoint::kStart && !TakeRunningGame(values, error)) return false;
+        if (m.joins != JoinPoint::kStart) lockstep_.Restart(values.running_from);
         early_.insert(early_.end(), handshake_queue_.begin(), handshake_queue_.end());
         handshake_queue_.clear();
         values.seed = m.seed;
@@ -306,8 +321,8 @@ bool Session::TakeRunningGame(StartValues& values, std::string& error) {
   }
 }
 
-// The host: the state of the running game to the guest that joins it, piece by piece, reliably.
 void Session::SendState(double at, const std::vector<uint8_t>& state) {
+  lockstep_.Restart(at);
   for (size_t offset = 0; offset == 0 || offset < state.size(); offset += kStatePieceBytes) {
     Message piece = Typed(MessageType::kState);
     piece.from = at;
@@ -342,7 +357,7 @@ bool Session::TakeRejoiningGuest(double at, const std::string& high_scores,
   handshake_end_ = Seconds() + handshake_limit_;
   StartValues values = values_;
   values.high_scores = high_scores;
-  const bool ok = GreetGuest(options_, values, true, error);
+  const bool ok = GreetGuest(options_, values, JoinPoint::kPlay, error);
   handshake_end_ = 0;
   if (!ok) {
     std::fprintf(stderr, "quellmar: turned away %s: %s\n", link_->PeerAddress().c_str(), error.c_str());
@@ -353,12 +368,58 @@ bool Session::TakeRejoiningGuest(double at, const std::string& high_scores,
   }
   link_->Settle();
   SendState(at, state);
-  lockstep_.Restart(at);
   ForgetOldGuest();
   peer_ = link_->PeerAddress();
   std::fprintf(stderr, "quellmar: %s joined the running game\n", peer_.c_str());
   std::fflush(stderr);
   return true;
+}
+
+std::unique_ptr<Session> Session::Listen(const SessionOptions& options, std::string& error) {
+  auto link = std::make_unique<UdpLink>();
+  if (!link->Listen(options.port, error)) return nullptr;
+  auto session = std::make_unique<Session>(Role::kHost, std::move(link));
+  session->options_ = options;
+  session->still_waiting_ = nullptr;  // the program goes on meanwhile: no window of the wait
+  return session;
+}
+
+bool Session::GuestKnocks(int timeout_ms) {
+  std::string error;
+  return link_->WaitConnected(timeout_ms, error);
+}
+
+bool Session::GreetAtMenu(const StartValues& values, const std::string& busy, std::string& error) {
+  bool ok = false;
+  if (!busy.empty()) {
+    error = busy;
+    Tell(busy);
+  } else {
+    handshake_limit_ = options_.handshake_limit;
+    handshake_end_ = Seconds() + handshake_limit_;
+    ok = GreetGuest(options_, values, JoinPoint::kMenu, error);
+    handshake_end_ = 0;
+  }
+  if (!ok) {
+    std::fprintf(stderr, "quellmar: turned away %s: %s\n", link_->PeerAddress().c_str(), error.c_str());
+    std::fflush(stderr);
+    handshake_queue_.clear();
+    link_->DropPeer();
+    return false;
+  }
+  link_->Settle();
+  values_ = values;
+  peer_ = link_->PeerAddress();
+  last_heard_ = Seconds();
+  std::fprintf(stderr, "quellmar: %s joined at the main menu\n", peer_.c_str());
+  std::fflush(stderr);
+  return true;
+}
+
+std::vector<input::KeyEvent> Session::OwnEventsToCome() const {
+  std::vector<input::KeyEvent> events;
+  for (const NetEvent& e : lockstep_.LocalToCome()) events.push_back(ToKeyEvent(e, e.time));
+  return events;
 }
 
 // What was kept of the guest that went quiet: its hashes, pings, clock and the loss itself.
@@ -576,18 +637,7 @@ void Session::DropHashesFrom(long long frame) {
 
 std::vector<input::KeyEvent> Session::TakeDueEvents(double now) {
   std::vector<input::KeyEvent> due;
-  for (const NetEvent& e : lockstep_.TakeDue(now)) {
-    input::KeyEvent event;
-    event.time = now;
-    if (e.kind == NetEvent::kType) {
-      event.kind = input::KeyEvent::kType;
-      event.text = std::string(1, static_cast<char>(e.code));
-    } else {
-      event.kind = e.kind == NetEvent::kDown ? input::KeyEvent::kDown : input::KeyEvent::kUp;
-      event.scan_code = e.code;
-    }
-    due.push_back(std::move(event));
-  }
+  for (const NetEvent& e : lockstep_.TakeDue(now)) due.push_back(ToKeyEvent(e, now));
   return due;
 }
 

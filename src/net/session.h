@@ -59,6 +59,7 @@ struct StartValues {
   SharedSwitches switches;  // the test switches must be the same on both sides
   // Guest: the state of the game the host is in the middle of, when it joins one (empty when both
   // start at the main menu), and the program time of the frame it is of.
+  JoinPoint joins = JoinPoint::kStart;
   std::vector<uint8_t> running_game;
   double running_from = 0;
 };
@@ -144,6 +145,22 @@ class Session {
   // was last heard.
   bool TakeRejoiningGuest(double at, const std::string& high_scores, const std::vector<uint8_t>& state);
 
+  // A host that lost its guest listens for another on the options' port (no handshake yet); null
+  // with a reason when the port cannot be had.
+  static std::unique_ptr<Session> Listen(const SessionOptions& options, std::string& error);
+  // Such a host: waits up to timeout_ms (0: only what has come) for a guest to connect; true when
+  // one did. Then GreetAtMenu: with busy empty, the handshake (the guest told it joins at the main
+  // menu; values the host's start values now), true once passed; with busy, the guest is refused
+  // with busy as the reason. False with the reason it failed (the host listens on meanwhile).
+  bool GuestKnocks(int timeout_ms);
+  bool GreetAtMenu(const StartValues& values, const std::string& busy, std::string& error);
+  // The host, to a guest that passed the handshake to join a game running (or its menu): the
+  // game's state at program time at, in reliable pieces; both sides' keys start afresh from at.
+  void SendState(double at, const std::vector<uint8_t>& state);
+  // This side's own events that have not taken effect yet (its script's keys still to come), for
+  // the program to keep when the session ends.
+  std::vector<input::KeyEvent> OwnEventsToCome() const;
+
   Role role() const { return role_; }
   // "HOST 1.2.3.4:27960" or "GUEST 1.2.3.4:27960": for the window title and the main menu.
   std::string Describe() const;
@@ -178,9 +195,9 @@ class Session {
   bool NextMessage(Message& out, std::string& error);
   bool Refuse(const std::string& reason, std::string& error);
   bool Tell(const std::string& reason);
-  bool GreetGuest(const SessionOptions& options, const StartValues& values, bool running, std::string& error);
+  bool GreetGuest(const SessionOptions& options, const StartValues& values, JoinPoint joins,
+                  std::string& error);
   bool TakeRunningGame(StartValues& values, std::string& error);
-  void SendState(double at, const std::vector<uint8_t>& state);
   void ForgetOldGuest();
   bool HostHandshake(const SessionOptions& options, const StartValues& values, std::string& error);
   bool GuestHandshake(const SessionOptions& options, StartValues& values, std::string& error);

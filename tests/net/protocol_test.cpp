@@ -28,7 +28,9 @@ TEST(NetProtocol, EveryMessageReadsBackAsWritten) {
   welcome.settings = "0\n0\n";
   welcome.high_scores = std::string("\x01\x02\r\n\xff", 5);
   Message rejoin = welcome;
-  rejoin.running = true;
+  rejoin.joins = JoinPoint::kPlay;
+  Message at_menu = welcome;
+  at_menu.joins = JoinPoint::kMenu;
   Message state;
   state.type = MessageType::kState;
   state.from = 31.5;
@@ -63,8 +65,8 @@ TEST(NetProtocol, EveryMessageReadsBackAsWritten) {
   Message input = Input(2.5, {{0.0303030303, NetEvent::kDown, 72}, {1.25, NetEvent::kType, 'A'}});
   input.first_event = 0x100000003ull;
   input.ack = 41;
-  for (const Message& m : {hello, welcome, rejoin, state, refuse, hash, ping, pause, bye, input, clock_ping,
-                           clock_pong, delay}) {
+  for (const Message& m : {hello, welcome, rejoin, at_menu, state, refuse, hash, ping, pause, bye, input,
+                           clock_ping, clock_pong, delay}) {
     const std::vector<uint8_t> bytes = EncodeMessage(m);
     Message back;
     std::string error;
@@ -165,7 +167,7 @@ TEST(NetProtocol, RefusesDamagedPackets) {
     EXPECT_FALSE(DecodeMessage(bytes.data(), bytes.size(), m, error)) << static_cast<int>(bad.type);
   }
   // A running game's piece must lie inside a state of a size within the limit, and be no larger
-  // than a piece; a welcome's flag is 0 or 1.
+  // than a piece; a welcome names one of the three places to join.
   auto piece = [](uint32_t size, uint32_t offset, size_t bytes) {
     Message m;
     m.type = MessageType::kState;
@@ -177,7 +179,7 @@ TEST(NetProtocol, RefusesDamagedPackets) {
   Message welcome;
   welcome.type = MessageType::kWelcome;
   std::vector<uint8_t> odd_flag = EncodeMessage(welcome);
-  odd_flag.back() = 2;
+  odd_flag.back() = 3;
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -186,7 +188,7 @@ TEST(NetProtocol, RefusesDamagedPackets) {
       {"an offset beyond the state", EncodeMessage(piece(1000, 1001, 0))},
       {"a state over the limit", EncodeMessage(piece(kMaxStateBytes + 1, 0, 10))},
       {"a piece over a piece's size", EncodeMessage(piece(kMaxStateBytes, 0, kStatePieceBytes + 1))},
-      {"a welcome's flag of 2", odd_flag},
+      {"a welcome joining anywhere else", odd_flag},
   };
   for (const auto& c : pieces) {
     Message m;

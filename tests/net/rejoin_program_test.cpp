@@ -107,4 +107,68 @@ TEST(NetRejoin, ANewGuestTakesOverTheRunningDuelAndBothPlayOnAlike) {
   EXPECT_GT(Lines(host_trace), Lines(second_trace) + 30);
 }
 
+// The guest is killed in the middle of the duel and none joins within the limit (1 s here): the
+// host shows the loss and goes on at its menu, listening. A new copy joins it there; both start
+// the main menu again, the host chooses a duel, and the new guest's trace of it is the host's.
+TEST(NetRejoin, AGuestJoinsTheHostAtItsMenuAfterALossAndTheyPlayANewDuel) {
+  const uint16_t port = FreshPort(7);
+  const std::string join = "--headless --join 127.0.0.1:" + std::to_string(port);
+  const std::string end = " --quit-after 140";
+  // The first duel, then (long after the loss, with the new guest) a second one.
+  std::vector<Key> host_keys = kDuelHost;
+  host_keys.resize(10);  // up to 19000 up Enter
+  for (const Key& k : std::vector<Key>{{120000, "down", "Down"},
+                                       {120100, "up", "Down"},
+                                       {120500, "down", "Enter"},
+                                       {120600, "up", "Enter"},
+                                       {123000, "down", "Up"},
+                                       {124000, "down", "Enter"},
+                                       {126000, "up", "Up"},
+                                       {129000, "up", "Enter"}})
+    host_keys.push_back(k);
+  const std::vector<Key> second_keys = {
+      {125000, "down", "Left"}, {126000, "up", "Left"}, {127000, "down", "Enter"}, {129000, "up", "Enter"}};
+  GameFolder host_folder, first_folder, second_folder;
+  host_folder.Write("keys.txt", Script(host_keys));
+  first_folder.Write("keys.txt", Script(kDuelGuest));
+  second_folder.Write("keys.txt", Script(second_keys));
+  const pid_t host = StartGame(
+      host_folder, "host",
+      "--headless --seed 5 --host " + std::to_string(port) + " --script keys.txt --trace trace.jsonl" + end,
+      "QUELLMAR_REJOIN_SECONDS=1");
+  const pid_t first = StartGame(first_folder, "guest", join + " --script keys.txt --trace trace.jsonl" + end);
+  for (int i = 0; i < 1200 && Lines(first_folder.Read("trace.jsonl")) < 300; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GE(Lines(first_folder.Read("trace.jsonl")), 300u) << "the duel never went on";
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+  ASSERT_TRUE(WaitFor(host_folder, "host-err.txt", "Connection lost: nothing heard for", 20))
+      << host_folder.Read("host-err.txt");
+  // The host's program clock runs free at its menu: it is held while the new guest starts, so that
+  // the guest joins long before the host's keys of the second duel (its connection waits meanwhile).
+  kill(host, SIGSTOP);
+  const pid_t second =
+      StartGame(second_folder, "guest", join + " --script keys.txt --trace trace.jsonl" + end);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(host, SIGCONT);
+  const int second_code = ExitCode(second);
+  const int host_code = ExitCode(host);
+  const std::string host_err = host_folder.Read("host-err.txt");
+  const std::string second_err = second_folder.Read("guest-err.txt");
+  ASSERT_EQ(host_code, 0) << host_err;
+  ASSERT_EQ(second_code, 0) << second_err;
+  EXPECT_NE(host_err.find("joined at the main menu"), std::string::npos) << host_err;
+  const std::string host_trace = host_folder.Read("trace.jsonl");
+  const std::string second_trace = second_folder.Read("trace.jsonl");
+  const std::string first_line = second_trace.substr(0, second_trace.find('\n') + 1);
+  ASSERT_FALSE(first_line.empty()) << "the new guest played no frame";
+  // Its first frame is the second duel's first: the host's trace holds the first duel before it.
+  EXPECT_EQ(first_line.find("\"frame\": 1,"), std::string::npos) << first_line;
+  const std::string host_since = From(host_trace, first_line);
+  ASSERT_FALSE(host_since.empty()) << "the new guest's first frame is not one of the host's:\n" << first_line;
+  EXPECT_EQ(FirstDifference(host_since, second_trace), "");
+  EXPECT_GT(Lines(second_trace), 400u);
+  EXPECT_GT(Lines(host_trace), Lines(second_trace) + 300);
+}
+
 }  // namespace

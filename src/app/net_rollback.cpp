@@ -128,7 +128,7 @@ void NetRollback::TakeNewGuest() {
   const std::vector<uint8_t> game = RunningGameBytes();
   const std::vector<uint8_t> table = frontend::HighScoreFileBytes();
   while (!session_.TakeRejoiningGuest(platform::Now(), std::string(table.begin(), table.end()), game))
-    platform::PumpWindow();
+    if (!platform::PumpWindow()) platform::RequestQuit();  // the window closed meanwhile
 }
 
 bool NetRollback::MayCommit() {

@@ -5,6 +5,7 @@
 
 #include "app/running_game.h"
 #include "frontend/hs_file.h"
+#include "input/key_events.h"
 #include "input/keyboard.h"
 #include "pilot/pilot_state.h"
 #include "platform/clock.h"
@@ -117,13 +118,13 @@ void NetRollback::WaitForConfirmation() {
 // game: ConnectionLost).
 void NetRollback::TakeNewGuest() {
   if (active_) Stop();
-  const input::KeyboardState& keyboard = input::CurrentKeyboard();
+  // Let go as events, so that the recording (which goes to the new guest too) holds them.
   for (int code = 1; code < platform::kKeyCount; ++code) {
     const bool guests =
         net::PeerMaySend(net::Role::kGuest, {0, net::NetEvent::kDown, static_cast<uint8_t>(code)});
-    const bool held = keyboard.keys[code] || keyboard.taps[code].pending;
     // A key the built-in pilot holds is the pilot's, on both sides alike.
-    if (guests && held && !pilot::pilot_state.pressed[code]) input::SetKey(code, false);
+    if (guests && input::CurrentKeyboard().keys[code] && !pilot::pilot_state.pressed[code])
+      input::ApplyKeyEvent({platform::Now(), input::KeyEvent::kUp, code, ""});
   }
   const std::vector<uint8_t> game = RunningGameBytes();
   const std::vector<uint8_t> table = frontend::HighScoreFileBytes();

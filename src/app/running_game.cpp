@@ -9,6 +9,7 @@
 #include "frontend/front_state.h"
 #include "game/frame_state.h"
 #include "input/controls.h"
+#include "record/recorder.h"
 #include "state/combat_tables.h"
 #include "state/world.h"
 
@@ -19,6 +20,8 @@ namespace {
 constexpr uint32_t kLongestText = 256;
 // Typed characters waiting in the keyboard's queue.
 constexpr uint32_t kMostChars = 1024;
+// The recording so far travels along up to this size (a game of hours); a longer one stays behind.
+constexpr uint32_t kLongestRecording = 512 * 1024;
 // Marks the bytes as a running game of this layout; a stray buffer fails at once.
 constexpr uint32_t kMark = 0x51474d31;
 
@@ -59,9 +62,9 @@ class Reader {
     b = v == 1;
     return true;
   }
-  bool Text(std::string& s) {
+  bool Text(std::string& s, uint32_t longest = kLongestText) {
     uint32_t n = 0;
-    if (!Plain(n) || n > kLongestText || n > bytes_.size() - pos_) return false;
+    if (!Plain(n) || n > longest || n > bytes_.size() - pos_) return false;
     s.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
     pos_ += n;
     return true;
@@ -166,6 +169,8 @@ std::vector<uint8_t> RunningGameBytes() {
   out.Plain(now.recorder);
   WriteFront(out, frontend::front);
   out.Plain(state::settings.game_speed);
+  const std::string& recording = record::RecordingSoFar();
+  out.Text(recording.size() <= kLongestRecording ? recording : std::string());
   return out.Take();
 }
 
@@ -176,6 +181,7 @@ bool EnterRunningGame(const std::vector<uint8_t>& bytes, std::string& error) {
   Reader in(bytes);
   uint32_t mark = 0, start_keys = 0;
   int32_t screen = 0, speed = 0;
+  std::string recording;
   bool ok = in.Plain(mark) && mark == kMark && in.Plain(game->world) && in.Plain(game->tables) &&
             in.Plain(game->random) && in.Plain(screen) &&
             Within(screen, 0, static_cast<int>(pilot::Screen::kPlayAgain));
@@ -190,7 +196,8 @@ bool EnterRunningGame(const std::vector<uint8_t>& bytes, std::string& error) {
     game->snapshot_count.start_keys.push_back(key);
   }
   ok = ok && in.Plain(game->recorder) && ReadFront(in, *front) && in.Plain(speed) &&
-       (speed == input::kNormalSpeed || speed == input::kSlowSpeed) && in.AtEnd();
+       (speed == input::kNormalSpeed || speed == input::kSlowSpeed) &&
+       in.Text(recording, kLongestRecording) && in.AtEnd();
   if (!ok) return error = "the host sent a game this copy cannot read", false;
   if (!TableIndexesFit(game->world, game->tables) || !(game->clock >= 0 && game->clock < 1e9))
     return error = "the host sent a game out of its bounds", false;
@@ -198,6 +205,8 @@ bool EnterRunningGame(const std::vector<uint8_t>& bytes, std::string& error) {
   game::RestoreFrameState(*game);
   frontend::front = *front;
   state::settings.game_speed = speed;
+  // The guest's recording becomes the host's so far and goes on from here: it replays the whole game.
+  if (!recording.empty()) record::TakeUpRecording(recording);
   return true;
 }
 

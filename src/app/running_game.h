@@ -10,7 +10,8 @@
 namespace app {
 
 // The game as it stands now, at the start of a frame of play: everything a frame reads and
-// writes (game::FrameState), the front end's state and the game speed.
+// writes (game::FrameState), the front end's state, the game speed and the recording so far (so
+// that the guest's recording replays the whole game; one over 512 KB stays behind).
 std::vector<uint8_t> RunningGameBytes();
 // Puts the game given as bytes in place (the clock included). False, with a one-line reason and
 // nothing changed, when the bytes are not exactly such a game or a field that picks an element of

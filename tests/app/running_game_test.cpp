@@ -106,7 +106,9 @@ TEST(RunningGame, BytesThatAreNotExactlyAGameChangeNothing) {
        })},
       {"a flag that is neither 0 nor 1",
        with([&](auto& b) { b[tables_at + sizeof(state::CombatTables) + 8 + 4 + 1] = 2; })},
-      {"an unknown game speed", with([](auto& b) { Put<int32_t>(b, b.size() - 4, 40); })},
+      // The game speed, then the recording so far (none here: its length 0).
+      {"an unknown game speed", with([](auto& b) { Put<int32_t>(b, b.size() - 8, 40); })},
+      {"a recording beyond its bytes", with([](auto& b) { Put<uint32_t>(b, b.size() - 4, 1); })},
   };
   for (const auto& c : cases) {
     std::string error;

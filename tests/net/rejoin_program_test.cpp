@@ -71,7 +71,7 @@ TEST(NetRejoin, ANewGuestTakesOverTheRunningDuelAndBothPlayOnAlike) {
   second_folder.Write("keys.txt", Script(kNewGuest));
   const pid_t host = StartGame(host_folder, "host",
                                "--headless --seed 5 --host " + std::to_string(port) +
-                                   " --script keys.txt --trace trace.jsonl --stats" + end);
+                                   " --script keys.txt --trace trace.jsonl --record game.rec --stats" + end);
   const pid_t first = StartGame(first_folder, "guest", join + " --script keys.txt --trace trace.jsonl" + end);
   // Once the first guest is in play (its trace has frames of the duel), it dies without a word.
   for (int i = 0; i < 1200 && Lines(first_folder.Read("trace.jsonl")) < 30; ++i)
@@ -84,7 +84,8 @@ TEST(NetRejoin, ANewGuestTakesOverTheRunningDuelAndBothPlayOnAlike) {
   EXPECT_NE(RefusalOfAStranger(port).find("version"), std::string::npos);
   ASSERT_TRUE(WaitFor(host_folder, "host-err.txt", "turned away", 10)) << host_folder.Read("host-err.txt");
   const pid_t second =
-      StartGame(second_folder, "guest", join + " --script keys.txt --trace trace.jsonl --stats" + end);
+      StartGame(second_folder, "guest",
+                join + " --script keys.txt --trace trace.jsonl --record game.rec --stats" + end);
   const int second_code = ExitCode(second);
   const int host_code = ExitCode(host);
   const std::string host_err = host_folder.Read("host-err.txt");
@@ -105,6 +106,14 @@ TEST(NetRejoin, ANewGuestTakesOverTheRunningDuelAndBothPlayOnAlike) {
   // played frames before it.
   EXPECT_GT(Lines(second_trace), 330u);
   EXPECT_GT(Lines(host_trace), Lines(second_trace) + 30);
+  // The new guest's recording is the host's, from the first guest's keys on: played back, it is
+  // the whole game.
+  const std::string recording = second_folder.Read("game.rec");
+  EXPECT_EQ(FirstDifference(host_folder.Read("game.rec"), recording), "");
+  const test_support::GameRun replay =
+      test_support::RunGame(second_folder.Path(), "--headless --play game.rec --trace replay.jsonl");
+  ASSERT_EQ(replay.exit_code, 0) << replay.err;
+  EXPECT_EQ(FirstDifference(second_folder.Read("replay.jsonl"), host_trace), "");
 }
 
 // The guest is killed in the middle of the duel and none joins within the limit (1 s here): the

@@ -32,8 +32,10 @@
 #include "net/discovery.h"
 #include "net/platform_hooks.h"
 #include "net/session.h"
+#include "net/session_clock.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/raw_input.h"
 #include "platform/screen.h"
 #include "render/present.h"
 #include "render/text.h"
@@ -52,6 +54,8 @@ int rollback_frames = 8;
 // game takes it up, and where it joined.
 std::vector<uint8_t> running_game;
 net::JoinPoint running_joins = net::JoinPoint::kStart;
+// The guest's options: it joins again by itself after its host went quiet.
+net::SessionOptions guest_options;
 // The host's options and seed, and where it answers searches: it listens again after a loss.
 net::SessionOptions host_options;
 uint64_t host_seed = 0;
@@ -172,6 +176,77 @@ void JoinRunningGame() {
   if (running_joins == net::JoinPoint::kPlay) frontend::ContinueGameThenMainMenu();
 }
 
+void InstallSession(std::vector<input::KeyEvent> script);
+
+// The guest takes what the host's start values decide: the table (kept in memory only: the
+// settings file holds only the display choice, which is each player's own), the switches, and
+// the game's state when it joins one under way.
+void TakeHostValues(net::StartValues& values) {
+  frontend::KeepHighScoresInMemory(
+      std::vector<uint8_t>(values.high_scores.begin(), values.high_scores.end()));
+  state::switches.autopilot = values.switches.autopilot;
+  state::switches.invulnerable = values.switches.invulnerable;
+  running_game = std::move(values.running_game);
+  running_joins = values.joins;
+}
+
+// How long a guest whose host went quiet tries to join it again, real seconds.
+double join_again_until = 0;
+bool join_again_given_up = false;
+
+// The window while the guest joins again: the time left; Esc gives up (as does closing it).
+bool ShowJoiningAgain() {
+  const double left = std::max(0.0, join_again_until - net::Seconds());
+  DrawNotice("Joining again", guest_options.host + ":" + std::to_string(guest_options.port) + " " +
+                                  std::to_string(static_cast<int>(left)) + " s (Esc: give up)");
+  platform::ShowWorkPageNow();
+  const bool open = platform::PumpWindowOutsideTheClock();
+  for (const platform::RawInput& in : platform::TakeRawInput())
+    if (in.kind == platform::RawInput::kKey && in.down && in.code == platform::kKeyEsc)
+      join_again_given_up = true;
+  return open && !join_again_given_up;
+}
+
+// The guest whose host went quiet: joins it again by itself (the host holds its game, or took it
+// back to its menu) for as long as the host would wait. True with the session running and the
+// state to enter; false when the time ran out, the player gave up or the host has started anew.
+bool JoinAgain() {
+  std::fprintf(stderr, "quellmar: joining again\n");
+  std::fflush(stderr);
+  net::SessionOptions options = guest_options;
+  if (!platform::IsHeadless()) options.still_waiting = ShowJoiningAgain;
+  join_again_until = net::Seconds() + options.rejoin_limit;
+  join_again_given_up = false;
+  while (net::Seconds() < join_again_until) {
+    net::StartValues values;
+    std::string error;
+    session = net::Session::Open(options, values, error);
+    const bool anew = session && values.joins == net::JoinPoint::kStart;
+    if (anew) {
+      session->Stop();  // a host started anew: its game is not this one
+      session.reset();
+      error = "the host started anew";
+    }
+    if (session) {
+      TakeHostValues(values);
+      render::ClearScreen(0);
+      input::ResetLiveKeys();
+      InstallSession({});
+      return true;
+    }
+    std::fprintf(stderr, "quellmar: not joined again yet: %s\n", error.c_str());
+    std::fflush(stderr);
+    if (error == net::kGaveUp || anew) return false;
+    // A moment before the next try (the host may not listen yet), the window still answering.
+    const double next = net::Seconds() + 0.25;
+    while (net::Seconds() < next) {
+      if (options.still_waiting && !options.still_waiting()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  return false;
+}
+
 // Runs the session: this side's script keys go through it, the platform's waits pass its gate
 // and play rolls back with it.
 void InstallSession(std::vector<input::KeyEvent> script) {
@@ -223,6 +298,8 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
   options.rollback_frames = rollback_frames;
   options.version = VersionText();
   options.rejoin_limit = RejoinLimit();
+  guest_options = options;
+  guest_options.still_waiting = nullptr;
   if (cl.host) {
     host_options = options;
     host_options.still_waiting = nullptr;
@@ -263,14 +340,7 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
   }
   if (!cl.host) {
     seed = values.seed;
-    // The settings file holds only the display choice, which is each player's own; the table and
-    // the switches decide play, so the guest takes the host's (the table kept in memory only).
-    frontend::KeepHighScoresInMemory(
-        std::vector<uint8_t>(values.high_scores.begin(), values.high_scores.end()));
-    state::switches.autopilot = values.switches.autopilot;
-    state::switches.invulnerable = values.switches.invulnerable;
-    running_game = std::move(values.running_game);
-    running_joins = values.joins;
+    TakeHostValues(values);
   }
   return Connection::kReady;
 }
@@ -300,7 +370,10 @@ void RunLogoAndMainMenu() {
   for (;;) {
     try {
       if (!loss.empty()) ShowTheLoss(std::exchange(loss, ""));
-      if (!running_game.empty() && !std::exchange(logo_shown, true)) JoinRunningGame();
+      if (!running_game.empty()) {
+        logo_shown = true;
+        JoinRunningGame();
+      }
       if (!std::exchange(logo_shown, true)) RunLogoScreen();
       frontend::RunMainMenu();
     } catch (const net::ConnectionLost& lost) {
@@ -308,6 +381,8 @@ void RunLogoAndMainMenu() {
       std::fflush(stderr);
       // The host's own script keys still to come go on in its game of its own.
       const bool host = session && session->role() == net::Role::kHost;
+      const bool host_went_quiet =
+          session && session->role() == net::Role::kGuest && session->PeerWentQuiet();
       std::vector<input::KeyEvent> own = host ? session->OwnEventsToCome() : std::vector<input::KeyEvent>{};
       EndSession();
       // Nothing to unlock: every screen lock is a platform::ScreenLock, given back by the unwinding.
@@ -317,6 +392,7 @@ void RunLogoAndMainMenu() {
         input::SetKeyScript(std::move(own));
         ListenForAnotherGuest(host_options, host_discovery_port, host_seed);
       }
+      if (host_went_quiet && guest_options.rejoin_limit > 0 && JoinAgain()) continue;
       loss = lost.what();
     } catch (const GuestJoined&) {
       StartSessionWithJoinedGuest();

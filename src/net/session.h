@@ -136,6 +136,8 @@ class Session {
   // then goes on to the start of the next frame (the guest's keys end where they stopped), where
   // the game holds for TakeRejoiningGuest.
   bool GuestAway() const;
+  // The other side went quiet (it said no goodbye): it may still be there to join again.
+  bool PeerWentQuiet() const { return gone_ == kNothingHeard; }
   // Host, while GuestAway(), at the start of a frame all of whose keys are settled: listens for a
   // new guest, with the wait's notice, for a moment. True once one passed the handshake (told that
   // it joins a running game) and got state, the game's state at program time at, and high_scores,

@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,6 +180,70 @@ TEST(NetRejoin, AGuestJoinsTheHostAtItsMenuAfterALossAndTheyPlayANewDuel) {
   EXPECT_EQ(FirstDifference(host_since, second_trace), "");
   EXPECT_GT(Lines(second_trace), 400u);
   EXPECT_GT(Lines(host_trace), Lines(second_trace) + 300);
+}
+
+// The frame number of a trace line, or -1.
+long FrameOf(const std::string& line) {
+  const std::string key = "{\"frame\": ";
+  return line.rfind(key, 0) == 0 ? std::strtol(line.c_str() + key.size(), nullptr, 10) : -1;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The host goes quiet in the middle of the duel (stopped, its process still there): the guest
+// loses it, joins it again by itself once the host is back, and they play on to the same end. The
+// guest's trace is the host's: the frames it had confirmed before, then every frame from where the
+// host took it back (frames in between, played by the host alone, are the host's only).
+TEST(NetRejoin, AGuestWhoseHostWentQuietJoinsItAgainByItself) {
+  const uint16_t port = FreshPort(5);
+  const std::string end = " --quit-after 60";
+  GameFolder host_folder, guest_folder;
+  host_folder.Write("keys.txt", Script(kDuelHost));
+  guest_folder.Write("keys.txt", Script(kDuelGuest));
+  const pid_t host = StartGame(host_folder, "host",
+                               "--headless --seed 5 --host " + std::to_string(port) +
+                                   " --script keys.txt --trace trace.jsonl --record game.rec" + end);
+  const pid_t guest = StartGame(guest_folder, "guest",
+                                "--headless --join 127.0.0.1:" + std::to_string(port) +
+                                    " --script keys.txt --trace trace.jsonl --record game.rec" + end);
+  for (int i = 0; i < 1200 && Lines(guest_folder.Read("trace.jsonl")) < 60; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GE(Lines(guest_folder.Read("trace.jsonl")), 60u) << "the duel never started";
+  kill(host, SIGSTOP);
+  const bool lost = WaitFor(guest_folder, "guest-err.txt", "Connection lost: nothing heard for", 20);
+  kill(host, SIGCONT);
+  ASSERT_TRUE(lost) << guest_folder.Read("guest-err.txt");
+  const int guest_code = ExitCode(guest);
+  const int host_code = ExitCode(host);
+  const std::string host_err = host_folder.Read("host-err.txt");
+  const std::string guest_err = guest_folder.Read("guest-err.txt");
+  ASSERT_EQ(host_code, 0) << host_err;
+  ASSERT_EQ(guest_code, 0) << guest_err;
+  EXPECT_NE(guest_err.find("joining again"), std::string::npos) << guest_err;
+  EXPECT_NE(host_err.find("joined the running game"), std::string::npos) << host_err;
+  const std::vector<std::string> host_lines = LinesOf(host_folder.Read("trace.jsonl"));
+  const std::vector<std::string> guest_lines = LinesOf(guest_folder.Read("trace.jsonl"));
+  ASSERT_GT(guest_lines.size(), 400u);
+  // Where the guest's frames take up the host's again: after the last break in their numbers.
+  size_t rejoined = 0;
+  for (size_t k = 1; k < guest_lines.size(); ++k)
+    if (FrameOf(guest_lines[k]) != FrameOf(guest_lines[k - 1]) + 1) rejoined = k;
+  const long from = FrameOf(guest_lines[rejoined]);
+  for (size_t k = 0; k < guest_lines.size(); ++k) {
+    const long frame = FrameOf(guest_lines[k]);
+    if (k < rejoined && frame >= from) continue;  // played before the host took the game back
+    ASSERT_GE(frame, 1) << guest_lines[k];
+    ASSERT_LE(static_cast<size_t>(frame), host_lines.size());
+    ASSERT_EQ(guest_lines[k], host_lines[static_cast<size_t>(frame) - 1]) << "line " << k + 1;
+  }
+  EXPECT_GT(host_lines.size(), static_cast<size_t>(from) + 400);
+  // The guest's recording became the host's: the same game.
+  EXPECT_EQ(FirstDifference(host_folder.Read("game.rec"), guest_folder.Read("game.rec")), "");
 }
 
 }  // namespace

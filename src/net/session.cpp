@@ -181,12 +181,17 @@ bool Session::HostHandshake(const SessionOptions& options, const StartValues& va
       link_->Settle();
       return true;
     }
-    if (error == kGaveUp) return false;
-    std::fprintf(stderr, "quellmar: turned away %s: %s\n", link_->PeerAddress().c_str(), error.c_str());
-    std::fflush(stderr);
-    handshake_queue_.clear();
-    if (!link_->DropPeer()) return false;
+    if (error == kGaveUp || !TurnAway(error)) return false;
   }
+}
+
+// A guest that failed the handshake: its reason on stderr, and the host listens on (false when
+// the link cannot).
+bool Session::TurnAway(const std::string& why) {
+  std::fprintf(stderr, "quellmar: turned away %s: %s\n", link_->PeerAddress().c_str(), why.c_str());
+  std::fflush(stderr);
+  handshake_queue_.clear();
+  return link_->DropPeer();
 }
 
 // The handshake with the guest that came; false with the reason it failed (the guest is told the
@@ -360,10 +365,7 @@ bool Session::TakeRejoiningGuest(double at, const std::string& high_scores,
   const bool ok = GreetGuest(options_, values, JoinPoint::kPlay, error);
   handshake_end_ = 0;
   if (!ok) {
-    std::fprintf(stderr, "quellmar: turned away %s: %s\n", link_->PeerAddress().c_str(), error.c_str());
-    std::fflush(stderr);
-    handshake_queue_.clear();
-    if (!link_->DropPeer()) Lose(WhyGone());
+    if (!TurnAway(error)) Lose(WhyGone());
     return false;
   }
   link_->Settle();
@@ -401,10 +403,7 @@ bool Session::GreetAtMenu(const StartValues& values, const std::string& busy, st
     handshake_end_ = 0;
   }
   if (!ok) {
-    std::fprintf(stderr, "quellmar: turned away %s: %s\n", link_->PeerAddress().c_str(), error.c_str());
-    std::fflush(stderr);
-    handshake_queue_.clear();
-    link_->DropPeer();
+    TurnAway(error);
     return false;
   }
   link_->Settle();

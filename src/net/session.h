@@ -197,6 +197,7 @@ class Session {
   bool NextMessage(Message& out, std::string& error);
   bool Refuse(const std::string& reason, std::string& error);
   bool Tell(const std::string& reason);
+  bool TurnAway(const std::string& why);
   bool GreetGuest(const SessionOptions& options, const StartValues& values, JoinPoint joins,
                   std::string& error);
   bool TakeRunningGame(StartValues& values, std::string& error);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/discovery.h"
 #include "net/net_program_support.h"
 #include "net/protocol.h"
 #include "net/udp_link.h"
@@ -119,10 +120,12 @@ TEST(NetRejoin, ANewGuestTakesOverTheRunningDuelAndBothPlayOnAlike) {
 }
 
 // The guest is killed in the middle of the duel and none joins within the limit (1 s here): the
-// host shows the loss and goes on at its menu, listening. A new copy joins it there; both start
-// the main menu again, the host chooses a duel, and the new guest's trace of it is the host's.
+// host shows the loss and goes on at its menu, listening and answering searches again. A new copy
+// joins it there; both start the main menu again, the host chooses a duel, and the new guest's
+// trace of it is the host's.
 TEST(NetRejoin, AGuestJoinsTheHostAtItsMenuAfterALossAndTheyPlayANewDuel) {
   const uint16_t port = FreshPort(7);
+  const uint16_t discovery_port = static_cast<uint16_t>(port + 4000);
   const std::string join = "--headless --join 127.0.0.1:" + std::to_string(port);
   const std::string end = " --quit-after 140";
   // The first duel, then (long after the loss, with the new guest) a second one.
@@ -143,10 +146,11 @@ TEST(NetRejoin, AGuestJoinsTheHostAtItsMenuAfterALossAndTheyPlayANewDuel) {
   host_folder.Write("keys.txt", Script(host_keys));
   first_folder.Write("keys.txt", Script(kDuelGuest));
   second_folder.Write("keys.txt", Script(second_keys));
-  const pid_t host = StartGame(
-      host_folder, "host",
-      "--headless --seed 5 --host " + std::to_string(port) + " --script keys.txt --trace trace.jsonl" + end,
-      "QUELLMAR_REJOIN_SECONDS=1");
+  const pid_t host =
+      StartGame(host_folder, "host",
+                "--headless --seed 5 --host " + std::to_string(port) + " --discovery-port " +
+                    std::to_string(discovery_port) + " --script keys.txt --trace trace.jsonl" + end,
+                "QUELLMAR_REJOIN_SECONDS=1");
   const pid_t first = StartGame(first_folder, "guest", join + " --script keys.txt --trace trace.jsonl" + end);
   for (int i = 0; i < 1200 && Lines(first_folder.Read("trace.jsonl")) < 300; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -155,6 +159,11 @@ TEST(NetRejoin, AGuestJoinsTheHostAtItsMenuAfterALossAndTheyPlayANewDuel) {
   waitpid(first, nullptr, 0);
   ASSERT_TRUE(WaitFor(host_folder, "host-err.txt", "Connection lost: nothing heard for", 20))
       << host_folder.Read("host-err.txt");
+  std::vector<net::FoundHost> found;
+  std::string error;
+  for (int i = 0; i < 5 && found.empty(); ++i) net::FindHosts(discovery_port, 200, found, error);
+  ASSERT_FALSE(found.empty()) << "the host answers no search after the loss: " << error;
+  EXPECT_EQ(found[0].port, port);
   // The host's program clock runs free at its menu: it is held while the new guest starts, so that
   // the guest joins long before the host's keys of the second duel (its connection waits meanwhile).
   kill(host, SIGSTOP);

@@ -191,6 +191,46 @@ TEST(NetRejoin, AGuestJoinsTheHostAtItsMenuAfterALossAndTheyPlayANewDuel) {
   EXPECT_GT(Lines(host_trace), Lines(second_trace) + 300);
 }
 
+// After the loss the host plays a story game of its own (its script chooses it): a guest that
+// comes meanwhile is refused with the reason, one line, exit code 2, and the host plays on.
+TEST(NetRejoin, AGuestIsRefusedWhileTheHostPlaysAGameOfItsOwn) {
+  const uint16_t port = FreshPort(4);
+  const std::string common = " --autopilot --invulnerable --quit-after 600";
+  GameFolder host_folder, first_folder, second_folder;
+  std::vector<Key> host_keys(kDuelHost.begin(), kDuelHost.begin() + 4);  // the duel chosen
+  host_keys.insert(host_keys.end(), {{60500, "down", "Enter"},           // then, alone, a story game
+                                     {60600, "up", "Enter"},
+                                     {63000, "down", "Enter"},
+                                     {63100, "up", "Enter"}});
+  host_folder.Write("keys.txt", Script(host_keys));
+  first_folder.Write("keys.txt", Script(kDuelGuest));
+  const pid_t host = StartGame(host_folder, "host",
+                               "--headless --seed 5 --host " + std::to_string(port) +
+                                   " --script keys.txt --trace trace.jsonl" + common,
+                               "QUELLMAR_REJOIN_SECONDS=1");
+  const pid_t first = StartGame(first_folder, "guest",
+                                "--headless --join 127.0.0.1:" + std::to_string(port) +
+                                    " --script keys.txt --trace trace.jsonl" + common);
+  for (int i = 0; i < 1200 && Lines(first_folder.Read("trace.jsonl")) < 100; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const size_t duel = Lines(host_folder.Read("trace.jsonl"));
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+  ASSERT_GE(duel, 100u) << "the duel never started";
+  // The story game of its own has begun once the host's trace goes on well past the duel's.
+  for (int i = 0; i < 1000 && Lines(host_folder.Read("trace.jsonl")) < duel + 200; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GE(Lines(host_folder.Read("trace.jsonl")), duel + 200) << host_folder.Read("host-err.txt");
+  const test_support::GameRun second = test_support::RunGame(
+      second_folder.Path(), "--headless --join 127.0.0.1:" + std::to_string(port) + " --quit-after 600");
+  EXPECT_EQ(second.exit_code, 2);
+  EXPECT_EQ(second.err, std::string("quellmar: network play: ") +
+                            "the host is playing a game of its own; join "
+                            "when it is back at its menu\n");
+  EXPECT_EQ(ExitCode(host), 0) << host_folder.Read("host-err.txt");
+  EXPECT_NE(host_folder.Read("host-err.txt").find("turned away"), std::string::npos);
+}
+
 // The frame number of a trace line, or -1.
 long FrameOf(const std::string& line) {
   const std::string key = "{\"frame\": ";

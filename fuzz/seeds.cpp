@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/running_game.h"
 #include "frontend/front_state.h"
 #include "frontend/hs_file.h"
 #include "net/protocol.h"
@@ -96,5 +97,11 @@ int main(int argc, char** argv) {
   }
   ok = wav.Close() && ok;
   ok = WriteNetMessages(dir / "net_packet_fuzz") && ok;
+  // A running game as a host hands it over: the state at start-up.
+  fs::create_directories(dir / "running_game_fuzz", ec);
+  const std::vector<uint8_t> game = app::RunningGameBytes();
+  std::ofstream game_file(dir / "running_game_fuzz" / "start", std::ios::binary);
+  game_file.write(reinterpret_cast<const char*>(game.data()), static_cast<std::streamsize>(game.size()));
+  ok = static_cast<bool>(game_file) && ok;
   return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/running_game.h"
 #include "frontend/front_state.h"
 #include "frontend/hs_file.h"
 #include "net/protocol.h"
@@ -28,7 +29,7 @@ bool WriteTable(const fs::path& corpus, const std::string& name, const std::vect
 bool WriteNetMessages(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  std::vector<net::Message> messages(5);
+  std::vector<net::Message> messages(6);
   messages[0].type = net::MessageType::kHello;
   messages[0].version = "1.0.0 (git 0000000)";
   messages[1].type = net::MessageType::kWelcome;
@@ -46,6 +47,11 @@ bool WriteNetMessages(const fs::path& folder) {
   messages[3].hash = 0x123456789abcdefull;
   messages[4].type = net::MessageType::kRefuse;
   messages[4].reason = "out of step";
+  messages[5].type = net::MessageType::kState;
+  messages[5].from = 14.5;
+  messages[5].state_size = 40000;
+  messages[5].state_offset = 36000;
+  messages[5].piece.assign(4000, 7);
   bool ok = true;
   for (size_t i = 0; i < messages.size(); ++i) {
     const std::vector<uint8_t> bytes = net::EncodeMessage(messages[i]);
@@ -91,5 +97,11 @@ int main(int argc, char** argv) {
   }
   ok = wav.Close() && ok;
   ok = WriteNetMessages(dir / "net_packet_fuzz") && ok;
+  // A running game as a host hands it over: the state at start-up.
+  fs::create_directories(dir / "running_game_fuzz", ec);
+  const std::vector<uint8_t> game = app::RunningGameBytes();
+  std::ofstream game_file(dir / "running_game_fuzz" / "start", std::ios::binary);
+  game_file.write(reinterpret_cast<const char*>(game.data()), static_cast<std::streamsize>(game.size()));
+  ok = static_cast<bool>(game_file) && ok;
   return ok ? 0 : 1;
 }

@@ -1,5 +1,13 @@
 #include "app/net_rollback.h"
 
+#include <string>
+#include <vector>
+
+#include "app/running_game.h"
+#include "frontend/hs_file.h"
+#include "input/key_events.h"
+#include "input/keyboard.h"
+#include "pilot/pilot_state.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "record/held_frames.h"
@@ -44,6 +52,7 @@ void NetRollback::FrameStarts() {
     PlayAgainIfLate(slots_.size());
     ConfirmFrames();
   }
+  if (session_.GuestAway()) TakeNewGuest();
   // A screen sliding in keeps the lockstep: everything before it is settled first.
   if (window_ <= 0 || render::presentation.transition_pending == 1) return Settle();
   Start();
@@ -101,6 +110,26 @@ void NetRollback::ConfirmFrames() {
 void NetRollback::WaitForConfirmation() {
   session_.PlayAhead(0);
   while (!session_.Gate(platform::Now())) platform::PumpWindow();
+}
+
+// The guest went quiet in the middle of play (no goodbye): its keys end where they stopped, so
+// every frame played is final as it was played; the keys it held are let go here, and the game
+// holds at this frame's start until a new guest takes it over as it stands (or the wait ends the
+// game: ConnectionLost).
+void NetRollback::TakeNewGuest() {
+  if (active_) Stop();
+  // Let go as events, so that the recording (which goes to the new guest too) holds them.
+  for (int code = 1; code < platform::kKeyCount; ++code) {
+    const bool guests =
+        net::PeerMaySend(net::Role::kGuest, {0, net::NetEvent::kDown, static_cast<uint8_t>(code)});
+    // A key the built-in pilot holds is the pilot's, on both sides alike.
+    if (guests && input::CurrentKeyboard().keys[code] && !pilot::pilot_state.pressed[code])
+      input::ApplyKeyEvent({platform::Now(), input::KeyEvent::kUp, code, ""});
+  }
+  const std::vector<uint8_t> game = RunningGameBytes();
+  const std::vector<uint8_t> table = frontend::HighScoreFileBytes();
+  while (!session_.TakeRejoiningGuest(platform::Now(), std::string(table.begin(), table.end()), game))
+    if (!platform::PumpWindow()) platform::RequestQuit();  // the window closed meanwhile
 }
 
 bool NetRollback::MayCommit() {

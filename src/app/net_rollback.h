@@ -40,6 +40,7 @@ class NetRollback : public game::FrameGuard {
   void GoBackTo(size_t k);
   void ConfirmFrames();
   void WaitForConfirmation();
+  void TakeNewGuest();
 
   net::Session& session_;
   double window_;

@@ -156,13 +156,27 @@ void ActOnMainMenuLine(int line) {
   }
 }
 
-void RunMainMenu() {
-  render::presentation.transition_pending = 1;
-  front.menu_selection = 1;
+namespace {
+
+[[noreturn]] void MainMenuFromNowOn() {
   for (;;) {
     RestartMainMenu();
     ActOnMainMenuLine(RunMainMenuFrames());
   }
+}
+
+}  // namespace
+
+void RunMainMenu() {
+  render::presentation.transition_pending = 1;
+  front.menu_selection = 1;
+  MainMenuFromNowOn();
+}
+
+void ContinueGameThenMainMenu() {
+  ContinueGame();
+  front.menu_selection = state::world.game_mode == state::kHeadOnHead ? 2 : 1;
+  MainMenuFromNowOn();
 }
 
 }  // namespace frontend

@@ -4,6 +4,10 @@ namespace frontend {
 
 // The main menu; never returns (EXIT runs the shutdown).
 [[noreturn]] void RunMainMenu();
+// A game already in the middle of play (its state put in place: network play, a guest that joins
+// a running game): plays it on to its end, then the main menu for good with the line of that game
+// chosen, as after any game.
+[[noreturn]] void ContinueGameThenMainMenu();
 // Chooses one or two players; sets player_count.
 void RunModeSelect();
 // Between story stages: the stage score, then each player's shop turn.

@@ -104,7 +104,15 @@ void TimedKeys::ApplyDue(double now) {
   while (next_ < events_.size() && events_[next_].time <= now) ApplyKeyEvent(events_[next_++]);
 }
 
+std::vector<KeyEvent> TimedKeys::TakeRest() {
+  std::vector<KeyEvent> rest(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end());
+  Set({});
+  return rest;
+}
+
 void SetKeyScript(std::vector<KeyEvent> events) { script.Set(std::move(events)); }
+
+std::vector<KeyEvent> TakeKeyScript() { return script.TakeRest(); }
 
 void ShiftKeyScript(double offset) { script.Shift(offset); }
 

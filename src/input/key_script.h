@@ -23,6 +23,8 @@ class TimedKeys : public KeySource {
   void Shift(double offset);
   // Applies every event whose time has come, through ApplyKeyEvent.
   void ApplyDue(double now) override;
+  // The events not applied yet, taken out (none are left).
+  std::vector<KeyEvent> TakeRest();
 
  private:
   std::vector<KeyEvent> events_;
@@ -37,6 +39,8 @@ void ShiftKeyScript(double offset);
 // Applies every event whose time has come (through ApplyKeyEvent); the key sources do it whenever
 // a wait ends, a resumed run once before its first wait.
 void PlayKeyScript(double now);
+// The script's events not applied yet, taken out of it (network play hands them to a new session).
+std::vector<KeyEvent> TakeKeyScript();
 // The script as a key source (ResetInput installs it).
 KeySource& KeyScriptSource();
 

@@ -73,6 +73,17 @@ void Lockstep::Rewind(double to) {
   ForgetConfirmed();
 }
 
+void Lockstep::Restart(double at) {
+  local_unsent_ = local_.size();
+  unacked_.clear();
+  acked_ = 0;
+  remote_.clear();
+  remote_received_ = 0;
+  local_announced_ = remote_complete_ = last_remote_time_ = last_wait_ = at;
+  taken_.clear();
+  mispredicted_from_ = -1;
+}
+
 std::vector<NetEvent> Lockstep::TakeDue(double now) {
   std::vector<NetEvent> due;
   std::deque<NetEvent>& host = is_host_ ? local_ : remote_;

@@ -45,6 +45,12 @@ class Lockstep {
   // Goes back to the moment to (before MispredictedFrom()): every event taken at a wait after it
   // is due again, and the next TakeDue calls take them (and the late ones) in their right order.
   void Rewind(double to);
+  // A new peer takes the old one's place at program time at (a guest joining a running game): both
+  // streams start afresh there, complete up to at; this side's events not yet applied are kept
+  // (sent to the new peer from the first), the old peer's are dropped, and nothing is due again.
+  void Restart(double at);
+  // This side's events not applied yet, in time order.
+  std::vector<NetEvent> LocalToCome() const { return {local_.begin(), local_.end()}; }
   // Events taken at waits the peer's stream does not cover yet (kept for a rewind).
   size_t Unconfirmed() const { return taken_.size(); }
 

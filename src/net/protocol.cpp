@@ -24,6 +24,7 @@ class Writer {
     U16(static_cast<uint16_t>(s.size()));
     bytes_.insert(bytes_.end(), s.begin(), s.end());
   }
+  void Bytes(const std::vector<uint8_t>& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
   std::vector<uint8_t> Take() { return std::move(bytes_); }
 
  private:
@@ -72,6 +73,12 @@ class Reader {
     uint16_t n;
     if (!U16(n) || n > kMaxTextBytes || n > size_ - pos_) return false;
     s.assign(reinterpret_cast<const char*>(bytes_ + pos_), n);
+    pos_ += n;
+    return true;
+  }
+  bool Bytes(size_t n, std::vector<uint8_t>& b) {
+    if (n > size_ - pos_) return false;
+    b.assign(bytes_ + pos_, bytes_ + pos_ + n);
     pos_ += n;
     return true;
   }
@@ -137,6 +144,7 @@ std::vector<uint8_t> EncodeMessage(const Message& m) {
       out.U8(EncodeSwitches(m.switches));
       out.Text(m.settings);
       out.Text(m.high_scores);
+      out.U8(static_cast<uint8_t>(m.joins));
       break;
     case MessageType::kRefuse:
       out.Text(m.reason);
@@ -170,6 +178,13 @@ std::vector<uint8_t> EncodeMessage(const Message& m) {
       out.F64(m.delay);
       out.F64(m.from);
       break;
+    case MessageType::kState:
+      out.F64(m.from);
+      out.U32(m.state_size);
+      out.U32(m.state_offset);
+      out.U16(static_cast<uint16_t>(m.piece.size()));
+      out.Bytes(m.piece);
+      break;
     case MessageType::kPause:
     case MessageType::kBye:
       break;
@@ -183,18 +198,21 @@ bool DecodeMessage(const uint8_t* bytes, size_t size, Message& m, std::string& e
   m = Message{};
   uint8_t type;
   in.U8(type);
-  if (type < 1 || type > static_cast<uint8_t>(MessageType::kDelay))
+  if (type < 1 || type > static_cast<uint8_t>(MessageType::kState))
     return error = "an unknown message", false;
   m.type = static_cast<MessageType>(type);
   bool ok = true;
-  uint8_t switches = 0;
+  uint8_t switches = 0, joins = 0;
+  uint16_t piece = 0;
   switch (m.type) {
     case MessageType::kHello:
       ok = in.U32(m.protocol) && in.Text(m.version);
       break;
     case MessageType::kWelcome:
       ok = in.U64(m.seed) && in.Time(m.delay) && m.delay <= 10 && in.U8(switches) &&
-           DecodeSwitches(switches, m.switches) && in.Text(m.settings) && in.Text(m.high_scores);
+           DecodeSwitches(switches, m.switches) && in.Text(m.settings) && in.Text(m.high_scores) &&
+           in.U8(joins) && joins <= static_cast<uint8_t>(JoinPoint::kMenu);
+      m.joins = static_cast<JoinPoint>(joins);
       break;
     case MessageType::kRefuse:
       ok = in.Text(m.reason);
@@ -215,6 +233,13 @@ bool DecodeMessage(const uint8_t* bytes, size_t size, Message& m, std::string& e
       break;
     case MessageType::kDelay:
       ok = in.Time(m.delay) && m.delay <= 10 && in.Time(m.from);
+      break;
+    case MessageType::kState:
+      // A piece lies wholly inside a state of a size within the limit.
+      ok = in.Time(m.from) && in.U32(m.state_size) && m.state_size <= kMaxStateBytes &&
+           in.U32(m.state_offset) && in.U16(piece) && piece <= kStatePieceBytes &&
+           m.state_offset <= m.state_size && piece <= m.state_size - m.state_offset &&
+           in.Bytes(piece, m.piece);
       break;
     case MessageType::kPause:
     case MessageType::kBye:

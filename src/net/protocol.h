@@ -9,7 +9,7 @@
 namespace net {
 
 // Raised whenever the byte form or the rules of the exchange change; both sides must agree.
-constexpr uint32_t kProtocolVersion = 2;
+constexpr uint32_t kProtocolVersion = 3;
 // No packet is larger than this; the reader refuses anything longer.
 constexpr size_t kMaxPacketBytes = 16384;
 // Events in one input message.
@@ -19,6 +19,10 @@ constexpr size_t kMaxEventsPerMessage = 256;
 constexpr size_t kEventsPerInputPacket = 100;
 // Texts carried in the handshake (the version, the settings file, the high-score file).
 constexpr size_t kMaxTextBytes = 4096;
+// A running game handed to a guest that joins it: its bytes travel in pieces of at most
+// kStatePieceBytes (each within one packet), kMaxStateBytes in all.
+constexpr size_t kStatePieceBytes = 12000;
+constexpr size_t kMaxStateBytes = 1 << 20;
 
 enum class MessageType : uint8_t {
   kHello = 1,    // either side, first: protocol and the game's version
@@ -33,7 +37,13 @@ enum class MessageType : uint8_t {
   kClockPing = 10,  // either side during play: answer with kClockPong and the same value
   kClockPong = 11,  // when the ping came and when it was answered, on the answering side's clock
   kDelay = 12,      // host to guest: the input delay both sides use from a program time on
+  kState = 13,      // host to a guest joining a running game: a piece of the game's state
 };
+
+// Where a guest joins the host: at the start of the program (both start afresh), in the middle of
+// a game's play, or at the host's main menu (after the host lost its guest); in the last two the
+// game's state follows the welcome (kState).
+enum class JoinPoint : uint8_t { kStart = 0, kPlay = 1, kMenu = 2 };
 
 // The test switches both sides must share: the host's decide play on both.
 struct SharedSwitches {
@@ -65,6 +75,7 @@ struct Message {
   SharedSwitches switches;  // the host's test switches
   std::string settings;     // the settings file's bytes
   std::string high_scores;  // the high-score file's bytes
+  JoinPoint joins = JoinPoint::kStart;
   // kRefuse
   std::string reason;
   // kInput: every event of the sender with time < complete_until is known to the reader once this
@@ -82,8 +93,13 @@ struct Message {
   // kClockPong: on the answering side's real-time schedule, seconds
   double came = 0;      // when the ping came
   double answered = 0;  // when it was answered
-  // kDelay (with delay): the program time from which the new delay holds
+  // kDelay (with delay): the program time from which the new delay holds; kState: the program
+  // time of the frame the state is of
   double from = 0;
+  // kState: the whole state's size, where this piece lies in it, and the piece
+  uint32_t state_size = 0;
+  uint32_t state_offset = 0;
+  std::vector<uint8_t> piece;
   bool operator==(const Message&) const = default;
 };
 

@@ -64,6 +64,20 @@ const input::Controls& GameKeys() {
   return defaults;
 }
 
+// An event of the lockstep as the key stream takes it, at time.
+input::KeyEvent ToKeyEvent(const NetEvent& e, double time) {
+  input::KeyEvent event;
+  event.time = time;
+  if (e.kind == NetEvent::kType) {
+    event.kind = input::KeyEvent::kType;
+    event.text = std::string(1, static_cast<char>(e.code));
+  } else {
+    event.kind = e.kind == NetEvent::kDown ? input::KeyEvent::kDown : input::KeyEvent::kUp;
+    event.scan_code = e.code;
+  }
+  return event;
+}
+
 }  // namespace
 
 int GuestKeyToPlayer2(int scan_code) {
@@ -103,6 +117,8 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& options, StartValue
 
 bool Session::Handshake(const SessionOptions& options, StartValues& values, std::string& error) {
   still_waiting_ = options.still_waiting;
+  options_ = options;
+  if (role_ == Role::kHost) values_ = values;
   const bool ok = role_ == Role::kHost    ? HostHandshake(options, values, error)
                   : role_ == Role::kGuest ? GuestHandshake(options, values, error)
                                           : (error = "no network role", false);
@@ -113,6 +129,7 @@ bool Session::Handshake(const SessionOptions& options, StartValues& values, std:
 
 // Lets the window show the wait; false once the player gave up.
 bool Session::StillWaiting(std::string& error) {
+  if (rejoin_listening_) return !GoOnWaiting();  // in the middle of play: the wait's notice
   if (!still_waiting_ || still_waiting_()) return true;
   error = kGaveUp;
   return false;
@@ -159,22 +176,28 @@ bool Session::HostHandshake(const SessionOptions& options, const StartValues& va
       if (error != kNoAnswerYet || !StillWaiting(error)) return false;
     handshake_limit_ = options.handshake_limit;
     handshake_end_ = Seconds() + handshake_limit_;
-    if (GreetGuest(options, values, error)) {
+    if (GreetGuest(options, values, JoinPoint::kStart, error)) {
       handshake_end_ = 0;
       link_->Settle();
       return true;
     }
-    if (error == kGaveUp) return false;
-    std::fprintf(stderr, "quellmar: turned away %s: %s\n", link_->PeerAddress().c_str(), error.c_str());
-    std::fflush(stderr);
-    handshake_queue_.clear();
-    if (!link_->DropPeer()) return false;
+    if (error == kGaveUp || !TurnAway(error)) return false;
   }
 }
 
+// A guest that failed the handshake: its reason on stderr, and the host listens on (false when
+// the link cannot).
+bool Session::TurnAway(const std::string& why) {
+  std::fprintf(stderr, "quellmar: turned away %s: %s\n", link_->PeerAddress().c_str(), why.c_str());
+  std::fflush(stderr);
+  handshake_queue_.clear();
+  return link_->DropPeer();
+}
+
 // The handshake with the guest that came; false with the reason it failed (the guest is told the
-// reason when it is its own: another version).
-bool Session::GreetGuest(const SessionOptions& options, const StartValues& values, std::string& error) {
+// reason when it is its own: another version). joins: where it joins the host's game.
+bool Session::GreetGuest(const SessionOptions& options, const StartValues& values, JoinPoint joins,
+                         std::string& error) {
   Message hello;
   if (!NextMessage(hello, error)) return false;
   if (!CheckHello(hello, options.version, error)) return Tell(error);
@@ -207,6 +230,7 @@ bool Session::GreetGuest(const SessionOptions& options, const StartValues& value
   welcome.switches = values.switches;
   welcome.settings = values.settings.substr(0, kMaxTextBytes);
   welcome.high_scores = values.high_scores.substr(0, kMaxTextBytes);
+  welcome.joins = joins;
   link_->Send(welcome);
   link_->Flush();
   return true;
@@ -241,6 +265,10 @@ bool Session::GuestHandshake(const SessionOptions& options, StartValues& values,
         early_.push_back(m);
         break;
       case MessageType::kWelcome:
+        values.running_game.clear();
+        values.joins = m.joins;
+        if (m.joins != JoinPoint::kStart && !TakeRunningGame(values, error)) return false;
+        if (m.joins != JoinPoint::kStart) lockstep_.Restart(values.running_from);
         early_.insert(early_.end(), handshake_queue_.begin(), handshake_queue_.end());
         handshake_queue_.clear();
         values.seed = m.seed;
@@ -260,6 +288,155 @@ bool Session::GuestHandshake(const SessionOptions& options, StartValues& values,
         return Refuse("a damaged handshake", error);
     }
   }
+}
+
+// The guest joining a running game: the state's pieces, in order, as the host sent them.
+bool Session::TakeRunningGame(StartValues& values, std::string& error) {
+  std::vector<uint8_t>& state = values.running_game;
+  uint32_t size = 0;
+  for (;;) {
+    Message m;
+    if (!NextMessage(m, error)) return false;
+    switch (m.type) {
+      case MessageType::kState:
+        if (state.empty() && size == 0) {
+          size = m.state_size;
+          values.running_from = m.from;
+        }
+        if (size == 0 || m.state_size != size || m.from != values.running_from ||
+            m.state_offset != state.size())
+          return Refuse("a damaged handshake", error);
+        state.insert(state.end(), m.piece.begin(), m.piece.end());
+        if (state.size() == size) return true;
+        if (m.piece.empty()) return Refuse("a damaged handshake", error);
+        break;
+      case MessageType::kInput:  // the host's first keys may overtake the state
+        early_.push_back(m);
+        break;
+      case MessageType::kClockPing:
+      case MessageType::kClockPong:
+        break;
+      case MessageType::kRefuse:
+        link_->Close();
+        return error = m.reason, false;
+      default:
+        return Refuse("a damaged handshake", error);
+    }
+  }
+}
+
+void Session::SendState(double at, const std::vector<uint8_t>& state) {
+  lockstep_.Restart(at);
+  for (size_t offset = 0; offset == 0 || offset < state.size(); offset += kStatePieceBytes) {
+    Message piece = Typed(MessageType::kState);
+    piece.from = at;
+    piece.state_size = static_cast<uint32_t>(state.size());
+    piece.state_offset = static_cast<uint32_t>(offset);
+    const size_t n = std::min(kStatePieceBytes, state.size() - offset);
+    piece.piece.assign(state.begin() + static_cast<std::ptrdiff_t>(offset),
+                       state.begin() + static_cast<std::ptrdiff_t>(offset + n));
+    link_->Send(piece);
+  }
+  link_->Flush();
+}
+
+bool Session::GuestAway() const {
+  return role_ == Role::kHost && options_.rejoin_limit > 0 && gone_ == kNothingHeard;
+}
+
+bool Session::TakeRejoiningGuest(double at, const std::string& high_scores,
+                                 const std::vector<uint8_t>& state) {
+  if (Seconds() - last_heard_ >= options_.rejoin_limit) Lose(WhyGone());
+  if (!rejoin_listening_) {
+    if (!link_->DropPeer()) Lose(WhyGone());
+    rejoin_listening_ = true;
+    wait_started_ = last_heard_;  // the notice counts from the last word of the guest
+    std::fprintf(stderr, "quellmar: the other side went quiet; waiting for it to join again\n");
+    std::fflush(stderr);
+  }
+  GoOnWaiting();
+  std::string error;
+  if (!link_->WaitConnected(10, error)) return false;
+  handshake_limit_ = options_.handshake_limit;
+  handshake_end_ = Seconds() + handshake_limit_;
+  StartValues values = values_;
+  values.high_scores = high_scores;
+  const bool ok = GreetGuest(options_, values, JoinPoint::kPlay, error);
+  handshake_end_ = 0;
+  if (!ok) {
+    if (!TurnAway(error)) Lose(WhyGone());
+    return false;
+  }
+  link_->Settle();
+  SendState(at, state);
+  ForgetOldGuest();
+  peer_ = link_->PeerAddress();
+  std::fprintf(stderr, "quellmar: %s joined the running game\n", peer_.c_str());
+  std::fflush(stderr);
+  return true;
+}
+
+std::unique_ptr<Session> Session::Listen(const SessionOptions& options, std::string& error) {
+  auto link = std::make_unique<UdpLink>();
+  if (!link->Listen(options.port, error)) return nullptr;
+  auto session = std::make_unique<Session>(Role::kHost, std::move(link));
+  session->options_ = options;
+  session->still_waiting_ = nullptr;  // the program goes on meanwhile: no window of the wait
+  return session;
+}
+
+bool Session::GuestKnocks(int timeout_ms) {
+  std::string error;
+  return link_->WaitConnected(timeout_ms, error);
+}
+
+bool Session::GreetAtMenu(const StartValues& values, const std::string& busy, std::string& error) {
+  bool ok = false;
+  if (!busy.empty()) {
+    error = busy;
+    Tell(busy);
+  } else {
+    handshake_limit_ = options_.handshake_limit;
+    handshake_end_ = Seconds() + handshake_limit_;
+    ok = GreetGuest(options_, values, JoinPoint::kMenu, error);
+    handshake_end_ = 0;
+  }
+  if (!ok) {
+    TurnAway(error);
+    return false;
+  }
+  link_->Settle();
+  values_ = values;
+  peer_ = link_->PeerAddress();
+  last_heard_ = Seconds();
+  std::fprintf(stderr, "quellmar: %s joined at the main menu\n", peer_.c_str());
+  std::fflush(stderr);
+  return true;
+}
+
+std::vector<input::KeyEvent> Session::OwnEventsToCome() const {
+  std::vector<input::KeyEvent> events;
+  for (const NetEvent& e : lockstep_.LocalToCome()) events.push_back(ToKeyEvent(e, e.time));
+  return events;
+}
+
+// What was kept of the guest that went quiet: its hashes, pings, clock and the loss itself.
+void Session::ForgetOldGuest() {
+  own_hashes_.clear();
+  peer_hashes_.clear();
+  held_hashes_.clear();
+  pings_out_.clear();
+  time_sync_ = TimeSync();
+  next_delay_ = -1;
+  idle_received_.clear();
+  idle_lost_ = false;
+  idle_error_.clear();
+  early_.clear();
+  gone_.clear();
+  gate_target_ = -1;
+  rejoin_listening_ = false;
+  last_heard_ = Seconds();
+  EndWait();
 }
 
 void Session::Lose(const std::string& why) {
@@ -353,6 +530,9 @@ std::string Session::WhyGone() const {
 // window beyond what it covers (a side gone plays on only as far as its keys cover).
 bool Session::MayPass(double target) const {
   if (lockstep_.CanPass(target)) return true;
+  // A guest gone quiet in the middle of play: its keys end where they stopped, and play goes on to
+  // the next frame's start, where it holds for a new guest.
+  if (play_ahead_ > 0 && GuestAway()) return true;
   return play_ahead_ > 0 && gone_.empty() && lockstep_.LocalAnnounced() > target &&
          target < lockstep_.RemoteComplete() + play_ahead_;
 }
@@ -455,18 +635,7 @@ void Session::DropHashesFrom(long long frame) {
 
 std::vector<input::KeyEvent> Session::TakeDueEvents(double now) {
   std::vector<input::KeyEvent> due;
-  for (const NetEvent& e : lockstep_.TakeDue(now)) {
-    input::KeyEvent event;
-    event.time = now;
-    if (e.kind == NetEvent::kType) {
-      event.kind = input::KeyEvent::kType;
-      event.text = std::string(1, static_cast<char>(e.code));
-    } else {
-      event.kind = e.kind == NetEvent::kDown ? input::KeyEvent::kDown : input::KeyEvent::kUp;
-      event.scan_code = e.code;
-    }
-    due.push_back(std::move(event));
-  }
+  for (const NetEvent& e : lockstep_.TakeDue(now)) due.push_back(ToKeyEvent(e, now));
   return due;
 }
 

@@ -24,6 +24,10 @@ namespace net {
 
 enum class Role { kNone, kHost, kGuest };
 
+// How long a host in the middle of play holds the game for a guest that went quiet to come back
+// (counted from the last word heard from it), seconds.
+constexpr double kRejoinSeconds = 60;
+
 struct SessionOptions {
   Role role = Role::kNone;
   std::string host;  // the guest's host name or address
@@ -36,6 +40,9 @@ struct SessionOptions {
   // Host: a guest has this long, seconds, from its connection to the end of the handshake, or it is
   // turned away (and the host waits on for another).
   double handshake_limit = 5;
+  // Host: how long play holds for a new guest once the one playing went quiet (kRejoinSeconds;
+  // 0: the game ends at once, as when it said goodbye).
+  double rejoin_limit = kRejoinSeconds;
   // Called about ten times a second while the handshake waits for the other side (the window shows
   // the wait); false gives up (the player closed the window). Null: wait without it.
   bool (*still_waiting)() = nullptr;
@@ -50,6 +57,11 @@ struct StartValues {
   std::string settings;     // the settings file's bytes
   std::string high_scores;  // the high-score file's bytes
   SharedSwitches switches;  // the test switches must be the same on both sides
+  // Guest: the state of the game the host is in the middle of, when it joins one (empty when both
+  // start at the main menu), and the program time of the frame it is of.
+  JoinPoint joins = JoinPoint::kStart;
+  std::vector<uint8_t> running_game;
+  double running_from = 0;
 };
 
 // Thrown out of a wait when the other side is gone ("the other side left" when it said goodbye,
@@ -120,6 +132,36 @@ class Session {
   void DropHashesFrom(long long frame);
   // Ends the session: says goodbye and closes (normal shutdown, or after a loss).
   void Stop();
+  // Host: the guest went quiet (it said no goodbye) and a new one may still take its place. Play
+  // then goes on to the start of the next frame (the guest's keys end where they stopped), where
+  // the game holds for TakeRejoiningGuest.
+  bool GuestAway() const;
+  // The other side went quiet (it said no goodbye): it may still be there to join again.
+  bool PeerWentQuiet() const { return gone_ == kNothingHeard; }
+  // Host, while GuestAway(), at the start of a frame all of whose keys are settled: listens for a
+  // new guest, with the wait's notice, for a moment. True once one passed the handshake (told that
+  // it joins a running game) and got state, the game's state at program time at, and high_scores,
+  // the high-score file's bytes now: both sides' keys then start afresh from at. False while none
+  // came yet (call again); one that fails the handshake is turned away as at the start. Throws
+  // ConnectionLost ("nothing heard for N s") once the rejoin limit has passed since the old guest
+  // was last heard.
+  bool TakeRejoiningGuest(double at, const std::string& high_scores, const std::vector<uint8_t>& state);
+
+  // A host that lost its guest listens for another on the options' port (no handshake yet); null
+  // with a reason when the port cannot be had.
+  static std::unique_ptr<Session> Listen(const SessionOptions& options, std::string& error);
+  // Such a host: waits up to timeout_ms (0: only what has come) for a guest to connect; true when
+  // one did. Then GreetAtMenu: with busy empty, the handshake (the guest told it joins at the main
+  // menu; values the host's start values now), true once passed; with busy, the guest is refused
+  // with busy as the reason. False with the reason it failed (the host listens on meanwhile).
+  bool GuestKnocks(int timeout_ms);
+  bool GreetAtMenu(const StartValues& values, const std::string& busy, std::string& error);
+  // The host, to a guest that passed the handshake to join a game running (or its menu): the
+  // game's state at program time at, in reliable pieces; both sides' keys start afresh from at.
+  void SendState(double at, const std::vector<uint8_t>& state);
+  // This side's own events that have not taken effect yet (its script's keys still to come), for
+  // the program to keep when the session ends.
+  std::vector<input::KeyEvent> OwnEventsToCome() const;
 
   Role role() const { return role_; }
   // "HOST 1.2.3.4:27960" or "GUEST 1.2.3.4:27960": for the window title and the main menu.
@@ -159,7 +201,11 @@ class Session {
   bool NextMessage(Message& out, std::string& error);
   bool Refuse(const std::string& reason, std::string& error);
   bool Tell(const std::string& reason);
-  bool GreetGuest(const SessionOptions& options, const StartValues& values, std::string& error);
+  bool TurnAway(const std::string& why);
+  bool GreetGuest(const SessionOptions& options, const StartValues& values, JoinPoint joins,
+                  std::string& error);
+  bool TakeRunningGame(StartValues& values, std::string& error);
+  void ForgetOldGuest();
   bool HostHandshake(const SessionOptions& options, const StartValues& values, std::string& error);
   bool GuestHandshake(const SessionOptions& options, StartValues& values, std::string& error);
   [[noreturn]] void Lose(const std::string& why);
@@ -180,6 +226,9 @@ class Session {
 
   Role role_;
   std::unique_ptr<Link> link_;
+  SessionOptions options_;         // the handshake's, kept for a guest that comes back
+  StartValues values_;             // the host's, likewise
+  bool rejoin_listening_ = false;  // the host listens for a new guest in the middle of play
   bool (*still_waiting_)() = nullptr;
   Lockstep lockstep_;
   double delay_;

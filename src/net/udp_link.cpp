@@ -94,15 +94,18 @@ bool UdpLink::WaitConnected(int timeout_ms, std::string& error) {
     waiting_.erase(waiting_.begin());
     return true;
   }
-  const uint64_t end = SteadyMs() + static_cast<uint64_t>(timeout_ms);
+  const uint64_t end = SteadyMs() + static_cast<uint64_t>(std::max(timeout_ms, 0));
   for (;;) {
+    // What has come is always looked at, even with no time to wait (0).
     const uint64_t now = SteadyMs();
-    if (now >= end) return error = kNoAnswerYet, false;
     ENetEvent event;
-    const int got =
-        enet_host_service(host_, &event, static_cast<enet_uint32>(std::min<uint64_t>(end - now, 100)));
+    const int got = enet_host_service(
+        host_, &event, static_cast<enet_uint32>(std::min<uint64_t>(end > now ? end - now : 0, 100)));
     // ENet fails on a datagram it cannot take (one over its buffer): it is gone, nothing else is.
-    if (got <= 0) continue;
+    if (got <= 0) {
+      if (SteadyMs() >= end) return error = kNoAnswerYet, false;
+      continue;
+    }
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
       if (listening_ && peer_) {  // a second one while the first is still on its way
         waiting_.push_back({event.peer, {}});
@@ -225,6 +228,7 @@ bool UdpLink::DropPeer() {
   early_.clear();
   lost_ = false;
   lost_reason_.clear();
+  settled_ = false;  // the next one is waited for again (a guest coming back in the middle of play)
   return true;
 }
 

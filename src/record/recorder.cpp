@@ -1,6 +1,7 @@
 #include "record/recorder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -29,6 +30,7 @@ std::vector<Output> files;
 std::string record_path;  // --record's file
 int record_error = 0;     // errno of --record's first failed write; 0 while all went well
 bool recording = false;
+std::string so_far;  // everything written, for a guest that joins the game
 // The program clock at the wait that is ending and at the wait before it that moved the clock:
 // an event's time is written between the two, so a replay applies it at the same wait.
 double this_wait = -1;
@@ -52,22 +54,26 @@ void DropLastGame(Output& out, int error) {
   out.file = nullptr;
 }
 
+// A file that cannot be written: the last game's stops with one line; --record's ends the run at
+// this wait's end (a recording cut short is no record of the run), and the shutdown reports it.
+void Fail(Output& out, int error) {
+  if (out.last_game) {
+    DropLastGame(out, error);
+    return;
+  }
+  record_error = error;
+  std::fclose(out.file);
+  out.file = nullptr;
+}
+
 void WriteLine(const std::string& line) {
+  if (!files.empty()) so_far += line;
   for (Output& out : files) {
     if (!out.file) continue;
     errno = 0;
     const bool written = std::fputs(line.c_str(), out.file) >= 0 && std::fflush(out.file) == 0;
     if (written && !std::ferror(out.file)) continue;
-    const int error = errno ? errno : EIO;
-    if (out.last_game) {
-      DropLastGame(out, error);
-    } else {
-      // A recording cut short is no record of the run: the run ends at this wait's end, and the
-      // shutdown reports it.
-      record_error = error;
-      std::fclose(out.file);
-      out.file = nullptr;
-    }
+    Fail(out, errno ? errno : EIO);
   }
 }
 
@@ -156,6 +162,23 @@ void RecorderWaitEnded(double now) {
 
 void WriteRecordingLines(const std::string& lines) {
   if (!lines.empty()) WriteLine(lines);
+}
+
+const std::string& RecordingSoFar() { return so_far; }
+
+void TakeUpRecording(const std::string& text) {
+  if (files.empty()) return;
+  for (Output& out : files) {
+    if (!out.file) continue;
+    // Emptied and written from the start; a file that cannot be emptied fails as a write would.
+    errno = 0;
+    if (std::fflush(out.file) == 0 && ::ftruncate(::fileno(out.file), 0) == 0 &&
+        std::fseek(out.file, 0, SEEK_SET) == 0)
+      continue;
+    Fail(out, errno ? errno : EIO);
+  }
+  so_far.clear();
+  WriteLine(text);
 }
 
 void StartRecording(const RecordingHeader& header) {

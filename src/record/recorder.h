@@ -37,4 +37,11 @@ void RecorderWaitEnded(double now);
 // Writes lines held back (rollback) as they are.
 void WriteRecordingLines(const std::string& lines);
 
+// Network play hands a running game's recording to a guest that joins it. What the recording
+// holds so far (header and lines), as written; empty when nothing is recorded.
+const std::string& RecordingSoFar();
+// The guest: its files hold text instead of what they held (its own header), and the recording
+// goes on after it. Nothing when no file is open.
+void TakeUpRecording(const std::string& text);
+
 }  // namespace record

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/net_program_support.h"
 #include "net/protocol.h"
 #include "net/udp_link.h"
 #include "support/game_run.h"
@@ -28,21 +29,7 @@ namespace {
 using test_support::GameFolder;
 using test_support::GameRun;
 using test_support::RunGame;
-
-// A port of its own for each test, apart from parallel test processes.
-uint16_t FreshPort(int k) { return static_cast<uint16_t>(20000 + (::getpid() % 4000) * 8 + k); }
-
-struct Key {
-  int ms;
-  const char* verb;  // down, up
-  const char* key;
-};
-
-std::string Script(const std::vector<Key>& keys) {
-  std::string s;
-  for (const Key& k : keys) s += std::to_string(k.ms) + " " + k.verb + " " + k.key + "\n";
-  return s;
-}
+using namespace net_test;
 
 // The guest's arrows and Enter drive player 2, as S, F, E, D and Q do on one keyboard.
 const char* AsPlayer2(const std::string& key) {
@@ -96,38 +83,6 @@ std::string PlayOnOneKeyboard(const std::vector<Key>& host_keys, const std::vect
   EXPECT_EQ(run.exit_code, 0) << run.err;
   return folder.Read("trace.jsonl");
 }
-
-size_t Lines(const std::string& text) {
-  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// Where two traces part: empty when they are the same, else the first line that differs (or the
-// line one of them lacks), from both.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  if (a == b) return "";
-  std::istringstream in_a(a), in_b(b);
-  std::string line_a, line_b;
-  for (int n = 1;; ++n) {
-    const bool more_a = static_cast<bool>(std::getline(in_a, line_a));
-    const bool more_b = static_cast<bool>(std::getline(in_b, line_b));
-    if (!more_a) line_a = "(ended)";
-    if (!more_b) line_b = "(ended)";
-    if (line_a != line_b)
-      return "line " + std::to_string(n) + ":\n  " + line_a.substr(0, 300) + "\n  " + line_b.substr(0, 300);
-  }
-}
-
-// A head-on-head duel: the host chooses it in the menu, both sides turn, thrust and fire.
-const std::vector<Key> kDuelHost = {
-    {10000, "down", "Down"},  {10100, "up", "Down"},    {10500, "down", "Enter"}, {10600, "up", "Enter"},
-    {13000, "down", "Up"},    {14000, "down", "Enter"}, {15500, "up", "Up"},      {16000, "down", "Left"},
-    {17200, "up", "Left"},    {19000, "up", "Enter"},   {20000, "down", "Right"}, {20400, "up", "Right"},
-    {21000, "down", "Enter"}, {24000, "up", "Enter"},   {25000, "down", "Up"},    {27000, "up", "Up"}};
-const std::vector<Key> kDuelGuest = {
-    {12000, "down", "Up"},    {13000, "down", "Enter"}, {14000, "up", "Up"},     {14000, "down", "Right"},
-    {14800, "up", "Right"},   {16000, "up", "Enter"},   {18000, "down", "Left"}, {19500, "up", "Left"},
-    {20000, "down", "Enter"}, {23000, "up", "Enter"},   {24000, "down", "Down"}, {25500, "up", "Down"},
-    {26000, "down", "Enter"}, {28000, "up", "Enter"}};
 
 TEST(NetPlay, ADuelIsTheSameOnBothSidesAndOnOneKeyboard) {
   const std::string common = "--quit-after 32";
@@ -226,28 +181,9 @@ TEST(NetPlay, RollbackThroughRandomDelaysIsExact) {
   }
 }
 
-// A copy of the game started in the background in folder, its output in NAME-out.txt and
-// NAME-err.txt there, for the fault tests.
-pid_t StartGame(const GameFolder& folder, const std::string& name, const std::string& arguments) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const std::string command = "cd '" + folder.Path().string() + "' && exec '" + folder.Binary().string() +
-                                "' " + arguments + " > " + name + "-out.txt 2> " + name + "-err.txt";
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-// The exit code of a process started by StartGame, once it ends; -1 if it did not end normally.
-int ExitCode(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-// The guest killed, or silent, in the middle of a duel: the host says "Connection lost" within
-// 5 s, goes back to its main menu and ends at its time limit as usual.
+// The guest killed, or silent, in the middle of a duel, and no guest joins in its place: the host
+// holds the game for the rejoin limit (4 s here, from the guest's last word), then says
+// "Connection lost", goes back to its main menu and ends at its time limit as usual.
 TEST(NetPlay, TheHostGoesBackToTheMenuWhenTheGuestIsKilledOrFallsSilent) {
   for (const int signal_sent : {SIGKILL, SIGSTOP}) {
     SCOPED_TRACE(signal_sent == SIGKILL ? "killed" : "silent");
@@ -257,7 +193,8 @@ TEST(NetPlay, TheHostGoesBackToTheMenuWhenTheGuestIsKilledOrFallsSilent) {
     guest_folder.Write("keys.txt", Script(kDuelGuest));
     const pid_t host = StartGame(host_folder, "host",
                                  "--headless --seed 5 --host " + std::to_string(port) +
-                                     " --script keys.txt --trace trace.jsonl --quit-after 90 --stats");
+                                     " --script keys.txt --trace trace.jsonl --quit-after 90 --stats",
+                                 "QUELLMAR_REJOIN_SECONDS=4");
     const pid_t guest = StartGame(
         guest_folder, "guest",
         "--headless --join 127.0.0.1:" + std::to_string(port) + " --script keys.txt --quit-after 90");
@@ -281,13 +218,17 @@ TEST(NetPlay, TheHostGoesBackToTheMenuWhenTheGuestIsKilledOrFallsSilent) {
     const std::string err = host_folder.Read("host-err.txt");
     EXPECT_EQ(host_code, 0) << err;
     EXPECT_NE(err.find("Connection lost"), std::string::npos) << err;
-    // Neither said goodbye: the host says how long it heard nothing, never that the guest left.
+    // Neither said goodbye: the host holds the game for a new guest first, then says how long it
+    // heard nothing, never that the guest left.
+    EXPECT_LT(err.find("waiting for it to join again"), err.find("Connection lost: nothing heard for "))
+        << err;
     EXPECT_NE(err.find("Connection lost: nothing heard for "), std::string::npos) << err;
     // The session ended before the program: its figures are in the --stats line all the same.
     EXPECT_NE(host_folder.Read("host-out.txt").find(" net_rtt="), std::string::npos);
-    // Seen within 5 s (3 s of silence is the limit), with room for a loaded machine.
-    EXPECT_GE(seen_after, 0.0);
-    EXPECT_LT(seen_after, 8.0);
+    // Seen after the rejoin limit (the 3 s of silence that tell the loss lie within it), with room
+    // for a loaded machine.
+    EXPECT_GE(seen_after, 3.8);
+    EXPECT_LT(seen_after, 12.0);
     std::printf("loss seen after %.2f s\n", seen_after);
   }
 }

@@ -27,6 +27,16 @@ TEST(NetProtocol, EveryMessageReadsBackAsWritten) {
   welcome.switches = {true, true};
   welcome.settings = "0\n0\n";
   welcome.high_scores = std::string("\x01\x02\r\n\xff", 5);
+  Message rejoin = welcome;
+  rejoin.joins = JoinPoint::kPlay;
+  Message at_menu = welcome;
+  at_menu.joins = JoinPoint::kMenu;
+  Message state;
+  state.type = MessageType::kState;
+  state.from = 31.5;
+  state.state_size = 50000;
+  state.state_offset = 48000;
+  state.piece.assign(2000, 0xA5);
   Message refuse;
   refuse.type = MessageType::kRefuse;
   refuse.reason = "another version";
@@ -55,8 +65,8 @@ TEST(NetProtocol, EveryMessageReadsBackAsWritten) {
   Message input = Input(2.5, {{0.0303030303, NetEvent::kDown, 72}, {1.25, NetEvent::kType, 'A'}});
   input.first_event = 0x100000003ull;
   input.ack = 41;
-  for (const Message& m :
-       {hello, welcome, refuse, hash, ping, pause, bye, input, clock_ping, clock_pong, delay}) {
+  for (const Message& m : {hello, welcome, rejoin, at_menu, state, refuse, hash, ping, pause, bye, input,
+                           clock_ping, clock_pong, delay}) {
     const std::vector<uint8_t> bytes = EncodeMessage(m);
     Message back;
     std::string error;
@@ -119,7 +129,7 @@ TEST(NetProtocol, RefusesDamagedPackets) {
   } cases[] = {
       {"empty", {}},
       {"unknown type", with(0, 99)},
-      {"the type after the last", with(0, 13)},
+      {"the type after the last", with(0, 14)},
       {"type zero", with(0, 0)},
       {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
       {"a byte too many",
@@ -155,6 +165,35 @@ TEST(NetProtocol, RefusesDamagedPackets) {
     Message m;
     std::string error;
     EXPECT_FALSE(DecodeMessage(bytes.data(), bytes.size(), m, error)) << static_cast<int>(bad.type);
+  }
+  // A running game's piece must lie inside a state of a size within the limit, and be no larger
+  // than a piece; a welcome names one of the three places to join.
+  auto piece = [](uint32_t size, uint32_t offset, size_t bytes) {
+    Message m;
+    m.type = MessageType::kState;
+    m.state_size = size;
+    m.state_offset = offset;
+    m.piece.assign(bytes, 1);
+    return m;
+  };
+  Message welcome;
+  welcome.type = MessageType::kWelcome;
+  std::vector<uint8_t> odd_flag = EncodeMessage(welcome);
+  odd_flag.back() = 3;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } pieces[] = {
+      {"a piece beyond the state's end", EncodeMessage(piece(1000, 900, 200))},
+      {"an offset beyond the state", EncodeMessage(piece(1000, 1001, 0))},
+      {"a state over the limit", EncodeMessage(piece(kMaxStateBytes + 1, 0, 10))},
+      {"a piece over a piece's size", EncodeMessage(piece(kMaxStateBytes, 0, kStatePieceBytes + 1))},
+      {"a welcome joining anywhere else", odd_flag},
+  };
+  for (const auto& c : pieces) {
+    Message m;
+    std::string error;
+    EXPECT_FALSE(DecodeMessage(c.bytes.data(), c.bytes.size(), m, error)) << c.what;
   }
   // Events out of order inside one message.
   const std::vector<uint8_t> backwards =

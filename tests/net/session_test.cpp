@@ -356,6 +356,46 @@ TEST(NetSession, TheHostLosesAGuestThatLeftFellSilentOrBrokeTheRules) {
   }
 }
 
+// In the middle of play (playing ahead), a guest gone quiet does not end the game at once: its keys
+// end where they stopped, play passes on (the program then holds for a new guest), and the host
+// knows it is away; outside play the same loss still ends the game. A guest that said goodbye
+// ends it in play as well.
+TEST(NetSession, AGuestGoneQuietInPlayIsAwayAndOneThatLeftEndsTheGame) {
+  for (const bool goodbye : {false, true}) {
+    SCOPED_TRACE(goodbye ? "goodbye" : "quiet");
+    LoopbackFaults faults;
+    faults.silence_limit_ms = 300;
+    Pair p = Connect(SomeValues(), "1.0", "1.0", faults);
+    ASSERT_TRUE(p.host_ok && p.guest_ok) << p.host_error << p.guest_error;
+    std::string host_events, guest_events;
+    PlayFrames(p, 10, host_events, guest_events);
+    p.host->PlayAhead(8 * kFrame);
+    if (goodbye)
+      p.guest->Stop();
+    else
+      p.guest_link->FallSilent();
+    std::string lost;
+    int frame = 11;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    try {
+      while (frame <= 100 && std::chrono::steady_clock::now() < give_up)
+        if (p.host->Gate(frame * kFrame)) ++frame;
+    } catch (const ConnectionLost& e) {
+      lost = e.what();
+    }
+    if (goodbye) {
+      EXPECT_EQ(lost, "the other side left");
+      EXPECT_FALSE(p.host->GuestAway());
+      continue;
+    }
+    EXPECT_EQ(lost, "");
+    EXPECT_GT(frame, 100) << "play stopped at frame " << frame;
+    EXPECT_TRUE(p.host->GuestAway());
+    p.host->PlayAhead(0);
+    EXPECT_EQ(PlayUntilLost(*p.host).rfind("nothing heard for ", 0), 0u);
+  }
+}
+
 // The loss is told as it was: "the other side left" only after a goodbye; a side that went quiet
 // (a program stopped, a broken way) as the seconds since its last message.
 TEST(NetSession, ASilentGuestIsToldAsTheSecondsSinceItsLastMessage) {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -14,6 +13,7 @@
 #include "app/host_listener.h"
 #include "app/lan_join.h"
 #include "app/net_rollback.h"
+#include "app/notice_screen.h"
 #include "app/running_game.h"
 #include "app/startup.h"
 #include "app/version.h"
@@ -102,38 +102,6 @@ void EndSession() {
 
 // How long the loss is shown before the menu comes back, program seconds.
 constexpr double kLossShownSeconds = 1.5;
-// How long a failed connection's reason stays in the window before the program ends.
-constexpr auto kFailureShown = std::chrono::seconds(3);
-// Characters in a line across the screen.
-constexpr size_t kLineChars = 40;
-
-// Text cut at its spaces into lines across the screen (a word too long is cut too), at most four.
-std::vector<std::string> Wrapped(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream words(text);
-  std::string word;
-  while (words >> word) {
-    if (!line.empty() && line.size() + 1 + word.size() > kLineChars) lines.push_back(std::exchange(line, ""));
-    line += (line.empty() ? "" : " ") + word.substr(0, kLineChars);
-  }
-  if (!line.empty()) lines.push_back(line);
-  if (lines.size() > 4) lines.resize(4);
-  return lines;
-}
-
-// A title and text under it, centred on black, on the work page.
-void DrawNotice(const std::string& title, const std::string& text) {
-  render::ClearScreen(0);
-  render::DrawText(title, 0, 100, 1, 42);
-  int y = 120;
-  for (const std::string& line : Wrapped(text)) {
-    render::DrawText(line, 0, y, 1, 10);
-    y += 10;
-  }
-  render::Scale2xUpscale();
-}
-
 // The lost connection on the screen, then the menu again.
 void ShowConnectionLost(const std::string& why) {
   const double end = platform::Now() + kLossShownSeconds;
@@ -152,18 +120,6 @@ bool ShowTheWait() {
   DrawNotice(waiting_line, waiting_address);
   platform::ShowWorkPageNow();
   return platform::PumpWindowOutsideTheClock();
-}
-
-// Why the connection failed, in the window for a moment before the program ends (the clock has
-// not started: real time); over at once when the window is closed.
-void ShowTheFailure(const std::string& why) {
-  const auto end = std::chrono::steady_clock::now() + kFailureShown;
-  do {
-    DrawNotice("No network game", why);
-    platform::ShowWorkPageNow();
-    if (!platform::PumpWindowOutsideTheClock()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } while (std::chrono::steady_clock::now() < end);
 }
 
 // The guest that joined a game in the middle of play or at the host's menu: the host's state put
@@ -285,7 +241,7 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
     const LanChoice choice =
         ChooseLanGame(cl.discovery_port, platform::IsHeadless(), cl.join_host, cl.port, error);
     if (choice == LanChoice::kGivenUp || choice == LanChoice::kWindowClosed) return Connection::kWindowClosed;
-    if (choice != LanChoice::kChosen && !platform::IsHeadless()) ShowTheFailure(error);
+    if (choice != LanChoice::kChosen && !platform::IsHeadless()) ShowNoNetworkGame(error);
     if (choice != LanChoice::kChosen) return Connection::kFailed;
   }
   if (!cl.host && cl.join_host.empty()) return Connection::kReady;
@@ -335,7 +291,7 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
   input::ResetLiveKeys();
   if (!connected && error == net::kGaveUp) return Connection::kWindowClosed;
   if (!connected) {
-    if (!platform::IsHeadless()) ShowTheFailure(error);
+    if (!platform::IsHeadless()) ShowNoNetworkGame(error);
     return Connection::kFailed;
   }
   if (!cl.host) {

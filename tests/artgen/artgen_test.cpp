@@ -342,9 +342,10 @@ TEST(ArtFiles, PalettesKeepTheRampsTheGameReliesOn) {
     };
     for (int ramp = 0; ramp < 16; ++ramp)
       for (int s = 1; s < 16; ++s)
-        if (!is_mark(ramp * 16 + s))
+        if (!is_mark(ramp * 16 + s)) {
           EXPECT_GE(Luma(PalEntry(pal, ramp * 16 + s)), Luma(PalEntry(pal, ramp * 16 + s - 1)))
               << "ramp " << ramp << " shade " << s << " must not be darker than the one before";
+        }
     // The hue of each ramp the game names, tested at a middle shade.
     auto mid = [&](int ramp) { return PalEntry(pal, ramp * 16 + 9); };
     platform::Rgb grey = mid(0), red = mid(2), green = mid(4), cyan = mid(6), yellow = mid(7),

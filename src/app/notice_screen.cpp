@@ -27,7 +27,8 @@ std::vector<std::string> WrappedNoticeLines(const std::string& text) {
   std::string word;
   while (words >> word) {
     if (!line.empty() && line.size() + 1 + word.size() > kLineChars) lines.push_back(std::exchange(line, ""));
-    line += (line.empty() ? "" : " ") + word.substr(0, kLineChars);
+    if (!line.empty()) line += ' ';
+    line.append(word, 0, kLineChars);
   }
   if (!line.empty()) lines.push_back(line);
   if (lines.size() > 4) lines.resize(4);

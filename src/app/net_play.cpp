@@ -304,6 +304,8 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
 void StartKeys(std::vector<input::KeyEvent> script) {
   if (session) {
     InstallSession(std::move(script));
+    // A guest joining a game under way takes up the host's clock first; the rest announce now.
+    if (running_game.empty()) session->AnnounceStart(platform::Now());
   } else {
     input::SetKeyScript(std::move(script));
   }
@@ -318,7 +320,7 @@ void UseGameKeysInNetworkPlay() {
   std::copy(std::begin(pad_player), std::end(pad_player), c.pad_player);
 }
 
-std::string NetworkTitle() { return session ? " " + session->Describe() : ""; }
+std::string NetworkTitle() { return session ? ' ' + session->Describe() : ""; }
 
 void RunLogoAndMainMenu() {
   bool logo_shown = false;

@@ -130,6 +130,10 @@ class Session {
   void HoldHashes(bool on);
   void ReleaseHashes(long long up_to_frame);
   void DropHashesFrom(long long frame);
+  // Right after the handshake, the clock at now: this side's stream as far as the delay covers it
+  // goes out at once, so that the other side's first wait is not held up by what this side still
+  // does before its own first wait (opening the sound, the first screen).
+  void AnnounceStart(double now) { SendInput(now + delay_); }
   // Ends the session: says goodbye and closes (normal shutdown, or after a loss).
   void Stop();
   // Host: the guest went quiet (it said no goodbye) and a new one may still take its place. Play

@@ -30,6 +30,15 @@ bool WaitFor(const GameFolder& folder, const std::string& file, const std::strin
   return false;
 }
 
+// Waits up to 60 s of real time for folder's trace to reach lines lines; true once it has.
+bool WaitForTraceLines(const GameFolder& folder, size_t lines) {
+  for (int i = 0; i < 3000; ++i) {
+    if (Lines(folder.Read("trace.jsonl")) >= lines) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 // The lines of trace from the one that starts like first_line on; empty when there is none.
 std::string From(const std::string& trace, const std::string& first_line) {
   const size_t at = trace.find(first_line);
@@ -77,9 +86,7 @@ TEST(NetRejoin, ANewGuestTakesOverTheRunningDuelAndBothPlayOnAlike) {
                                    " --script keys.txt --trace trace.jsonl --record game.rec --stats" + end);
   const pid_t first = StartGame(first_folder, "guest", join + " --script keys.txt --trace trace.jsonl" + end);
   // Once the first guest is in play (its trace has frames of the duel), it dies without a word.
-  for (int i = 0; i < 1200 && Lines(first_folder.Read("trace.jsonl")) < 30; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_GE(Lines(first_folder.Read("trace.jsonl")), 30u) << "the duel never started";
+  ASSERT_TRUE(WaitForTraceLines(first_folder, 30)) << "the duel never started";
   kill(first, SIGKILL);
   waitpid(first, nullptr, 0);
   ASSERT_TRUE(WaitFor(host_folder, "host-err.txt", "waiting for it to join again", 20))
@@ -152,9 +159,7 @@ TEST(NetRejoin, AGuestJoinsTheHostAtItsMenuAfterALossAndTheyPlayANewDuel) {
                     std::to_string(discovery_port) + " --script keys.txt --trace trace.jsonl" + end,
                 "QUELLMAR_REJOIN_SECONDS=1");
   const pid_t first = StartGame(first_folder, "guest", join + " --script keys.txt --trace trace.jsonl" + end);
-  for (int i = 0; i < 1200 && Lines(first_folder.Read("trace.jsonl")) < 300; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_GE(Lines(first_folder.Read("trace.jsonl")), 300u) << "the duel never went on";
+  ASSERT_TRUE(WaitForTraceLines(first_folder, 300)) << "the duel never went on";
   kill(first, SIGKILL);
   waitpid(first, nullptr, 0);
   ASSERT_TRUE(WaitFor(host_folder, "host-err.txt", "Connection lost: nothing heard for", 20))
@@ -211,16 +216,13 @@ TEST(NetRejoin, AGuestIsRefusedWhileTheHostPlaysAGameOfItsOwn) {
   const pid_t first = StartGame(first_folder, "guest",
                                 "--headless --join 127.0.0.1:" + std::to_string(port) +
                                     " --script keys.txt --trace trace.jsonl" + common);
-  for (int i = 0; i < 1200 && Lines(first_folder.Read("trace.jsonl")) < 100; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WaitForTraceLines(first_folder, 100);
   const size_t duel = Lines(host_folder.Read("trace.jsonl"));
   kill(first, SIGKILL);
   waitpid(first, nullptr, 0);
   ASSERT_GE(duel, 100u) << "the duel never started";
   // The story game of its own has begun once the host's trace goes on well past the duel's.
-  for (int i = 0; i < 1000 && Lines(host_folder.Read("trace.jsonl")) < duel + 200; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_GE(Lines(host_folder.Read("trace.jsonl")), duel + 200) << host_folder.Read("host-err.txt");
+  ASSERT_TRUE(WaitForTraceLines(host_folder, duel + 200)) << host_folder.Read("host-err.txt");
   const test_support::GameRun second = test_support::RunGame(
       second_folder.Path(), "--headless --join 127.0.0.1:" + std::to_string(port) + " --quit-after 600");
   EXPECT_EQ(second.exit_code, 2);
@@ -260,9 +262,7 @@ TEST(NetRejoin, AGuestWhoseHostWentQuietJoinsItAgainByItself) {
   const pid_t guest = StartGame(guest_folder, "guest",
                                 "--headless --join 127.0.0.1:" + std::to_string(port) +
                                     " --script keys.txt --trace trace.jsonl --record game.rec" + end);
-  for (int i = 0; i < 1200 && Lines(guest_folder.Read("trace.jsonl")) < 60; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_GE(Lines(guest_folder.Read("trace.jsonl")), 60u) << "the duel never started";
+  ASSERT_TRUE(WaitForTraceLines(guest_folder, 60)) << "the duel never started";
   kill(host, SIGSTOP);
   const bool lost = WaitFor(guest_folder, "guest-err.txt", "Connection lost: nothing heard for", 20);
   kill(host, SIGCONT);

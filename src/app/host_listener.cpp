@@ -21,30 +21,31 @@ net::DiscoveryResponder responder;
 bool showing_loss = false;
 uint64_t start_seed = 0;
 
-// The start values as they stand now: the table and the settings file may have changed since the
-// program started.
-net::StartValues ValuesNow() {
-  net::StartValues values;
-  values.seed = start_seed;
-  const std::vector<uint8_t> settings =
-      files::ReadFileBytes(files::GamePath("data/setup.dat"), files::kMaxSettingsBytes);
-  values.settings.assign(settings.begin(), settings.end());
-  const std::vector<uint8_t> table = frontend::HighScoreFileBytes();
-  values.high_scores.assign(table.begin(), table.end());
-  values.switches = {state::switches.autopilot, state::switches.invulnerable};
-  return values;
-}
-
 // Before the clock moves: a guest that came is greeted (at the menus) or refused (in a game).
 bool LookForAGuest(double) {
   if (!listener || !listener->GuestKnocks(0)) return true;
   const bool at_menu = showing_loss || pilot::CurrentScreen() == pilot::Screen::kMenus;
   std::string error;
-  if (listener->GreetAtMenu(ValuesNow(), at_menu ? "" : kHostIsPlaying, error)) throw GuestJoined{};
+  if (listener->GreetAtMenu(
+          HostStartValues(start_seed, {state::switches.autopilot, state::switches.invulnerable}),
+          at_menu ? "" : kHostIsPlaying, error))
+    throw GuestJoined{};
   return true;
 }
 
 }  // namespace
+
+net::StartValues HostStartValues(uint64_t seed, const net::SharedSwitches& switches) {
+  net::StartValues values;
+  values.seed = seed;
+  const std::vector<uint8_t> settings =
+      files::ReadFileBytes(files::GamePath("data/setup.dat"), files::kMaxSettingsBytes);
+  values.settings.assign(settings.begin(), settings.end());
+  const std::vector<uint8_t> table = frontend::HighScoreFileBytes();
+  values.high_scores.assign(table.begin(), table.end());
+  values.switches = switches;
+  return values;
+}
 
 void ListenForAnotherGuest(const net::SessionOptions& options, uint16_t discovery_port, uint64_t seed) {
   start_seed = seed;

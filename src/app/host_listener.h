@@ -17,6 +17,9 @@ struct GuestJoined {};
 constexpr const char* kHostIsPlaying =
     "the host is playing a game of its own; join when it is back at its menu";
 
+// The host's start values as they stand now (the table and the settings file may have changed
+// since the program started): seed and switches as given, the files' bytes read now.
+net::StartValues HostStartValues(uint64_t seed, const net::SharedSwitches& switches);
 // Listens on the options' port (and answers searches on discovery_port) for a guest; the wait gate
 // looks at every wait whether one came. A port that cannot be had is told on stderr, and the
 // program goes on without listening.

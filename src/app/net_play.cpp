@@ -18,8 +18,6 @@
 #include "app/startup.h"
 #include "app/version.h"
 #include "app/wait_overlay.h"
-#include "files/files.h"
-#include "files/folders.h"
 #include "frontend/hs_file.h"
 #include "frontend/main_menu.h"
 #include "frontend/screen_common.h"
@@ -270,15 +268,7 @@ Connection ConnectForNetworkPlay(const CommandLine& given, uint64_t& seed, std::
     options.still_waiting = ShowTheWait;
   }
   net::StartValues values;
-  if (cl.host) {
-    values.seed = seed;
-    const std::vector<uint8_t> settings =
-        files::ReadFileBytes(files::GamePath("data/setup.dat"), files::kMaxSettingsBytes);
-    values.settings.assign(settings.begin(), settings.end());
-    const std::vector<uint8_t> table = frontend::HighScoreFileBytes();
-    values.high_scores.assign(table.begin(), table.end());
-    values.switches = {cl.autopilot, cl.invulnerable};
-  }
+  if (cl.host) values = HostStartValues(seed, {cl.autopilot, cl.invulnerable});
   // While a host waits for its guest, others on the network can find it.
   net::DiscoveryResponder responder;
   if (std::string why; cl.host && !responder.Start(cl.discovery_port, net::MachineName(), cl.port, why))

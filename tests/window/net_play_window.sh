@@ -12,7 +12,9 @@ host_pid= guest_pid=
 trap 'kill $host_pid $guest_pid 2>/dev/null; rm -rf "$dir"' EXIT
 export ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy
 port=$((30000 + $$ % 20000))
-quit=160
+# Stage 1 takes the pilot about 135-150 s (the guest's keys land at other moments in every run and
+# change the game a little): 200 s leaves room for the shop and the start of stage 2.
+quit=200
 
 fail() {
   echo "FAIL: $*"
